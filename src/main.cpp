@@ -1,0 +1,56 @@
+// qelinfo: a machine's system and network diagnosis on one console.
+#include <iostream>
+#include <string>
+
+#include "console.h"
+#include "platform.h"
+
+// The word typed at the exit prompt.
+std::string command;
+
+int main(int, char**) {
+  // 1-2. A clean console and the opening banner.
+  clearscreen();
+  drawopeningbanner();
+
+  // 3. The login name. The buffer starts zeroed so that a failed lookup
+  // greets with no name rather than stray bytes.
+  char username[257] = {};
+  unsigned long size = sizeof username;
+  platform::username(username, &size);
+
+  // 4-5. The greeting and the name share row 7.
+  gotoxy(2, 7);
+  std::cout << "Hello dear," << std::endl;
+  gotoxy(15, 7);
+  std::cout << username << std::endl;
+
+  // 6-7. The progress line: three groups of four dots a second apart, with
+  // one more second between groups.
+  gotoxy(2, 9);
+  std::cout << "Please wait, we are fetching system information." << std::flush;
+  for (int group = 0; group < 3; ++group) {
+    if (group > 0) platform::sleep(1000);
+    for (int tick = 0; tick < 4; ++tick) {
+      platform::sleep(1000);
+      std::cout << '.' << std::flush;
+    }
+  }
+
+  // 8. The platform's diagnostic tools, each to its end.
+  const char* const tools[] = {
+      "c:\\Windows\\System32\\systeminfo",
+      "c:\\Windows\\System32\\ipconfig",
+      "c:\\Windows\\System32\\getmac",
+      "c:\\Windows\\System32\\netstat",
+  };
+  for (const char* tool : tools) platform::run(tool);
+
+  // 9-11. The closing banner, then wait for one typed word.
+  drawclosingbanner();
+  std::cout << "Enter anykey to exit" << std::flush;
+  std::cin >> command;
+
+  // 12.
+  return 0;
+}

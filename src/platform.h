@@ -1,0 +1,39 @@
+// The few platform services the program uses. Windows provides them for real
+// (platform_win.cpp); elsewhere platform_posix.cpp stands in for them.
+#pragma once
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+// A console cell: column X and row Y, 0-based from the top-left cell.
+struct COORD {
+  short X;
+  short Y;
+};
+#endif
+
+namespace platform {
+
+// Moves the cursor of the console behind standard output to the cell.
+// Returns false when the console refuses the placement.
+bool setcursorposition(COORD cell);
+
+// Suspends the calling thread for the given number of milliseconds.
+void sleep(unsigned long milliseconds);
+
+// Writes the login name, terminated, into the buffer. On the way in *size is
+// the buffer's room; on success it becomes the name's length with the
+// terminator. On failure the buffer is left untouched.
+bool username(char* buffer, unsigned long* size);
+
+// Runs a command line through the command processor, with this program's
+// console as the child's, and returns its exit status when it has finished.
+int run(const char* commandline);
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+// A platform layer for tests. Every call is answered at once and recorded as
+// "[...]" on standard error, which is unbuffered: text that the program wrote
+// to std::cout but did not flush shows up after the record that follows it.
+//
+// Set through the environment:
+//   QELINFO_FAKE_USER    the login name to answer with
+//   QELINFO_FAKE_LOOKUP  "fail" makes the login-name lookup fail
+//   QELINFO_FAKE_FAIL    a command line that fails as an unknown command
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform.h"
+
+extern std::string command;
+
+namespace {
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Runs after main returns but before the program's globals are destroyed,
+// since it is registered during main.
+void recordexit() {
+  std::fprintf(stderr, "[exit command=%s]", command.c_str());
+  std::fflush(stderr);
+}
+
+void record(const std::string& text) {
+  static const bool registered = std::atexit(recordexit) == 0;
+  (void)registered;
+  std::fprintf(stderr, "[%s]", text.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+namespace platform {
+
+bool setcursorposition(COORD cell) {
+  record("at " + std::to_string(cell.X) + "," + std::to_string(cell.Y));
+  return true;
+}
+
+void sleep(unsigned long milliseconds) { record("sleep " + std::to_string(milliseconds)); }
+
+bool username(char* buffer, unsigned long* size) {
+  record("username " + std::to_string(*size));
+  const std::string name = env("QELINFO_FAKE_USER");
+  if (env("QELINFO_FAKE_LOOKUP") == "fail" || name.size() + 1 > *size) return false;
+  std::memcpy(buffer, name.c_str(), name.size() + 1);
+  *size = static_cast<unsigned long>(name.size() + 1);
+  return true;
+}
+
+int run(const char* commandline) {
+  record(std::string("run ") + commandline);
+  if (env("QELINFO_FAKE_FAIL") != commandline) return 0;
+  record("not found");
+  return 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,193 @@
+// The run end to end, through the fake platform layer: qelinfo_fake is the
+// real program linked with tests/fake_platform.cpp.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string rule(64, '*');
+const std::string title = "------------------Qel System Diagnosis Center-------------------";
+const std::string subtitle = "--------------------------Qel PC Info---------------------------";
+const char* const tools[] = {
+    "c:\\Windows\\System32\\systeminfo",
+    "c:\\Windows\\System32\\ipconfig",
+    "c:\\Windows\\System32\\getmac",
+    "c:\\Windows\\System32\\netstat",
+};
+
+struct Fake {
+  std::string user = "tester";
+  bool lookupfails = false;
+  std::string failing;  // A command line that fails.
+  std::string arguments;
+  std::string input = "bye\n";
+};
+
+struct Result {
+  int status;
+  std::string output;
+};
+
+void setenvironment(const std::string& name, const std::string& value) {
+  // putenv keeps the pointer, so each setting gets storage of its own.
+  static std::vector<std::string*> keep;
+  keep.push_back(new std::string(name + "=" + value));
+  putenv(&(*keep.back())[0]);
+}
+
+std::string readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  // The Windows build ends its lines with CR LF in a file.
+  std::string s = text.str(), plain;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\r' || i + 1 >= s.size() || s[i + 1] != '\n') plain += s[i];
+  }
+  return plain;
+}
+
+// A file name of this test's own, so that tests can run side by side.
+std::string stem() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string("fake-") + info->test_suite_name() + "-" + info->name();
+  for (char& c : name) {
+    if (c == '/') c = '-';
+  }
+  return name;
+}
+
+Result runfake(const Fake& fake) {
+  const std::string stem = ::stem();
+  std::ofstream(stem + ".in", std::ios::binary) << fake.input;
+  setenvironment("QELINFO_FAKE_USER", fake.user);
+  setenvironment("QELINFO_FAKE_LOOKUP", fake.lookupfails ? "fail" : "ok");
+  setenvironment("QELINFO_FAKE_FAIL", fake.failing);
+  const std::string line = std::string(FAKE_PROGRAM) + " " + fake.arguments + " < " + stem +
+                           ".in > " + stem + ".out 2>&1";
+  const int status = std::system(line.c_str());
+  return {status, readfile(stem + ".out")};
+}
+
+// What a whole run shows through the fake layer.
+std::string transcript(const std::string& name, const std::string& word,
+                       const std::string& failing = "") {
+  const std::string credit = "-----------------Made by the Qel team------------------";
+  const std::string banner[] = {rule, title, subtitle, "----" + credit + " ----", rule};
+  std::string t = "[run CLS]";
+  for (int row = 1; row <= 5; ++row)
+    t += "[at 1," + std::to_string(row) + "]" + banner[row - 1] + "\n";
+  t += "[username 257]";
+  t += "[at 2,7]Hello dear,\n[at 15,7]" + name + "\n";
+  t += "[at 2,9]Please wait, we are fetching system information.";
+  for (int group = 0; group < 3; ++group) {
+    if (group > 0) t += "[sleep 1000]";
+    for (int tick = 0; tick < 4; ++tick) t += "[sleep 1000].";
+  }
+  for (const char* tool : tools) {
+    t += std::string("[run ") + tool + "]";
+    if (failing == tool) t += "[not found]";
+  }
+  t += rule + "\n" + title + "\n" + subtitle + "\n----" + credit + "----\n" + rule + "\n";
+  t += "Enter anykey to exit[exit command=" + word + "]";
+  return t;
+}
+
+// The whole order, and with it the flushing: the fake's records reach the
+// output at once, so any text not flushed before a pause, a command or the
+// read would appear after the record instead of before it.
+TEST(Run, FollowsTheStepsInOrderAndExitsZero) {
+  const Result result = runfake(Fake());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, transcript("tester", "bye"));
+}
+
+TEST(Run, BannerLinesAreSixtyFourWideAndTheClosingCreditSixtyThree) {
+  const std::string output = runfake(Fake()).output;
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 12u);
+  // Opening lines carry a placement record; the closing banner follows the
+  // last command's record on its first line.
+  for (int i = 0; i < 5; ++i) {
+    const std::string opening = lines[i].substr(lines[i].rfind(']') + 1);
+    EXPECT_EQ(opening.size(), 64u) << opening;
+  }
+  // The closing banner's five lines stand above the prompt.
+  const size_t close = lines.size() - 6;
+  EXPECT_EQ(lines[close].substr(lines[close].size() - 64), rule);
+  for (size_t i = close + 1; i < close + 4; ++i) {
+    EXPECT_EQ(lines[i].size(), i == close + 3 ? 63u : 64u) << lines[i];
+  }
+  const std::string opencredit = lines[3].substr(lines[3].rfind(']') + 1);
+  EXPECT_EQ(opencredit.substr(0, 59) + opencredit.substr(60), lines[close + 3]);
+  EXPECT_EQ(opencredit[59], ' ');
+}
+
+struct PromptCase {
+  const char* name;
+  const char* input;
+  const char* word;
+};
+
+class Prompt : public ::testing::TestWithParam<PromptCase> {};
+
+// Blank lines do not end the wait; the first word does, and so does the end
+// of input.
+TEST_P(Prompt, ReadsTheFirstWord) {
+  Fake fake;
+  fake.input = GetParam().input;
+  const Result result = runfake(fake);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, transcript("tester", GetParam().word));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Prompt,
+    ::testing::Values(PromptCase{"AfterBlankLines", "\n\n   \n\t \t\nbye\nmore\n", "bye"},
+                      PromptCase{"FirstOfTwoWords", " \tquit now\n", "quit"},
+                      PromptCase{"WithoutLineEnd", "x", "x"}, PromptCase{"EmptyInput", "", ""},
+                      PromptCase{"OnlyBlanksThenEnd", "\n \n\t\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Run, IgnoresItsArguments) {
+  Fake fake;
+  fake.arguments = "--help extra 42";
+  const Result result = runfake(fake);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, transcript("tester", "bye"));
+}
+
+TEST(Run, GreetsWithNoNameWhenTheLookupFails) {
+  Fake fake;
+  fake.lookupfails = true;
+  const Result result = runfake(fake);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, transcript("", "bye"));
+}
+
+TEST(Run, WritesTheLongestLoginNameWhole) {
+  Fake fake;
+  fake.user = std::string(250, 'n') + "abcdef";
+  const Result result = runfake(fake);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, transcript(fake.user, "bye"));
+}
+
+TEST(Run, GoesOnPastAFailingTool) {
+  for (const char* tool : tools) {
+    Fake fake;
+    fake.failing = tool;
+    const Result result = runfake(fake);
+    EXPECT_EQ(result.status, 0) << tool;
+    EXPECT_EQ(result.output, transcript("tester", "bye", tool)) << tool;
+  }
+}
+
+}  // namespace
