@@ -1,0 +1,135 @@
+// The real program, run as a user runs it: in a terminal, and with its output
+// sent to a file or a pipe. Each run takes the program's 14 seconds.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pty_screen.h"
+
+namespace {
+
+const std::string rule(64, '*');
+const std::string title = "------------------Qel System Diagnosis Center-------------------";
+const std::string subtitle = "--------------------------Qel PC Info---------------------------";
+const std::string credit = "-----------------Made by the Qel team------------------";
+const std::string progress = "Please wait, we are fetching system information.";
+const std::string prompt = "Enter anykey to exit";
+
+struct Program {
+  std::vector<std::string> argv;
+  std::vector<std::string> environment;
+  std::string user;
+};
+
+std::string loginname() {
+  const passwd* entry = getpwuid(geteuid());
+  return entry != nullptr ? entry->pw_name : "";
+}
+
+Program native() { return {{QELINFO_NATIVE}, {}, loginname()}; }
+
+// The Windows executable under Wine, which takes the login name from USER.
+Program windows(const std::string& user) {
+  return {{"wine", QELINFO_WINDOWS_EXE}, {"USER=" + user, "LOGNAME=" + user}, user};
+}
+
+bool startswith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Runs the program in a terminal of the given size, answers the prompt with
+// blank lines first and then a word, and checks the screen.
+void checkterminalrun(const Program& program, int rows, int columns) {
+  PtyScreen screen(rows, columns);
+  ASSERT_TRUE(screen.start(program.argv, program.environment));
+  auto promptshown = [&] { return screen.row(screen.cursorrow()) == prompt; };
+  ASSERT_TRUE(screen.waitfor(promptshown, 120))
+      << "no prompt; cursor row: " << screen.row(screen.cursorrow());
+
+  const std::vector<std::string> lines = screen.lines();
+  ASSERT_GE(lines.size(), 16u);
+  EXPECT_EQ(lines[0], "");
+  const std::string opening[] = {rule, title, subtitle, "----" + credit + " ----", rule};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i + 1], " " + opening[i]) << "row " << i + 1;
+  EXPECT_EQ(lines[6], "");
+  EXPECT_EQ(lines[7], "  Hello dear,  " + program.user);
+  EXPECT_EQ(lines[8], "");
+  EXPECT_EQ(lines[9], "  " + progress + std::string(12, '.'));
+
+  size_t at =
+      lines.size() - static_cast<size_t>(screen.rows()) + static_cast<size_t>(screen.cursorrow());
+  ASSERT_GE(at, 15u);
+  const std::string closing[] = {rule, title, subtitle, "----" + credit + "----", rule};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[at - 5 + i], closing[i]) << "closing line " << i;
+  EXPECT_EQ(lines[at - 2].size(), 63u);
+
+  // Blank answers leave it waiting; a word ends the run.
+  screen.type("\r");
+  screen.type("   \r");
+  screen.type("\t \t\r");
+  screen.waitfor([] { return false; }, 0.5);
+  EXPECT_TRUE(screen.running()) << "a blank line ended the run";
+  screen.type("bye\r");
+  ASSERT_TRUE(screen.waitexit(30)) << "the typed word did not end the run";
+  EXPECT_EQ(screen.status(), 0);
+}
+
+// Runs the program with standard input from /dev/null and standard output to
+// the given file descriptor; returns its exit status.
+int runredirected(const std::string& program, int out) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Screen, NativeInATerminal) { checkterminalrun(native(), 24, 80); }
+
+TEST(Screen, NativeInAWideTerminal) { checkterminalrun(native(), 50, 200); }
+
+TEST(Report, NativeToAFileIsPlainTextInOrder) {
+  const std::string path = "report-native.txt";
+  const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(out, 0);
+  EXPECT_EQ(runredirected(QELINFO_NATIVE, out), 0);
+  close(out);
+  std::ifstream in(path);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string report = buffer.str();
+
+  EXPECT_EQ(report.find('\x1b'), std::string::npos);
+  const std::string head = rule + "\n" + title + "\n" + subtitle + "\n----" + credit + " ----\n" +
+                           rule + "\nHello dear,\n" + loginname() + "\n" + progress +
+                           std::string(12, '.');
+  EXPECT_TRUE(startswith(report, head)) << report.substr(0, 600);
+  const std::string tail =
+      rule + "\n" + title + "\n" + subtitle + "\n----" + credit + "----\n" + rule + "\n" + prompt;
+  ASSERT_GE(report.size(), tail.size());
+  EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+}
+
+TEST(Report, NativeIntoAClosedPipeStillExitsZero) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  EXPECT_EQ(runredirected(QELINFO_NATIVE, ends[1]), 0);
+  close(ends[1]);
+}
+
+}  // namespace
