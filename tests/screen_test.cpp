@@ -118,6 +118,13 @@ TEST(Report, NativeToAFileIsPlainTextInOrder) {
                            rule + "\nHello dear,\n" + loginname() + "\n" + progress +
                            std::string(12, '.');
   EXPECT_TRUE(startswith(report, head)) << report.substr(0, 600);
+  size_t at = head.size();
+  for (const char* heading : {"\nHost Name:", "\nLinux IP Configuration\n", "\nPhysical Address ",
+                              "\nActive Connections\n"}) {
+    const size_t found = report.find(heading, at);
+    EXPECT_NE(found, std::string::npos) << heading << " missing or out of order";
+    if (found != std::string::npos) at = found;
+  }
   const std::string tail =
       rule + "\n" + title + "\n" + subtitle + "\n----" + credit + "----\n" + rule + "\n" + prompt;
   ASSERT_GE(report.size(), tail.size());

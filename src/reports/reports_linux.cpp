@@ -1,0 +1,30 @@
+#include <sys/utsname.h>
+
+#include "getmac.h"
+#include "ipconfig.h"
+#include "netstat.h"
+#include "reports.h"
+#include "systeminfo.h"
+
+namespace reports {
+
+bool run(const std::string& commandline, std::ostream& out) {
+  const std::string root;  // The live system.
+  if (commandline == "c:\\Windows\\System32\\systeminfo") {
+    SystemInfo info = readsysteminfo(root);
+    utsname names{};
+    if (uname(&names) == 0) info.machine = names.machine;
+    printsysteminfo(info, out);
+  } else if (commandline == "c:\\Windows\\System32\\ipconfig") {
+    printipconfig(readipconfig(root), out);
+  } else if (commandline == "c:\\Windows\\System32\\getmac") {
+    printgetmac(readphysicaladdresses(root), out);
+  } else if (commandline == "c:\\Windows\\System32\\netstat") {
+    printnetstat(readconnections(root), out);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace reports
