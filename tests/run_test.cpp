@@ -136,6 +136,8 @@ struct PromptCase {
   const char* word;
 };
 
+void PrintTo(const PromptCase& c, std::ostream* out) { *out << c.name; }
+
 class Prompt : public ::testing::TestWithParam<PromptCase> {};
 
 // Blank lines do not end the wait; the first word does, and so does the end
