@@ -47,7 +47,9 @@ bool startswith(const std::string& s, const std::string& prefix) {
 
 // Runs the program in a terminal of the given size, answers the prompt with
 // blank lines first and then a word, and checks the screen.
-void checkterminalrun(const Program& program, int rows, int columns) {
+// Some line must hold mustshow, when given.
+void checkterminalrun(const Program& program, int rows, int columns,
+                      const std::string& mustshow = "") {
   PtyScreen screen(rows, columns);
   ASSERT_TRUE(screen.start(program.argv, program.environment));
   auto promptshown = [&] { return screen.row(screen.cursorrow()) == prompt; };
@@ -62,7 +64,9 @@ void checkterminalrun(const Program& program, int rows, int columns) {
   EXPECT_EQ(lines[6], "");
   EXPECT_EQ(lines[7], "  Hello dear,  " + program.user);
   EXPECT_EQ(lines[8], "");
-  EXPECT_EQ(lines[9], "  " + progress + std::string(12, '.'));
+  // The first tool's output follows the twelfth dot on the same row.
+  const std::string dots = "  " + progress + std::string(12, '.');
+  EXPECT_TRUE(startswith(lines[9], dots) && lines[9][dots.size()] != '.') << lines[9];
 
   size_t at =
       lines.size() - static_cast<size_t>(screen.rows()) + static_cast<size_t>(screen.cursorrow());
@@ -70,6 +74,12 @@ void checkterminalrun(const Program& program, int rows, int columns) {
   const std::string closing[] = {rule, title, subtitle, "----" + credit + "----", rule};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[at - 5 + i], closing[i]) << "closing line " << i;
   EXPECT_EQ(lines[at - 2].size(), 63u);
+
+  if (!mustshow.empty()) {
+    bool shown = false;
+    for (const std::string& line : lines) shown = shown || line.find(mustshow) != std::string::npos;
+    EXPECT_TRUE(shown) << "nothing shows " << mustshow;
+  }
 
   // Blank answers leave it waiting; a word ends the run.
   screen.type("\r");
@@ -101,6 +111,22 @@ int runredirected(const std::string& program, int out) {
 TEST(Screen, NativeInATerminal) { checkterminalrun(native(), 24, 80); }
 
 TEST(Screen, NativeInAWideTerminal) { checkterminalrun(native(), 50, 200); }
+
+class WineScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(QELINFO_WINDOWS_EXE).empty()) GTEST_SKIP() << "no Windows executable given";
+  }
+};
+
+// Wine 8 has no getmac: the command processor says so and the run goes on.
+TEST_F(WineScreen, WindowsExecutableInATerminal) {
+  checkterminalrun(windows("qeluser"), 60, 80, "getmac");
+}
+
+TEST_F(WineScreen, WindowsExecutableGreetsTheLongestLoginNameWhole) {
+  checkterminalrun(windows(std::string(250, 'w') + "123456"), 60, 300);
+}
 
 TEST(Report, NativeToAFileIsPlainTextInOrder) {
   const std::string path = "report-native.txt";
