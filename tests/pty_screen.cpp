@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -107,8 +108,12 @@ bool PtyScreen::waitfor(const std::function<bool()>& done, double seconds) {
 bool PtyScreen::running() {
   if (ended_) return false;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  rusage usage{};
+  if (wait4(pid_, &status, WNOHANG, &usage) != pid_) return true;
   ended_ = true;
+  cputime_ = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  peakkib_ = usage.ru_maxrss;
   status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return false;
 }
@@ -148,4 +153,10 @@ std::vector<std::string> PtyScreen::lines() const {
   std::vector<std::string> all = scrolled_;
   for (int r = 0; r < rows_; ++r) all.push_back(row(r));
   return all;
+}
+
+std::string PtyScreen::line(size_t i) const {
+  if (i < scrolled_.size()) return scrolled_[i];
+  const size_t r = i - scrolled_.size();
+  return r < static_cast<size_t>(rows_) ? row(static_cast<int>(r)) : "";
 }

@@ -39,6 +39,12 @@ class PtyScreen {
   int cursorrow() const;
   // Every line that scrolled off the top, then the screen's rows.
   std::vector<std::string> lines() const;
+  // Line i of those, without building them all.
+  std::string line(size_t i) const;
+
+  // The ended program's own CPU time in seconds and peak resident size in KiB.
+  double cputime() const { return cputime_; }
+  long peakkib() const { return peakkib_; }
 
   // Called after each piece of output has been rendered.
   std::function<void()> onoutput;
@@ -59,4 +65,6 @@ class PtyScreen {
   int status_ = -1;
   bool ended_ = false;
   std::vector<std::string> scrolled_;
+  double cputime_ = 0;
+  long peakkib_ = 0;
 };

@@ -1,0 +1,249 @@
+// Measures what a run costs beyond its fourteen seconds of pauses, beside a
+// shell script doing the same job and the native tools the reports stand in
+// for. Prints one table of medians and writes it to docs/benchmarks.md.
+//
+//   bench [runs]   (3 by default)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pty_screen.h"
+#include "reports.h"
+
+namespace {
+
+const std::string progress = "Please wait, we are fetching system information.";
+const double ideal[12] = {1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14};
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+struct Run {
+  double dots[12] = {};  // Seconds after the progress text.
+  double startup = 0, overhead = 0, cpu = 0, peakkib = 0;
+  bool complete = false;
+};
+
+// One run in a terminal, answering the prompt as soon as it shows.
+Run measure(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  Run run;
+  PtyScreen screen(50, 100);
+  double banner = 0, text = 0;
+  int dots = 0;
+  const std::string rule(64, '*');
+  screen.onoutput = [&] {
+    const double t = now();
+    if (banner == 0 && screen.line(5) == " " + rule) banner = t;
+    const std::string row = screen.line(9);
+    const size_t at = row.find(progress);
+    if (at == std::string::npos) return;
+    if (text == 0) text = t;
+    size_t i = at + progress.size();
+    int seen = 0;
+    while (i < row.size() && row[i] == '.' && seen < 12) ++seen, ++i;
+    while (dots < seen) run.dots[dots++] = t - text;
+  };
+  const double start = now();
+  if (!screen.start(argv, env)) return run;
+  const bool prompted = screen.waitfor(
+      [&] { return screen.row(screen.cursorrow()).find("Enter anykey to exit") == 0; }, 120);
+  screen.type("x\r");
+  if (!prompted || !screen.waitexit(30) || dots != 12) return run;
+  const double end = now();
+  run.startup = banner - start;
+  run.overhead = end - start - 14;
+  run.cpu = screen.cputime();
+  run.peakkib = static_cast<double>(screen.peakkib());
+  run.complete = true;
+  return run;
+}
+
+// Wall time of a command with its output thrown away.
+double timecommand(const std::vector<std::string>& argv) {
+  const double start = now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  waitpid(pid, nullptr, 0);
+  return now() - start;
+}
+
+// Wall time of one of the program's reports, written to /dev/null.
+double timereport(const std::string& tool) {
+  std::ofstream null("/dev/null");
+  const double start = now();
+  reports::run("c:\\Windows\\System32\\" + tool, null);
+  return now() - start;
+}
+
+long strippedsize(const std::string& path, const std::string& strip) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return -1;
+  const std::string copy = "bench-stripped";
+  const std::string line = strip + " -o " + copy + " '" + path + "' 2>/dev/null";
+  if (std::system(line.c_str()) != 0 || stat(copy.c_str(), &info) != 0) return -1;
+  std::remove(copy.c_str());
+  return static_cast<long>(info.st_size);
+}
+
+std::string fixed1(double value) {
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(1) << value;
+  return out.str();
+}
+
+std::string ms(double seconds) { return fixed1(seconds * 1000); }
+
+std::string machine() {
+  utsname names{};
+  uname(&names);
+  std::string cpu = "unknown processor";
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("model name", 0) == 0) {
+      cpu = line.substr(line.find(':') + 2);
+      break;
+    }
+  }
+  std::ostringstream out;
+  out << names.sysname << ' ' << names.release << ' ' << names.machine << ", " << cpu << ", "
+      << sysconf(_SC_NPROCESSORS_ONLN) << " cores";
+  return out.str();
+}
+
+struct Column {
+  std::string name;
+  std::vector<Run> runs;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  std::vector<Column> columns = {{"qelinfo (Linux)", {}}, {"shell script", {}}};
+  const bool windows = access(QELINFO_WINDOWS_EXE, R_OK) == 0;
+  if (windows) columns.push_back({"qelinfo.exe (Wine)", {}});
+
+  // The reports beside the native tools they stand in for.
+  const char* tools[] = {"systeminfo", "ipconfig", "getmac", "netstat"};
+  const std::vector<std::vector<std::vector<std::string>>> natives = {
+      {{"uname", "-a"}, {"cat", "/etc/os-release"}, {"lscpu"}, {"free"}},
+      {{"ip", "address"}},
+      {{"ip", "link"}},
+      {{"ss", "-tn"}}};
+  std::vector<std::vector<double>> reporttimes(4), nativetimes(4);
+
+  for (int i = 0; i < runs; ++i) {
+    std::cerr << "run " << i + 1 << " of " << runs << "..." << std::endl;
+    columns[0].runs.push_back(measure({QELINFO_NATIVE}, {}));
+    columns[1].runs.push_back(measure({"sh", PEER_SCRIPT}, {}));
+    if (windows) columns[2].runs.push_back(measure({"wine", QELINFO_WINDOWS_EXE}, {}));
+    for (int t = 0; t < 4; ++t) {
+      for (int repeat = 0; repeat < 10; ++repeat) reporttimes[t].push_back(timereport(tools[t]));
+      double total = 0;
+      for (const auto& command : natives[t]) total += timecommand(command);
+      nativetimes[t].push_back(total);
+    }
+  }
+
+  std::ostringstream table;
+  table << "| measure (median of " << runs << ") |";
+  for (const Column& c : columns) table << ' ' << c.name << " |";
+  table << "\n|---|";
+  for (size_t c = 0; c < columns.size(); ++c) table << "---|";
+  table << '\n';
+  auto row = [&](const std::string& name, auto value) {
+    table << "| " << name << " |";
+    for (const Column& c : columns) {
+      std::vector<double> values;
+      for (const Run& r : c.runs) {
+        if (r.complete) values.push_back(value(r));
+      }
+      table << ' ' << (values.empty() ? "failed" : fixed1(median(values))) << " |";
+    }
+    table << '\n';
+  };
+  for (int d = 0; d < 12; ++d) {
+    row("dot " + std::to_string(d + 1) + " at " + std::to_string(static_cast<int>(ideal[d])) +
+            " s, deviation (ms)",
+        [d](const Run& r) { return (r.dots[d] - ideal[d]) * 1000; });
+  }
+  row("worst dot deviation (ms)", [](const Run& r) {
+    double worst = 0;
+    for (int d = 0; d < 12; ++d) worst = std::max(worst, std::abs(r.dots[d] - ideal[d]));
+    return worst * 1000;
+  });
+  row("start-up: exec to banner drawn (ms)", [](const Run& r) { return r.startup * 1000; });
+  row("overhead: wall time less 14 s (ms)", [](const Run& r) { return r.overhead * 1000; });
+  row("own CPU, user + system (ms)", [](const Run& r) { return r.cpu * 1000; });
+  row("peak RSS (MiB)", [](const Run& r) { return r.peakkib / 1024; });
+
+  table << "\n| report | qelinfo (ms) | native tools | their time (ms) |\n|---|---|---|---|\n";
+  const char* nativenames[] = {"uname -a, cat /etc/os-release, lscpu, free", "ip address",
+                               "ip link", "ss -tn"};
+  double alltogether = 0;
+  for (int t = 0; t < 4; ++t) {
+    alltogether += median(reporttimes[t]);
+    table << "| " << tools[t] << " | " << ms(median(reporttimes[t])) << " | " << nativenames[t]
+          << " | " << ms(median(nativetimes[t])) << " |\n";
+  }
+  table << "| all four | " << ms(alltogether) << " | | |\n";
+
+  table << "\n| executable | stripped size (KiB) |\n|---|---|\n";
+  table << "| build/native/qelinfo | " << strippedsize(QELINFO_NATIVE, "strip") / 1024 << " |\n";
+  if (windows) {
+    table << "| build/windows/qelinfo.exe | "
+          << strippedsize(QELINFO_WINDOWS_EXE, "x86_64-w64-mingw32-strip") / 1024 << " |\n";
+  }
+
+  char date[32];
+  const std::time_t today = std::time(nullptr);
+  std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&today));
+  std::ostringstream page;
+  page
+      << "# Benchmarks\n\nWritten by `make bench` on " << date << ", on " << machine()
+      << ".\n\nEach run is in a 100x50 pseudo-terminal and answers the prompt as soon as it shows. "
+         "Deviations are from the ideal dot times after the progress text; start-up is from "
+         "the exec to the fifth banner row drawn; overhead is exec to exit less the 14 s of "
+         "pauses. Reports are timed in-process into /dev/null (median of "
+      << runs * 10
+      << "), the native tools as processes into /dev/null. Under Wine, CPU and memory are "
+         "the wine process's own, without wineserver's.\n\n"
+      << table.str();
+  std::cout << page.str();
+  std::ofstream(BENCHMARKS_FILE) << page.str();
+  return 0;
+}
