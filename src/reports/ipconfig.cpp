@@ -27,14 +27,6 @@ std::string addresstext(const sockaddr* address) {
   return text;
 }
 
-bool ishex(const std::string& text, size_t length) {
-  if (text.size() != length) return false;
-  for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
 Interface& named(std::vector<Interface>& interfaces, const std::string& name) {
   for (Interface& interface : interfaces) {
     if (interface.name == name) return interface;

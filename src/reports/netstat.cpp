@@ -15,14 +15,6 @@ namespace reports {
 
 namespace {
 
-bool ishex(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
 // "0100007F:1F90" as "127.0.0.1:8080". The kernel writes the address as
 // 32-bit words in its own byte order, so each word is read back as one.
 std::string endpoint(const std::string& text) {

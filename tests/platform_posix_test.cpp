@@ -1,0 +1,144 @@
+// The POSIX platform layer on its own: what it writes, and when it refuses.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <pwd.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "platform.h"
+
+namespace {
+
+// Points a file descriptor somewhere else for the length of a test.
+class Redirect {
+ public:
+  Redirect(int fd, int to) : fd_(fd), saved_(dup(fd)) {
+    std::cout.flush();
+    dup2(to, fd);
+  }
+  ~Redirect() {
+    std::cout.flush();
+    dup2(saved_, fd_);
+    close(saved_);
+  }
+
+ private:
+  int fd_, saved_;
+};
+
+std::string readall(int fd) {
+  std::string text;
+  char buffer[4096];
+  pollfd ready{fd, POLLIN, 0};
+  while (poll(&ready, 1, 50) > 0) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  return text;
+}
+
+// Runs body with standard output (or error) sent into a pipe; returns what it wrote.
+template <typename Body>
+std::string captured(int fd, Body body) {
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  {
+    Redirect redirect(fd, ends[1]);
+    body();
+  }
+  close(ends[1]);
+  const std::string text = readall(ends[0]);
+  close(ends[0]);
+  return text;
+}
+
+TEST(PosixLayer, PlacesTheCursorOnlyInsideATerminal) {
+  int master = -1, slave = -1;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  {
+    Redirect redirect(STDOUT_FILENO, slave);
+    EXPECT_TRUE(platform::setcursorposition(COORD{15, 7}));
+    EXPECT_TRUE(platform::setcursorposition(COORD{79, 23}));
+    EXPECT_FALSE(platform::setcursorposition(COORD{80, 5}));
+    EXPECT_FALSE(platform::setcursorposition(COORD{5, 24}));
+    EXPECT_FALSE(platform::setcursorposition(COORD{-1, 0}));
+  }
+  EXPECT_EQ(readall(master), "\x1b[8;16H\x1b[24;80H");
+  close(slave);
+  close(master);
+
+  const std::string piped = captured(STDOUT_FILENO, [] {
+    EXPECT_FALSE(platform::setcursorposition(COORD{1, 1}));
+    EXPECT_EQ(platform::run("CLS"), 0);
+  });
+  EXPECT_EQ(piped, "");
+}
+
+TEST(PosixLayer, ClearsATerminalWithItsScrollback) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  {
+    Redirect redirect(STDOUT_FILENO, slave);
+    EXPECT_EQ(platform::run("CLS"), 0);
+  }
+  EXPECT_EQ(readall(master), "\x1b[H\x1b[2J\x1b[3J");
+  close(slave);
+  close(master);
+}
+
+TEST(PosixLayer, LooksUpTheEffectiveUsersName) {
+  const std::string expected = getpwuid(geteuid())->pw_name;
+  char buffer[257];
+  std::memset(buffer, 'x', sizeof buffer);
+  unsigned long size = 257;
+  ASSERT_TRUE(platform::username(buffer, &size));
+  EXPECT_EQ(std::string(buffer), expected);
+  EXPECT_EQ(size, expected.size() + 1);
+
+  // A name that does not fit fails and leaves the buffer alone.
+  std::memset(buffer, 'x', sizeof buffer);
+  size = static_cast<unsigned long>(expected.size());
+  EXPECT_FALSE(platform::username(buffer, &size));
+  EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, 'x'));
+}
+
+TEST(PosixLayer, AnswersTheToolsAndNamesAnUnknownCommand) {
+  const std::string report = captured(
+      STDOUT_FILENO, [] { EXPECT_EQ(platform::run("c:\\Windows\\System32\\netstat"), 0); });
+  EXPECT_NE(report.find("Active Connections"), std::string::npos) << report;
+
+  int status = 0;
+  const std::string error = captured(STDERR_FILENO, [&] { status = platform::run("c:\\nope"); });
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(error, "'c:\\nope' is not recognized as a command.\n");
+}
+
+extern "C" void onalarm(int) {}
+
+TEST(PosixLayer, SleepsTheFullPauseThroughASignal) {
+  struct sigaction action {};
+  action.sa_handler = onalarm;  // Without SA_RESTART, the signal interrupts the pause.
+  sigaction(SIGALRM, &action, nullptr);
+  itimerval timer{};
+  timer.it_value.tv_usec = 20000;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  platform::sleep(150);
+  const auto slept = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(slept, std::chrono::milliseconds(150));
+  signal(SIGALRM, SIG_DFL);
+}
+
+}  // namespace
