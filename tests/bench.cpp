@@ -71,11 +71,27 @@ Run measure(const std::vector<std::string>& argv, const std::vector<std::string>
   if (!screen.start(argv, env)) return run;
   const bool prompted = screen.waitfor(
       [&] { return screen.row(screen.cursorrow()).find("Enter anykey to exit") == 0; }, 120);
-  screen.type("x\r");
-  if (!prompted || !screen.waitexit(30) || dots != 12) return run;
+  const double prompt = now();
+  // Wine's console can miss keys typed the moment the prompt shows, so the
+  // answer is typed again until the program ends.
+  double answered = prompt;
+  bool ended = false;
+  for (int tries = 0; prompted && !ended && tries < 20; ++tries) {
+    answered = now();
+    screen.type("x\r");
+    ended = screen.waitexit(0.5);
+  }
+  if (!ended || dots != 12) {
+    std::cerr << argv.back() << ": "
+              << (!prompted ? "no prompt"
+                  : !ended  ? "did not end"
+                            : "")
+              << ", " << dots << " dots seen; row 9: " << screen.line(9) << std::endl;
+    return run;
+  }
   const double end = now();
   run.startup = banner - start;
-  run.overhead = end - start - 14;
+  run.overhead = (prompt - start - 14) + (end - answered);
   run.cpu = screen.cputime();
   run.peakkib = static_cast<double>(screen.peakkib());
   run.complete = true;
@@ -237,8 +253,8 @@ int main(int argc, char** argv) {
       << "# Benchmarks\n\nWritten by `make bench` on " << date << ", on " << machine()
       << ".\n\nEach run is in a 100x50 pseudo-terminal and answers the prompt as soon as it shows. "
          "Deviations are from the ideal dot times after the progress text; start-up is from "
-         "the exec to the fifth banner row drawn; overhead is exec to exit less the 14 s of "
-         "pauses. Reports are timed in-process into /dev/null (median of "
+         "the exec to the fifth banner row drawn; overhead is exec to prompt less the 14 s of "
+         "pauses, plus answer to exit. Reports are timed in-process into /dev/null (median of "
       << runs * 10
       << "), the native tools as processes into /dev/null. Under Wine, CPU and memory are "
          "the wine process's own, without wineserver's.\n\n"

@@ -3,6 +3,7 @@
 # program: clear, the banner, fourteen one-second pauses with the dots, the
 # native tools, and one word read.
 clear
+echo
 rule='****************************************************************'
 printf ' %s\n' "$rule" '------------------Qel System Diagnosis Center-------------------' \
   '--------------------------Qel PC Info---------------------------' \

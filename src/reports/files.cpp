@@ -1,21 +1,36 @@
 #include "files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <sstream>
 
 namespace reports {
 
 std::optional<std::string> readtext(const std::string& root, const std::string& path) {
-  std::ifstream in(root + path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
+  const int fd = open((root + path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<size_t>(got));
+    // A short read is the end of the file. Each read of /proc/net/tcp walks
+    // the kernel's whole connection table, so the read that would only say
+    // so is worth saving.
+    if (static_cast<size_t>(got) < sizeof buffer) break;
+  }
+  close(fd);
+  return text;
 }
 
 std::vector<std::string> splitlines(const std::string& text) {
