@@ -51,6 +51,6 @@ int main(int, char**) {
   std::cout << "Enter anykey to exit" << std::flush;
   std::cin >> command;
 
-  // 12.
+  // 12. Nothing in the run counts as a failure.
   return 0;
 }
