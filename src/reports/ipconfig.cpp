@@ -43,6 +43,15 @@ std::string label(const std::string& text) {
   return "   " + padded + " : ";
 }
 
+// A labelled field of several values, one a line, lined up under the first.
+void values(std::ostream& out, const std::string& text, const std::vector<std::string>& list) {
+  out << label(text);
+  for (size_t i = 0; i < list.size(); ++i) {
+    out << (i > 0 ? std::string(39, ' ') : "") << list[i] << '\n';
+  }
+  if (list.empty()) out << '\n';
+}
+
 }  // namespace
 
 std::vector<Interface> readinterfaces() {
@@ -138,17 +147,10 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
       out << label("IPv4 Address") << interface.ipv4[i] << '\n';
       out << label("Subnet Mask") << interface.masks[i] << '\n';
     }
-    out << label("Default Gateway");
-    for (size_t i = 0; i < interface.gateways.size(); ++i) {
-      out << (i > 0 ? std::string(39, ' ') : "") << interface.gateways[i] << '\n';
-    }
-    if (interface.gateways.empty()) out << '\n';
+    values(out, "Default Gateway", interface.gateways);
   }
-  out << '\n' << label("DNS Servers");
-  for (size_t i = 0; i < config.dnsservers.size(); ++i) {
-    out << (i > 0 ? std::string(39, ' ') : "") << config.dnsservers[i] << '\n';
-  }
-  if (config.dnsservers.empty()) out << '\n';
+  out << '\n';
+  values(out, "DNS Servers", config.dnsservers);
   out << std::flush;
 }
 

@@ -21,7 +21,7 @@ std::string endpoint(const std::string& text) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos) return "";
   const std::string hex = text.substr(0, colon), port = text.substr(colon + 1);
-  if ((hex.size() != 8 && hex.size() != 32) || !ishex(hex) || port.size() != 4 || !ishex(port)) {
+  if ((hex.size() != 8 && hex.size() != 32) || !ishex(hex) || !ishex(port, 4)) {
     return "";
   }
   unsigned char bytes[16];
