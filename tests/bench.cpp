@@ -25,10 +25,10 @@
 
 #include "pty_screen.h"
 #include "reports.h"
+#include "screen_texts.h"
 
 namespace {
 
-const std::string progress = "Please wait, we are fetching system information.";
 const double ideal[12] = {1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14};
 
 double now() {
@@ -54,15 +54,14 @@ Run measure(const std::vector<std::string>& argv, const std::vector<std::string>
   PtyScreen screen(50, 100);
   double banner = 0, text = 0;
   int dots = 0;
-  const std::string rule(64, '*');
   screen.onoutput = [&] {
     const double t = now();
-    if (banner == 0 && screen.line(5) == " " + rule) banner = t;
+    if (banner == 0 && screen.line(5) == " " + screentexts::rule) banner = t;
     const std::string row = screen.line(9);
-    const size_t at = row.find(progress);
+    const size_t at = row.find(screentexts::progress);
     if (at == std::string::npos) return;
     if (text == 0) text = t;
-    size_t i = at + progress.size();
+    size_t i = at + screentexts::progress.size();
     int seen = 0;
     while (i < row.size() && row[i] == '.' && seen < 12) ++seen, ++i;
     while (dots < seen) run.dots[dots++] = t - text;
@@ -70,11 +69,11 @@ Run measure(const std::vector<std::string>& argv, const std::vector<std::string>
   const double start = now();
   if (!screen.start(argv, env)) return run;
   const bool prompted = screen.waitfor(
-      [&] { return screen.row(screen.cursorrow()).find("Enter anykey to exit") == 0; }, 120);
-  const double prompt = now();
+      [&] { return screen.row(screen.cursorrow()).find(screentexts::prompt) == 0; }, 120);
+  const double shown = now();
   // Wine's console can miss keys typed the moment the prompt shows, so the
   // answer is typed again until the program ends.
-  double answered = prompt;
+  double answered = shown;
   bool ended = false;
   for (int tries = 0; prompted && !ended && tries < 20; ++tries) {
     answered = now();
@@ -91,7 +90,7 @@ Run measure(const std::vector<std::string>& argv, const std::vector<std::string>
   }
   const double end = now();
   run.startup = banner - start;
-  run.overhead = (prompt - start - 14) + (end - answered);
+  run.overhead = (shown - start - 14) + (end - answered);
   run.cpu = screen.cputime();
   run.peakkib = static_cast<double>(screen.peakkib());
   run.complete = true;

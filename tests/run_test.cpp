@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "screen_texts.h"
+
 namespace {
 
-const std::string rule(64, '*');
-const std::string title = "------------------Qel System Diagnosis Center-------------------";
-const std::string subtitle = "--------------------------Qel PC Info---------------------------";
+using namespace screentexts;
+
 const char* const tools[] = {
     "c:\\Windows\\System32\\systeminfo",
     "c:\\Windows\\System32\\ipconfig",
@@ -77,14 +78,12 @@ Result runfake(const Fake& fake) {
 // What a whole run shows through the fake layer.
 std::string transcript(const std::string& name, const std::string& word,
                        const std::string& failing = "") {
-  const std::string credit = "-----------------Made by the Qel team------------------";
-  const std::string banner[] = {rule, title, subtitle, "----" + credit + " ----", rule};
   std::string t = "[run CLS]";
   for (int row = 1; row <= 5; ++row)
-    t += "[at 1," + std::to_string(row) + "]" + banner[row - 1] + "\n";
+    t += "[at 1," + std::to_string(row) + "]" + opening[row - 1] + "\n";
   t += "[username 257]";
   t += "[at 2,7]Hello dear,\n[at 15,7]" + name + "\n";
-  t += "[at 2,9]Please wait, we are fetching system information.";
+  t += "[at 2,9]" + progress;
   for (int group = 0; group < 3; ++group) {
     if (group > 0) t += "[sleep 1000]";
     for (int tick = 0; tick < 4; ++tick) t += "[sleep 1000].";
@@ -93,8 +92,7 @@ std::string transcript(const std::string& name, const std::string& word,
     t += std::string("[run ") + tool + "]";
     if (failing == tool) t += "[not found]";
   }
-  t += rule + "\n" + title + "\n" + subtitle + "\n----" + credit + "----\n" + rule + "\n";
-  t += "Enter anykey to exit[exit command=" + word + "]";
+  t += joined(closing) + prompt + "[exit command=" + word + "]";
   return t;
 }
 

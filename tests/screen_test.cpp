@@ -13,15 +13,11 @@
 #include <vector>
 
 #include "pty_screen.h"
+#include "screen_texts.h"
 
 namespace {
 
-const std::string rule(64, '*');
-const std::string title = "------------------Qel System Diagnosis Center-------------------";
-const std::string subtitle = "--------------------------Qel PC Info---------------------------";
-const std::string credit = "-----------------Made by the Qel team------------------";
-const std::string progress = "Please wait, we are fetching system information.";
-const std::string prompt = "Enter anykey to exit";
+using namespace screentexts;
 
 struct Program {
   std::vector<std::string> argv;
@@ -59,7 +55,6 @@ void checkterminalrun(const Program& program, int rows, int columns,
   const std::vector<std::string> lines = screen.lines();
   ASSERT_GE(lines.size(), 16u);
   EXPECT_EQ(lines[0], "");
-  const std::string opening[] = {rule, title, subtitle, "----" + credit + " ----", rule};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i + 1], " " + opening[i]) << "row " << i + 1;
   EXPECT_EQ(lines[6], "");
   EXPECT_EQ(lines[7], "  Hello dear,  " + program.user);
@@ -71,7 +66,6 @@ void checkterminalrun(const Program& program, int rows, int columns,
   size_t at =
       lines.size() - static_cast<size_t>(screen.rows()) + static_cast<size_t>(screen.cursorrow());
   ASSERT_GE(at, 15u);
-  const std::string closing[] = {rule, title, subtitle, "----" + credit + "----", rule};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[at - 5 + i], closing[i]) << "closing line " << i;
   EXPECT_EQ(lines[at - 2].size(), 63u);
 
@@ -140,9 +134,8 @@ TEST(Report, NativeToAFileIsPlainTextInOrder) {
   const std::string report = buffer.str();
 
   EXPECT_EQ(report.find('\x1b'), std::string::npos);
-  const std::string head = rule + "\n" + title + "\n" + subtitle + "\n----" + credit + " ----\n" +
-                           rule + "\nHello dear,\n" + loginname() + "\n" + progress +
-                           std::string(12, '.');
+  const std::string head =
+      joined(opening) + "Hello dear,\n" + loginname() + "\n" + progress + std::string(12, '.');
   EXPECT_TRUE(startswith(report, head)) << report.substr(0, 600);
   size_t at = head.size();
   for (const char* heading : {"\nHost Name:", "\nLinux IP Configuration\n", "\nPhysical Address ",
@@ -151,8 +144,7 @@ TEST(Report, NativeToAFileIsPlainTextInOrder) {
     EXPECT_NE(found, std::string::npos) << heading << " missing or out of order";
     if (found != std::string::npos) at = found;
   }
-  const std::string tail =
-      rule + "\n" + title + "\n" + subtitle + "\n----" + credit + "----\n" + rule + "\n" + prompt;
+  const std::string tail = joined(closing) + prompt;
   ASSERT_GE(report.size(), tail.size());
   EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
 }

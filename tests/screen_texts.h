@@ -1,0 +1,28 @@
+// The texts the program shows, as the tests expect to see them.
+#pragma once
+
+#include <string>
+
+namespace screentexts {
+
+inline const std::string rule(64, '*');
+inline const std::string title = "------------------Qel System Diagnosis Center-------------------";
+inline const std::string subtitle =
+    "--------------------------Qel PC Info---------------------------";
+inline const std::string credit = "-----------------Made by the Qel team------------------";
+inline const std::string progress = "Please wait, we are fetching system information.";
+inline const std::string prompt = "Enter anykey to exit";
+
+// The opening banner's credit line has a blank before its closing hyphens;
+// the closing banner's has none.
+inline const std::string opening[5] = {rule, title, subtitle, "----" + credit + " ----", rule};
+inline const std::string closing[5] = {rule, title, subtitle, "----" + credit + "----", rule};
+
+// The banner's lines, each followed by a line end.
+inline std::string joined(const std::string (&banner)[5]) {
+  std::string text;
+  for (const std::string& line : banner) text += line + "\n";
+  return text;
+}
+
+}  // namespace screentexts
