@@ -23,11 +23,10 @@ std::optional<std::string> readtext(const std::string& root, const std::string& 
       close(fd);
       return std::nullopt;
     }
+    // Only a read of nothing is the end: the kernel's tables hand out about
+    // a page a read, whatever the room.
+    if (got == 0) break;
     text.append(buffer, static_cast<size_t>(got));
-    // A short read is the end of the file. Each read of /proc/net/tcp walks
-    // the kernel's whole connection table, so the read that would only say
-    // so is worth saving.
-    if (static_cast<size_t>(got) < sizeof buffer) break;
   }
   close(fd);
   return text;
