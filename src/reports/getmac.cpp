@@ -1,42 +1,21 @@
 #include "getmac.h"
 
-#include <cctype>
 #include <iomanip>
-
-#include "files.h"
 
 namespace reports {
 
-namespace {
-
-// "aa:bb:..." as "AA-BB-...", or "" when it is not six bytes or all zero.
-std::string windowsform(const std::string& address) {
-  if (address.size() != 17) return "";
-  std::string out;
-  bool zero = true;
-  for (size_t i = 0; i < address.size(); ++i) {
-    const char c = address[i];
-    if (i % 3 == 2) {
-      if (c != ':') return "";
-      out += '-';
-    } else {
-      if (!std::isxdigit(static_cast<unsigned char>(c))) return "";
-      zero = zero && c == '0';
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-  }
-  return zero ? "" : out;
-}
-
-}  // namespace
-
-std::vector<PhysicalAddress> readphysicaladdresses(const std::string& root) {
+std::vector<PhysicalAddress> physicaladdresses(const std::vector<Link>& links) {
   std::vector<PhysicalAddress> addresses;
-  for (const std::string& name : listdirectory(root, "/sys/class/net")) {
-    const auto text = readtext(root, "/sys/class/net/" + name + "/address");
-    if (!text) continue;
-    const std::string address = windowsform(trim(*text));
-    if (!address.empty()) addresses.push_back({address, name});
+  for (const Link& link : links) {
+    if (link.address.size() != 6 || link.address == std::string(6, '\0')) continue;
+    std::string text;
+    for (const char byte : link.address) {
+      static const char digits[] = "0123456789ABCDEF";
+      if (!text.empty()) text += '-';
+      text += digits[static_cast<unsigned char>(byte) >> 4];
+      text += digits[static_cast<unsigned char>(byte) & 0xf];
+    }
+    addresses.push_back({text, link.name});
   }
   return addresses;
 }

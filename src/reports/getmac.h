@@ -1,9 +1,11 @@
-// Each interface's physical address, as the Windows getmac tool shows them.
+// Each adapter's physical address, as the Windows getmac tool shows them.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "rtnetlink.h"
 
 namespace reports {
 
@@ -12,8 +14,8 @@ struct PhysicalAddress {
   std::string interface;
 };
 
-// From /sys/class/net/*/address; interfaces without one are left out.
-std::vector<PhysicalAddress> readphysicaladdresses(const std::string& root);
+// The links with a six-byte, non-zero hardware address, in the kernel's order.
+std::vector<PhysicalAddress> physicaladdresses(const std::vector<Link>& links);
 
 void printgetmac(const std::vector<PhysicalAddress>& addresses, std::ostream& out);
 

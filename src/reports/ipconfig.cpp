@@ -1,39 +1,61 @@
 #include "ipconfig.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <net/if.h>
+#include <net/if_arp.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 
-#include <cctype>
 #include <cstdint>
-#include <cstdlib>
 
 #include "files.h"
+#include "resolver.h"
 
 namespace reports {
 
 namespace {
 
-std::string addresstext(const sockaddr* address) {
-  char text[INET6_ADDRSTRLEN] = "";
-  if (address == nullptr) return "";
-  if (address->sa_family == AF_INET) {
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
-  } else if (address->sa_family == AF_INET6) {
-    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
-              sizeof text);
+// The link is wireless where sysfs says so. sysfs shows the network namespace
+// that mounted it, so the entry counts only when its index is the link's.
+bool iswireless(const Link& link, const std::string& root) {
+  const std::string directory = root + "/sys/class/net/" + link.name;
+  struct stat info {};
+  if (stat((directory + "/wireless").c_str(), &info) != 0 &&
+      stat((directory + "/phy80211").c_str(), &info) != 0) {
+    return false;
   }
-  return text;
+  const auto index = readtext(root, "/sys/class/net/" + link.name + "/ifindex");
+  return index && trim(*index) == std::to_string(link.index);
 }
 
-Interface& named(std::vector<Interface>& interfaces, const std::string& name) {
-  for (Interface& interface : interfaces) {
-    if (interface.name == name) return interface;
+// ARPHRD_IP6GRE, which glibc's header leaves out.
+const unsigned short arphrdip6gre = 823;
+
+std::string kind(const Link& link, const std::string& root) {
+  if (link.type == ARPHRD_LOOPBACK || (link.flags & IFF_LOOPBACK) != 0) return "Loopback";
+  switch (link.type) {
+    case ARPHRD_NONE:  // tun and WireGuard
+    case ARPHRD_TUNNEL:
+    case ARPHRD_TUNNEL6:
+    case ARPHRD_SIT:
+    case ARPHRD_IPGRE:
+    case arphrdip6gre:
+      return "Tunnel";
+    case ARPHRD_PPP:
+      return "PPP";
+    case ARPHRD_IEEE80211:
+    case ARPHRD_IEEE80211_PRISM:
+    case ARPHRD_IEEE80211_RADIOTAP:
+      return "Wireless LAN";
   }
-  interfaces.push_back(Interface{});
-  interfaces.back().name = name;
-  return interfaces.back();
+  return iswireless(link, root) ? "Wireless LAN" : "Ethernet";
+}
+
+std::string mask(int prefix) {
+  const uint32_t bits = prefix <= 0 ? 0 : prefix >= 32 ? 0xffffffffu : ~(0xffffffffu >> prefix);
+  in_addr address{htonl(bits)};
+  char text[INET_ADDRSTRLEN];
+  return inet_ntop(AF_INET, &address, text, sizeof text);
 }
 
 // "   Label . . . . : ", with the dots lined up as the Windows tool has them.
@@ -54,95 +76,46 @@ void values(std::ostream& out, const std::string& text, const std::vector<std::s
 
 }  // namespace
 
-std::vector<Interface> readinterfaces() {
+std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
+                                          const std::vector<Address>& addresses,
+                                          const std::vector<Gateway>& gateways,
+                                          const std::string& root) {
   std::vector<Interface> interfaces;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return interfaces;
-  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-    Interface& interface = named(interfaces, entry->ifa_name);
-    interface.loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0;
-    interface.up = (entry->ifa_flags & IFF_UP) != 0 && (entry->ifa_flags & IFF_RUNNING) != 0;
-    if (entry->ifa_addr == nullptr) continue;
-    if (entry->ifa_addr->sa_family == AF_INET) {
-      interface.ipv4.push_back(addresstext(entry->ifa_addr));
-      interface.masks.push_back(addresstext(entry->ifa_netmask));
-    } else if (entry->ifa_addr->sa_family == AF_INET6) {
-      interface.ipv6.push_back(addresstext(entry->ifa_addr));
+  for (const Link& link : links) {
+    Interface interface;
+    interface.name = link.name;
+    interface.kind = kind(link, root);
+    interface.up = (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
+    for (const Address& address : addresses) {
+      if (address.index != link.index) continue;
+      if (address.family == AF_INET) {
+        interface.ipv4.push_back(address.text);
+        interface.masks.push_back(mask(address.prefix));
+      } else {
+        interface.ipv6.push_back(address.text);
+      }
     }
+    for (const Gateway& gateway : gateways) {
+      if (gateway.index == link.index) interface.gateways.push_back(gateway.address);
+    }
+    interfaces.push_back(interface);
   }
-  freeifaddrs(list);
   return interfaces;
 }
 
-std::vector<Gateway> readgateways(const std::string& root) {
-  std::vector<Gateway> gateways;
-  // Iface Destination Gateway Flags ... Mask ..., addresses in the kernel's
-  // byte order.
-  if (const auto text = readtext(root, "/proc/net/route")) {
-    for (const std::string& line : splitlines(*text)) {
-      const std::vector<std::string> field = words(line);
-      if (field.size() < 8 || !ishex(field[1], 8) || !ishex(field[2], 8) || !ishex(field[7], 8)) {
-        continue;
-      }
-      const unsigned long flags = std::strtoul(field[3].c_str(), nullptr, 16);
-      const bool isdefault = field[1] == "00000000" && field[7] == "00000000";
-      if (!isdefault || (flags & 0x2) == 0) continue;  // 0x2: the route has a gateway.
-      in_addr address{};
-      address.s_addr = static_cast<uint32_t>(std::strtoul(field[2].c_str(), nullptr, 16));
-      char out[INET_ADDRSTRLEN];
-      inet_ntop(AF_INET, &address, out, sizeof out);
-      gateways.push_back({field[0], out});
-    }
-  }
-  // Destination, its prefix, source, its prefix, next hop, metric, counts,
-  // flags, device; addresses as plain hex bytes.
-  if (const auto text = readtext(root, "/proc/net/ipv6_route")) {
-    for (const std::string& line : splitlines(*text)) {
-      const std::vector<std::string> field = words(line);
-      if (field.size() < 10 || !ishex(field[0], 32) || !ishex(field[4], 32)) continue;
-      if (field[0] != std::string(32, '0') || field[1] != "00") continue;
-      if (field[4] == std::string(32, '0')) continue;
-      in6_addr address{};
-      for (size_t i = 0; i < 16; ++i) {
-        address.s6_addr[i] =
-            static_cast<uint8_t>(std::strtoul(field[4].substr(2 * i, 2).c_str(), nullptr, 16));
-      }
-      char out[INET6_ADDRSTRLEN];
-      inet_ntop(AF_INET6, &address, out, sizeof out);
-      gateways.push_back({field[9], out});
-    }
-  }
-  return gateways;
-}
-
-std::vector<std::string> readdnsservers(const std::string& root) {
-  std::vector<std::string> servers;
-  const auto text = readtext(root, "/etc/resolv.conf");
-  if (!text) return servers;
-  for (const std::string& line : splitlines(*text)) {
-    const std::vector<std::string> field = words(line);
-    if (field.size() >= 2 && field[0] == "nameserver") servers.push_back(field[1]);
-  }
-  return servers;
-}
-
 IpConfig readipconfig(const std::string& root) {
-  IpConfig config{readinterfaces(), readdnsservers(root)};
-  for (const Gateway& gateway : readgateways(root)) {
-    named(config.interfaces, gateway.interface).gateways.push_back(gateway.address);
-  }
-  return config;
+  return {assembleinterfaces(readlinks(), readaddresses(), readgateways(), root),
+          readnameservers(root)};
 }
 
 void printipconfig(const IpConfig& config, std::ostream& out) {
   out << "\nLinux IP Configuration\n";
   for (const Interface& interface : config.interfaces) {
-    out << '\n'
-        << (interface.loopback ? "Loopback adapter " : "Ethernet adapter ") << interface.name
-        << ":\n\n";
+    out << '\n' << interface.kind << " adapter " << interface.name << ":\n\n";
     out << label("Media State") << (interface.up ? "Up" : "Media disconnected") << '\n';
-    for (const std::string& address : interface.ipv6)
+    for (const std::string& address : interface.ipv6) {
       out << label("IPv6 Address") << address << '\n';
+    }
     for (size_t i = 0; i < interface.ipv4.size(); ++i) {
       out << label("IPv4 Address") << interface.ipv4[i] << '\n';
       out << label("Subnet Mask") << interface.masks[i] << '\n';

@@ -1,25 +1,22 @@
-// Network interfaces, their addresses and gateways, and the DNS servers, as
-// the Windows ipconfig tool shows them.
+// Network adapters, their addresses and gateways, and the DNS servers, as the
+// Windows ipconfig tool shows them.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "rtnetlink.h"
+
 namespace reports {
 
 struct Interface {
   std::string name;
-  bool loopback = false;
+  std::string kind;  // The Windows tool's word: Ethernet, Loopback, Tunnel, ...
   bool up = false;
   std::vector<std::string> ipv4, masks;  // Side by side.
   std::vector<std::string> ipv6;
   std::vector<std::string> gateways;
-};
-
-struct Gateway {
-  std::string interface;
-  std::string address;
 };
 
 struct IpConfig {
@@ -27,16 +24,14 @@ struct IpConfig {
   std::vector<std::string> dnsservers;
 };
 
-// The interfaces and their addresses, from the kernel.
-std::vector<Interface> readinterfaces();
+// Each link with its addresses and gateways. Whether a link is wireless only
+// sysfs under root tells, checked against the link's index.
+std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
+                                          const std::vector<Address>& addresses,
+                                          const std::vector<Gateway>& gateways,
+                                          const std::string& root);
 
-// Default routes from /proc/net/route and /proc/net/ipv6_route.
-std::vector<Gateway> readgateways(const std::string& root);
-
-// The name servers of /etc/resolv.conf.
-std::vector<std::string> readdnsservers(const std::string& root);
-
-// Everything, with each gateway placed on its interface.
+// Everything, live from the kernel, with resolv.conf under root.
 IpConfig readipconfig(const std::string& root);
 
 void printipconfig(const IpConfig& config, std::ostream& out);

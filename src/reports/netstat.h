@@ -1,22 +1,39 @@
 // Active TCP connections, as the Windows netstat tool shows them by default:
-// numeric, without listening sockets.
+// numeric, without listening sockets. The table is streamed from the kernel
+// to the output, never held whole.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace reports {
 
 struct Connection {
-  std::string local;  // address:port, IPv6 as [address]:port
-  std::string foreign;
-  std::string state;  // In the Windows tool's words, such as ESTABLISHED.
+  int family = 0;  // AF_INET or AF_INET6
+  unsigned char local[16] = {}, foreign[16] = {};
+  unsigned short localport = 0, foreignport = 0;
+  int state = 0;  // The kernel's TCP state.
 };
 
-// From /proc/net/tcp and /proc/net/tcp6.
-std::vector<Connection> readconnections(const std::string& root);
+using ConnectionSink = std::function<void(const Connection&)>;
 
-void printnetstat(const std::vector<Connection>& connections, std::ostream& out);
+// The connections of a chunk of a sock_diag dump.
+void decodesockdiag(std::string_view chunk, const ConnectionSink& sink);
+
+// The connections of whole lines of /proc/net/tcp or tcp6; returns how much
+// of the text it took, up to the end of its last whole line.
+size_t decodeproctcp(std::string_view text, const ConnectionSink& sink);
+
+// From /proc/net/tcp and tcp6 under root, read to the end.
+void readproctcp(const std::string& root, const ConnectionSink& sink);
+
+// Live, IPv4 then IPv6: from sock_diag where the kernel has it, else from the
+// /proc tables.
+void readconnections(const ConnectionSink& sink);
+
+// The header, then each connection that the source hands over.
+void printnetstat(const std::function<void(const ConnectionSink&)>& source, std::ostream& out);
 
 }  // namespace reports

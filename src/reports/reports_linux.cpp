@@ -18,9 +18,9 @@ bool run(const std::string& commandline, std::ostream& out) {
   } else if (commandline == "c:\\Windows\\System32\\ipconfig") {
     printipconfig(readipconfig(root), out);
   } else if (commandline == "c:\\Windows\\System32\\getmac") {
-    printgetmac(readphysicaladdresses(root), out);
+    printgetmac(physicaladdresses(readlinks()), out);
   } else if (commandline == "c:\\Windows\\System32\\netstat") {
-    printnetstat(readconnections(root), out);
+    printnetstat(readconnections, out);
   } else {
     return false;
   }

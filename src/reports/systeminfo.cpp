@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
 
 #include "files.h"
+#include "timezone.h"
 
 namespace reports {
 
@@ -34,8 +36,9 @@ std::string osreleasefield(const std::string& text, const std::string& key) {
 std::optional<long long> number(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
+  errno = 0;
   const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (*end != '\0' || value < 0) return std::nullopt;
+  if (*end != '\0' || value < 0 || errno == ERANGE) return std::nullopt;
   return value;
 }
 
@@ -78,18 +81,6 @@ void readboottime(const std::string& root, SystemInfo* info) {
   }
 }
 
-std::string readtimezone(const std::string& root) {
-  std::string zone = firstline(root, "/etc/timezone");
-  if (!zone.empty()) return zone;
-  char target[4096];
-  const ssize_t length = readlink((root + "/etc/localtime").c_str(), target, sizeof target - 1);
-  if (length <= 0) return "";
-  zone.assign(target, static_cast<size_t>(length));
-  const std::string marker = "zoneinfo/";
-  const size_t at = zone.find(marker);
-  return at == std::string::npos ? "" : zone.substr(at + marker.size());
-}
-
 std::string megabytes(const std::optional<long long>& kb) {
   if (!kb) return "unavailable";
   std::string digits = std::to_string(*kb / 1024);
@@ -103,14 +94,17 @@ std::string orunavailable(const std::string& value) {
   return value.empty() ? "unavailable" : value;
 }
 
-// The local offset from UTC at the given moment, as (UTC+01:00).
-std::string utcoffset(std::time_t moment) {
+// The zone now, as "(UTC+01:00) Europe/Berlin". Without a name, the C
+// library's abbreviation for the zone it applies stands in.
+std::string zone(const std::string& name) {
+  const std::time_t moment = std::time(nullptr);
   std::tm local{};
-  localtime_r(&moment, &local);
+  if (localtime_r(&moment, &local) == nullptr) return "unavailable";
   const long minutes = local.tm_gmtoff / 60;
   std::ostringstream text;
   text << "(UTC" << (minutes < 0 ? '-' : '+') << std::setfill('0') << std::setw(2)
-       << std::labs(minutes) / 60 << ':' << std::setw(2) << std::labs(minutes) % 60 << ')';
+       << std::labs(minutes) / 60 << ':' << std::setw(2) << std::labs(minutes) % 60 << ") "
+       << (!name.empty() ? name : local.tm_zone != nullptr ? local.tm_zone : "");
   return text.str();
 }
 
@@ -130,7 +124,7 @@ SystemInfo readsysteminfo(const std::string& root) {
   readcpuinfo(root, &info);
   readmeminfo(root, &info);
   readboottime(root, &info);
-  info.timezone = readtimezone(root);
+  info.timezone = timezonename(root, std::getenv("TZ"));
   return info;
 }
 
@@ -156,16 +150,14 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
   }
   field("Total Physical Memory", megabytes(info.totalkb));
   field("Available Physical Memory", megabytes(info.availablekb));
-  if (info.boottime) {
-    std::tm local{};
-    localtime_r(&*info.boottime, &local);
-    char when[64];
+  // A time beyond the calendar's years has no local time.
+  std::tm local{};
+  char when[64] = "unavailable";
+  if (info.boottime && localtime_r(&*info.boottime, &local) != nullptr) {
     std::strftime(when, sizeof when, "%Y-%m-%d, %H:%M:%S", &local);
-    field("System Boot Time", when);
-  } else {
-    field("System Boot Time", "unavailable");
   }
-  field("Time Zone", utcoffset(std::time(nullptr)) + " " + orunavailable(info.timezone));
+  field("System Boot Time", when);
+  field("Time Zone", zone(info.timezone));
   out << std::flush;
 }
 

@@ -1,0 +1,31 @@
+// Dumps from the kernel's netlink sockets, and walking their messages. The
+// kernel answers for the network namespace the program runs in.
+#pragma once
+
+#include <linux/netlink.h>
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+namespace reports {
+
+// Sends a dump request and hands each chunk of the answer, whole messages
+// only, to the callback as it arrives. Returns false when the socket cannot
+// be had or the kernel answers with an error.
+bool netlinkdump(int protocol, const void* request, size_t size,
+                 const std::function<void(std::string_view chunk)>& chunk);
+
+// Calls back with each message of a chunk, or of a recorded dump, until a
+// message would run past the end.
+void eachmessage(std::string_view bytes, const std::function<void(const nlmsghdr&)>& message);
+
+// The payload of a message past its fixed header of the given size, which
+// is a run of attributes; empty when the message is too short.
+std::string_view attributes(const nlmsghdr& message, size_t header);
+
+// Calls back with each attribute's type and payload.
+void eachattribute(std::string_view bytes,
+                   const std::function<void(unsigned short type, std::string_view payload)>& one);
+
+}  // namespace reports

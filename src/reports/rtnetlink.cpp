@@ -1,0 +1,188 @@
+#include "rtnetlink.h"
+
+#include <arpa/inet.h>
+#include <linux/if_addr.h>
+#include <linux/if_link.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+#include "netlink.h"
+
+namespace reports {
+
+namespace {
+
+template <typename T>
+bool fixedheader(const nlmsghdr& message, T* header) {
+  if (message.nlmsg_len < NLMSG_LENGTH(sizeof(T))) return false;
+  std::memcpy(header, NLMSG_DATA(&message), sizeof(T));
+  return true;
+}
+
+template <typename T>
+T scalar(std::string_view payload) {
+  T value{};
+  if (payload.size() >= sizeof value) std::memcpy(&value, payload.data(), sizeof value);
+  return value;
+}
+
+// An address of the family in text, or "" when the bytes do not make one.
+std::string addresstext(int family, std::string_view bytes) {
+  char text[INET6_ADDRSTRLEN] = "";
+  const size_t size = family == AF_INET ? 4 : family == AF_INET6 ? 16 : 0;
+  if (size == 0 || bytes.size() != size) return "";
+  unsigned char raw[16];
+  std::memcpy(raw, bytes.data(), size);
+  return inet_ntop(family, raw, text, sizeof text) != nullptr ? text : "";
+}
+
+// RTA_VIA: a next hop of another family, as for IPv4 through IPv6.
+std::string viatext(std::string_view payload) {
+  if (payload.size() < sizeof(unsigned short)) return "";
+  const auto family = scalar<unsigned short>(payload);
+  return addresstext(family, payload.substr(sizeof family));
+}
+
+void addgateway(std::vector<Gateway>* gateways, int index, const std::string& address) {
+  if (address.empty()) return;
+  // The same router again, at another metric, is the same gateway.
+  for (const Gateway& known : *gateways) {
+    if (known.index == index && known.address == address) return;
+  }
+  gateways->push_back({index, address});
+}
+
+// One next hop of RTA_MULTIPATH: its header, then its own attributes.
+void decodenexthops(int family, std::string_view bytes, std::vector<Gateway>* gateways) {
+  while (bytes.size() >= sizeof(rtnexthop)) {
+    const auto hop = scalar<rtnexthop>(bytes);
+    if (hop.rtnh_len < sizeof hop || hop.rtnh_len > bytes.size()) return;
+    std::string address;
+    eachattribute(bytes.substr(RTNH_LENGTH(0), hop.rtnh_len - RTNH_LENGTH(0)),
+                  [&](unsigned short type, std::string_view payload) {
+                    if (type == RTA_GATEWAY) address = addresstext(family, payload);
+                    if (type == RTA_VIA) address = viatext(payload);
+                  });
+    addgateway(gateways, hop.rtnh_ifindex, address);
+    const size_t step = RTNH_ALIGN(hop.rtnh_len);
+    if (step >= bytes.size()) return;
+    bytes.remove_prefix(step);
+  }
+}
+
+}  // namespace
+
+void decodelinks(std::string_view dump, std::vector<Link>* links) {
+  eachmessage(dump, [&](const nlmsghdr& message) {
+    ifinfomsg header{};
+    if (message.nlmsg_type != RTM_NEWLINK || !fixedheader(message, &header)) return;
+    Link link;
+    link.index = header.ifi_index;
+    link.type = header.ifi_type;
+    link.flags = header.ifi_flags;
+    eachattribute(attributes(message, sizeof header),
+                  [&](unsigned short type, std::string_view payload) {
+                    if (type == IFLA_IFNAME) link.name = std::string(payload.substr(0, payload.find('\0')));
+                    if (type == IFLA_ADDRESS) link.address = std::string(payload);
+                  });
+    if (!link.name.empty()) links->push_back(link);
+  });
+}
+
+void decodeaddresses(std::string_view dump, std::vector<Address>* addresses) {
+  eachmessage(dump, [&](const nlmsghdr& message) {
+    ifaddrmsg header{};
+    if (message.nlmsg_type != RTM_NEWADDR || !fixedheader(message, &header)) return;
+    if (header.ifa_family != AF_INET && header.ifa_family != AF_INET6) return;
+    Address address;
+    address.index = static_cast<int>(header.ifa_index);
+    address.family = header.ifa_family;
+    address.prefix = header.ifa_prefixlen;
+    address.flags = header.ifa_flags;
+    std::string local, peer;
+    eachattribute(attributes(message, sizeof header),
+                  [&](unsigned short type, std::string_view payload) {
+                    if (type == IFA_LOCAL) local = addresstext(address.family, payload);
+                    if (type == IFA_ADDRESS) peer = addresstext(address.family, payload);
+                    if (type == IFA_FLAGS) address.flags = scalar<unsigned>(payload);
+                  });
+    // On a point-to-point link IFA_ADDRESS is the far end's; IFA_LOCAL, where
+    // given, is always this machine's.
+    address.text = local.empty() ? peer : local;
+    if (!address.text.empty()) addresses->push_back(address);
+  });
+}
+
+void decodegateways(std::string_view dump, std::vector<Gateway>* gateways) {
+  eachmessage(dump, [&](const nlmsghdr& message) {
+    rtmsg header{};
+    if (message.nlmsg_type != RTM_NEWROUTE || !fixedheader(message, &header)) return;
+    if (header.rtm_family != AF_INET && header.rtm_family != AF_INET6) return;
+    if (header.rtm_type != RTN_UNICAST || header.rtm_dst_len != 0 || header.rtm_src_len != 0) {
+      return;
+    }
+    if ((header.rtm_flags & RTM_F_CLONED) != 0) return;
+    unsigned table = header.rtm_table;
+    int index = 0;
+    std::string address;
+    std::string_view multipath;
+    eachattribute(attributes(message, sizeof header),
+                  [&](unsigned short type, std::string_view payload) {
+                    if (type == RTA_TABLE) table = scalar<unsigned>(payload);
+                    if (type == RTA_OIF) index = scalar<int>(payload);
+                    if (type == RTA_GATEWAY) address = addresstext(header.rtm_family, payload);
+                    if (type == RTA_VIA) address = viatext(payload);
+                    if (type == RTA_MULTIPATH) multipath = payload;
+                  });
+    if (table != RT_TABLE_MAIN) return;
+    addgateway(gateways, index, address);
+    decodenexthops(header.rtm_family, multipath, gateways);
+  });
+}
+
+bool rtdump(Dump what, const std::function<void(std::string_view chunk)>& chunk) {
+  // Each request is a header and the fixed part of its kind, zero but for
+  // the family, which all three kinds hold in their first byte.
+  struct {
+    nlmsghdr header;
+    unsigned char family[sizeof(ifinfomsg)];
+  } request{};
+  static const unsigned short types[] = {RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE};
+  static const size_t sizes[] = {sizeof(ifinfomsg), sizeof(ifaddrmsg), sizeof(rtmsg)};
+  const auto kind = static_cast<size_t>(what);
+  request.header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(sizes[kind]));
+  request.header.nlmsg_type = types[kind];
+  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  request.header.nlmsg_seq = 1;
+  request.family[0] = AF_UNSPEC;
+  return netlinkdump(NETLINK_ROUTE, &request, request.header.nlmsg_len, chunk);
+}
+
+std::vector<Link> readlinks() {
+  std::vector<Link> links;
+  if (!rtdump(Dump::links, [&](std::string_view chunk) { decodelinks(chunk, &links); })) {
+    links.clear();
+  }
+  return links;
+}
+
+std::vector<Address> readaddresses() {
+  std::vector<Address> addresses;
+  if (!rtdump(Dump::addresses,
+              [&](std::string_view chunk) { decodeaddresses(chunk, &addresses); })) {
+    addresses.clear();
+  }
+  return addresses;
+}
+
+std::vector<Gateway> readgateways() {
+  std::vector<Gateway> gateways;
+  if (!rtdump(Dump::routes, [&](std::string_view chunk) { decodegateways(chunk, &gateways); })) {
+    gateways.clear();
+  }
+  return gateways;
+}
+
+}  // namespace reports

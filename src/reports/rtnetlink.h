@@ -1,0 +1,51 @@
+// The network's facts from the kernel's routing netlink: the links, their
+// addresses, and the default routes of the main table. Each decoder takes the
+// bytes of a dump, live or recorded, and adds what it finds.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reports {
+
+struct Link {
+  int index = 0;
+  std::string name;
+  unsigned short type = 0;  // ARPHRD_*
+  unsigned flags = 0;       // IFF_*
+  std::string address;      // The hardware address's raw bytes.
+};
+
+struct Address {
+  int index = 0;  // Of the link that holds it.
+  int family = 0;
+  std::string text;
+  int prefix = 0;
+  unsigned flags = 0;  // IFA_F_*
+};
+
+// A next hop of a default route: on which link, through which router.
+struct Gateway {
+  int index = 0;
+  std::string address;
+};
+
+void decodelinks(std::string_view dump, std::vector<Link>* links);
+void decodeaddresses(std::string_view dump, std::vector<Address>* addresses);
+// IPv4 and IPv6 default routes of the main table that have a router, each
+// next hop of a multipath route on its own; source-specific routes are not
+// the machine's gateways.
+void decodegateways(std::string_view dump, std::vector<Gateway>* gateways);
+
+// The live dumps; empty when netlink cannot be had.
+std::vector<Link> readlinks();
+std::vector<Address> readaddresses();
+std::vector<Gateway> readgateways();
+
+// The request that each live dump sends, for a recording of the same bytes.
+enum class Dump { links, addresses, routes };
+bool rtdump(Dump what, const std::function<void(std::string_view chunk)>& chunk);
+
+}  // namespace reports

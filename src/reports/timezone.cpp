@@ -1,0 +1,69 @@
+#include "timezone.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "files.h"
+
+namespace reports {
+
+namespace {
+
+// The zone's name in a path into the zone database, without the database's
+// posix/ and right/ copies; "" when the path does not lead into it.
+std::string namefrompath(const std::string& path) {
+  const std::string marker = "zoneinfo/";
+  const size_t at = path.find(marker);
+  if (at == std::string::npos) return "";
+  std::string name = path.substr(at + marker.size());
+  for (const std::string copy : {"posix/", "right/"}) {
+    if (name.compare(0, copy.size(), copy) == 0) name.erase(0, copy.size());
+  }
+  return name;
+}
+
+std::string database(const std::string& root) {
+  const char* directory = std::getenv("TZDIR");
+  return directory != nullptr && *directory != '\0' ? directory : root + "/usr/share/zoneinfo";
+}
+
+bool isfile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// TZ as the C library reads it: empty is UTC, a leading colon is dropped,
+// and a zone file, by absolute path or by name in the database, wins over a
+// rule such as CET-1CEST.
+std::string fromtz(const std::string& root, std::string tz) {
+  if (!tz.empty() && tz[0] == ':') tz.erase(0, 1);
+  if (tz.empty()) return "UTC";
+  if (tz[0] == '/') return isfile(tz) ? namefrompath(tz) : "";
+  if (tz.find("..") != std::string::npos || !isfile(database(root) + "/" + tz)) return "";
+  return namefrompath("zoneinfo/" + tz);
+}
+
+// /etc/localtime is most often a link into the database. A plain copy has
+// no name in it; /etc/timezone's name counts only when its file is the same.
+std::string fromlocaltime(const std::string& root) {
+  char target[4096];
+  const ssize_t length = readlink((root + "/etc/localtime").c_str(), target, sizeof target - 1);
+  if (length > 0) return namefrompath(std::string(target, static_cast<size_t>(length)));
+  const auto copy = readtext(root, "/etc/localtime");
+  const auto named = readtext(root, "/etc/timezone");
+  if (!copy || !named) return "";
+  const std::string name = trim(*named);
+  if (name.empty() || name.find("..") != std::string::npos) return "";
+  const auto original = readtext("", database(root) + "/" + name);
+  return original && *original == *copy ? namefrompath("zoneinfo/" + name) : "";
+}
+
+}  // namespace
+
+std::string timezonename(const std::string& root, const char* tz) {
+  return tz != nullptr ? fromtz(root, tz) : fromlocaltime(root);
+}
+
+}  // namespace reports

@@ -1,0 +1,13 @@
+// The name of the time zone that the C library applies: the one TZ names,
+// else the one /etc/localtime holds.
+#pragma once
+
+#include <string>
+
+namespace reports {
+
+// The zone's name, such as Europe/Berlin, for the given TZ (null when unset)
+// and the system under root; "" when no name can be told for sure.
+std::string timezonename(const std::string& root, const char* tz);
+
+}  // namespace reports
