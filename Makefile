@@ -3,8 +3,8 @@
 
 BUILD_PACKAGES := cmake ninja-build g++ make
 TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev g++-mingw-w64-x86-64 \
-                 binutils-mingw-w64-x86-64 wine wine64 icoutils
-BENCH_PACKAGES := iproute2 util-linux procps
+                 binutils-mingw-w64-x86-64 wine wine64 icoutils iproute2 tzdata
+BENCH_PACKAGES := util-linux procps net-tools
 
 # Wine gets a throw-away prefix of its own under build/.
 export WINEPREFIX := $(CURDIR)/build/wine

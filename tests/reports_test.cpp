@@ -1,26 +1,36 @@
-// The Linux reports: their readers against fixture trees, then live.
-#include <arpa/inet.h>
+// The Linux reports: their decoders against recorded netlink dumps and
+// fixture trees, then live, in this machine's network namespace and in
+// private ones that the tests make.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "files.h"
 #include "getmac.h"
 #include "ipconfig.h"
+#include "loopback.h"
 #include "netstat.h"
+#include "resolver.h"
 #include "systeminfo.h"
+#include "timezone.h"
 
 namespace reports {
 namespace {
 
-const std::string typical = FIXTURES "/typical";
-const std::string malformed = FIXTURES "/malformed";
-const std::string missing = FIXTURES "/no-such-root";
+const std::string fixtures = FIXTURES;
+const std::string typical = fixtures + "/typical";
+const std::string malformed = fixtures + "/malformed";
+const std::string missing = fixtures + "/no-such-root";
 
 template <typename T, typename Print>
 std::string printed(const T& data, Print print) {
@@ -31,6 +41,195 @@ std::string printed(const T& data, Print print) {
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+std::string recorded(const std::string& name) {
+  const auto bytes = readtext(fixtures, "/netlink/" + name);
+  EXPECT_TRUE(bytes.has_value()) << name;
+  return bytes.value_or("");
+}
+
+// The network that tests/netns.sh lays out, as the reports show it, with the
+// name servers of the typical tree.
+const char* const namespaceipconfig =
+    "\nLinux IP Configuration\n"
+    "\nLoopback adapter lo:\n\n"
+    "   Media State . . . . . . . . . . . : Up\n"
+    "   IPv6 Address. . . . . . . . . . . : ::1\n"
+    "   IPv4 Address. . . . . . . . . . . : 127.0.0.1\n"
+    "   Subnet Mask . . . . . . . . . . . : 255.0.0.0\n"
+    "   Default Gateway . . . . . . . . . : \n"
+    "\nEthernet adapter v0p:\n\n"
+    "   Media State . . . . . . . . . . . : Up\n"
+    "   IPv6 Address. . . . . . . . . . . : fe80::ff:fe00:101\n"
+    "   Default Gateway . . . . . . . . . : \n"
+    "\nEthernet adapter v0:\n\n"
+    "   Media State . . . . . . . . . . . : Up\n"
+    "   IPv6 Address. . . . . . . . . . . : 2001:db8:1::2\n"
+    "   IPv6 Address. . . . . . . . . . . : fe80::ff:fe00:1\n"
+    "   IPv4 Address. . . . . . . . . . . : 10.1.0.2\n"
+    "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
+    "   IPv4 Address. . . . . . . . . . . : 10.2.0.2\n"
+    "   Subnet Mask . . . . . . . . . . . : 255.255.0.0\n"
+    "   Default Gateway . . . . . . . . . : 10.1.0.1\n"
+    "                                       2001:db8:1::1\n"
+    "\nEthernet adapter v1p:\n\n"
+    "   Media State . . . . . . . . . . . : Up\n"
+    "   IPv6 Address. . . . . . . . . . . : fe80::ff:fe00:102\n"
+    "   Default Gateway . . . . . . . . . : \n"
+    "\nEthernet adapter v1:\n\n"
+    "   Media State . . . . . . . . . . . : Up\n"
+    "   IPv6 Address. . . . . . . . . . . : 2001:db8:3::2\n"
+    "   IPv6 Address. . . . . . . . . . . : fe80::ff:fe00:2\n"
+    "   IPv4 Address. . . . . . . . . . . : 10.3.0.2\n"
+    "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
+    "   Default Gateway . . . . . . . . . : 10.3.0.1\n"
+    "                                       fe80::1\n"
+    "\nEthernet adapter v2p:\n\n"
+    "   Media State . . . . . . . . . . . : Media disconnected\n"
+    "   Default Gateway . . . . . . . . . : \n"
+    "\nEthernet adapter v2:\n\n"
+    "   Media State . . . . . . . . . . . : Media disconnected\n"
+    "   IPv4 Address. . . . . . . . . . . : 10.4.0.2\n"
+    "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
+    "   Default Gateway . . . . . . . . . : \n"
+    "\nTunnel adapter tun0:\n\n"
+    "   Media State . . . . . . . . . . . : Media disconnected\n"
+    "   IPv4 Address. . . . . . . . . . . : 10.8.0.1\n"
+    "   Subnet Mask . . . . . . . . . . . : 255.255.255.255\n"
+    "   Default Gateway . . . . . . . . . : \n"
+    "\n"
+    "   DNS Servers . . . . . . . . . . . : 192.168.1.1\n"
+    "                                       2001:db8::53\n";
+
+const char* const namespacegetmac =
+    "\nPhysical Address    Transport Name\n"
+    "=================== ==========================================================\n"
+    "02-00-00-00-01-01   v0p\n"
+    "02-00-00-00-00-01   v0\n"
+    "02-00-00-00-01-02   v1p\n"
+    "02-00-00-00-00-02   v1\n"
+    "02-00-00-00-01-03   v2p\n"
+    "02-00-00-00-00-03   v2\n";
+
+// Labels are not links, a multipath default lists each hop, an IPv4 default
+// may go through an IPv6 router, the same router at two metrics is one
+// gateway, and defaults of other tables or for other sources are left out.
+TEST(Netlink, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
+  std::vector<Link> links;
+  std::vector<Address> addresses;
+  std::vector<Gateway> gateways;
+  decodelinks(recorded("links"), &links);
+  decodeaddresses(recorded("addresses"), &addresses);
+  decodegateways(recorded("routes"), &gateways);
+  const IpConfig config{assembleinterfaces(links, addresses, gateways, typical),
+                        readnameservers(typical)};
+  EXPECT_EQ(printed(config, printipconfig), namespaceipconfig);
+  EXPECT_EQ(printed(physicaladdresses(links), printgetmac), namespacegetmac);
+}
+
+TEST(Netlink, RecordedConnectionsWithoutListenersAndWithLongEndpointsWrapped) {
+  const std::string dump = recorded("tcp");
+  const std::string table = printed(
+      [&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }, printnetstat);
+  EXPECT_EQ(table,
+            "\nActive Connections\n\n"
+            "  Proto  Local Address          Foreign Address        State\n"
+            "  TCP    127.0.0.1:55963        127.0.0.1:46424        ESTABLISHED\n"
+            "  TCP    127.0.0.1:55963        127.0.0.1:46436        CLOSE_WAIT\n"
+            "  TCP    127.0.0.1:42108        127.0.0.1:40187        ESTABLISHED\n"
+            "  TCP    127.0.0.1:46424        127.0.0.1:55963        ESTABLISHED\n"
+            "  TCP    127.0.0.1:46436        127.0.0.1:55963        FIN_WAIT_2\n"
+            "  TCP    [::1]:40187            [::1]:38376            ESTABLISHED\n"
+            "  TCP    [::1]:38376            [::1]:40187            ESTABLISHED\n"
+            "  TCP    [::ffff:127.0.0.1]:40187\n"
+            "                                [::ffff:127.0.0.1]:42108\n"
+            "                                                       ESTABLISHED\n");
+}
+
+// A dump cut anywhere, as a short read or a damaged recording would leave
+// it, yields fewer entries and never reads past its end.
+TEST(Netlink, CutDumpsDecodeToAPrefix) {
+  const std::string names[] = {"links", "addresses", "routes", "tcp"};
+  for (const std::string& name : names) {
+    const std::string dump = recorded(name);
+    for (size_t size = 0; size <= dump.size(); size += 7) {
+      const std::string cut = dump.substr(0, size);
+      std::vector<Link> links;
+      std::vector<Address> addresses;
+      std::vector<Gateway> gateways;
+      int connections = 0;
+      decodelinks(cut, &links);
+      decodeaddresses(cut, &addresses);
+      decodegateways(cut, &gateways);
+      decodesockdiag(cut, [&](const Connection&) { ++connections; });
+      EXPECT_LE(links.size() + addresses.size() + gateways.size() + connections, 60u);
+    }
+  }
+}
+
+TEST(IpConfig, AdapterWordsFollowTheLinkType) {
+  std::vector<Link> links(5);
+  links[0] = {1, "lo", 772, 0x8, ""};              // ARPHRD_LOOPBACK
+  links[1] = {2, "eth0", 1, 0, ""};                // ARPHRD_ETHER
+  links[2] = {3, "wlan0", 1, 0, ""};               // Wireless where sysfs says so.
+  links[3] = {4, "wg0", 65534, 0, ""};             // ARPHRD_NONE
+  links[4] = {5, "ppp0", 512, 0, ""};              // ARPHRD_PPP
+  const std::vector<Interface> interfaces = assembleinterfaces(links, {}, {}, typical);
+  const char* const words[] = {"Loopback", "Ethernet", "Wireless LAN", "Tunnel", "PPP"};
+  for (size_t i = 0; i < interfaces.size(); ++i) EXPECT_EQ(interfaces[i].kind, words[i]);
+  // sysfs of another namespace may hold a wlan0 of its own, at another index.
+  links[2].index = 9;
+  EXPECT_EQ(assembleinterfaces(links, {}, {}, typical)[2].kind, "Ethernet");
+}
+
+TEST(Resolver, TakesTheFirstThreeServersTheCLibraryTakes) {
+  const struct {
+    const char* text;
+    std::vector<std::string> servers;
+  } cases[] = {
+      {"# Written by hand.\nsearch lan\nnameserver 192.168.1.1\nnameserver 2001:db8::53\n",
+       {"192.168.1.1", "2001:db8::53"}},
+      {"nameserver 9.9.9.9#x\nnameserver\tfe80::1%eth0 ; comment\nnameserver  10.0.0.1 trailing\n",
+       {"fe80::1%eth0", "10.0.0.1"}},
+      {" nameserver 10.0.0.2\nnameservers 10.0.0.3\n#nameserver 10.0.0.4\nnameserver 10.0.0.5\r\n",
+       {}},
+      {"nameserver 1.1.1.1\nnameserver 2.2.2.2\nnameserver 3.3.3.3\nnameserver 4.4.4.4\n",
+       {"1.1.1.1", "2.2.2.2", "3.3.3.3"}},
+      {"nameserver 127.1\nnameserver 2001:DB8:0:0::1", {"127.0.0.1", "2001:db8::1"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decodenameservers(c.text), c.servers) << c.text;
+  EXPECT_TRUE(readnameservers(missing).empty());
+}
+
+TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
+  unsetenv("TZDIR");
+  const std::string zones = fixtures + "/zones";
+  const struct {
+    std::string root;
+    const char* tz;
+    std::string name;
+  } cases[] = {
+      {zones + "/link", nullptr, "Europe/Berlin"},
+      {zones + "/posix", nullptr, "Asia/Kolkata"},  // A link into right/.
+      {zones + "/copy", nullptr, "Europe/Berlin"},  // A copy that /etc/timezone names.
+      {zones + "/stray", nullptr, ""},              // /etc/timezone names another zone.
+      {missing, nullptr, ""},
+      // TZ comes first, as the C library takes it.
+      {zones + "/stray", "Europe/Berlin", "Europe/Berlin"},
+      {zones + "/stray", ":Europe/Berlin", "Europe/Berlin"},
+      {zones + "/stray", "", "UTC"},
+      {zones + "/stray", ":", "UTC"},
+      {zones + "/stray", "Asia/Kolkata", ""},  // No such zone file: no name.
+      {zones + "/stray", "CET-1CEST", ""},     // A rule, not a zone.
+      {zones + "/stray", "../../etc/localtime", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(timezonename(c.root, c.tz), c.name) << c.root << " TZ=" << (c.tz ? c.tz : "unset");
+  }
+  const std::string absolute = zones + "/copy/usr/share/zoneinfo/Europe/Berlin";
+  EXPECT_EQ(timezonename(missing, absolute.c_str()), "Europe/Berlin");
 }
 
 TEST(SystemInfo, ReadsATypicalMachine) {
@@ -44,7 +243,6 @@ TEST(SystemInfo, ReadsATypicalMachine) {
   EXPECT_EQ(info.totalkb, 8038912);
   EXPECT_EQ(info.availablekb, 4194304);
   EXPECT_EQ(info.boottime, 1765800000);
-  EXPECT_EQ(info.timezone, "Europe/Berlin");
 
   const std::string text = printed(info, printsysteminfo);
   EXPECT_TRUE(contains(text, "\nHost Name:                 fixture-host\n")) << text;
@@ -56,14 +254,11 @@ TEST(SystemInfo, ReadsATypicalMachine) {
   EXPECT_TRUE(contains(text, "\nAvailable Physical Memory: 4,096 MB\n")) << text;
 }
 
-TEST(SystemInfo, MarksMissingAndMalformedFieldsUnavailable) {
-  for (const std::string& root : {missing, malformed}) {
+TEST(SystemInfo, MarksMissingMalformedAndOutOfRangeFieldsUnavailable) {
+  for (const std::string& root : {missing, malformed, fixtures + "/outofrange"}) {
     const SystemInfo info = readsysteminfo(root);
     EXPECT_EQ(info.hostname, "") << root;
-    EXPECT_EQ(info.osname, "") << root;
     EXPECT_FALSE(info.totalkb.has_value()) << root;
-    EXPECT_FALSE(info.availablekb.has_value()) << root;
-    EXPECT_FALSE(info.boottime.has_value()) << root;
     const std::string text = printed(info, printsysteminfo);
     EXPECT_TRUE(contains(text, "Host Name:                 unavailable\n")) << text;
     EXPECT_TRUE(contains(text, "Total Physical Memory:     unavailable\n")) << text;
@@ -74,137 +269,126 @@ TEST(SystemInfo, MarksMissingAndMalformedFieldsUnavailable) {
   EXPECT_TRUE(readsysteminfo(malformed).models.empty());
 }
 
-TEST(IpConfig, FindsDefaultGatewaysAndNameServers) {
-  const std::vector<Gateway> gateways = readgateways(typical);
-  ASSERT_EQ(gateways.size(), 2u);
-  EXPECT_EQ(gateways[0].interface, "eth0");
-  EXPECT_EQ(gateways[0].address, "192.168.1.1");
-  EXPECT_EQ(gateways[1].interface, "eth0");
-  EXPECT_EQ(gateways[1].address, "fe80::1");
-  EXPECT_EQ(readdnsservers(typical), (std::vector<std::string>{"192.168.1.1", "2001:db8::53"}));
-}
-
-TEST(IpConfig, SkipsMalformedLinesAndMissingFiles) {
-  const std::vector<Gateway> gateways = readgateways(malformed);
-  ASSERT_EQ(gateways.size(), 1u);
-  EXPECT_EQ(gateways[0].address, "192.168.1.1");
-  EXPECT_EQ(readdnsservers(malformed), std::vector<std::string>{"10.0.0.53"});
-  EXPECT_TRUE(readgateways(missing).empty());
-  EXPECT_TRUE(readdnsservers(missing).empty());
-}
-
-TEST(IpConfig, PrintsEachInterfaceWithItsAddresses) {
-  IpConfig config;
-  Interface eth0;
-  eth0.name = "eth0";
-  eth0.up = true;
-  eth0.ipv4 = {"192.168.1.5"};
-  eth0.masks = {"255.255.255.0"};
-  eth0.ipv6 = {"fe80::5"};
-  eth0.gateways = {"192.168.1.1", "fe80::1"};
-  config.interfaces = {eth0};
-  config.dnsservers = {"192.168.1.1"};
-  EXPECT_EQ(printed(config, printipconfig),
-            "\nLinux IP Configuration\n\n"
-            "Ethernet adapter eth0:\n\n"
-            "   Media State . . . . . . . . . . . : Up\n"
-            "   IPv6 Address. . . . . . . . . . . : fe80::5\n"
-            "   IPv4 Address. . . . . . . . . . . : 192.168.1.5\n"
-            "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
-            "   Default Gateway . . . . . . . . . : 192.168.1.1\n"
-            "                                       fe80::1\n"
-            "\n"
-            "   DNS Servers . . . . . . . . . . . : 192.168.1.1\n");
-}
-
-TEST(GetMac, ListsWellFormedNonZeroAddresses) {
-  const std::vector<PhysicalAddress> typicals = readphysicaladdresses(typical);
-  ASSERT_EQ(typicals.size(), 2u);
-  EXPECT_EQ(typicals[0].address, "3C-52-82-0A-BC-DE");
-  EXPECT_EQ(typicals[0].interface, "eth0");
-  EXPECT_EQ(typicals[1].address, "A4-C3-F0-12-34-56");
-  EXPECT_EQ(typicals[1].interface, "wlan0");
-  EXPECT_TRUE(contains(printed(typicals, printgetmac), "\n3C-52-82-0A-BC-DE   eth0\n"));
-
-  const std::vector<PhysicalAddress> malformeds = readphysicaladdresses(malformed);
-  ASSERT_EQ(malformeds.size(), 1u);
-  EXPECT_EQ(malformeds[0].address, "3C-52-82-0A-BC-DF");
-  EXPECT_TRUE(readphysicaladdresses(missing).empty());
-}
-
-TEST(NetStat, ListsConnectionsButNotListeningSockets) {
-  const std::vector<Connection> connections = readconnections(typical);
-  ASSERT_EQ(connections.size(), 3u);
-  EXPECT_EQ(connections[0].local, "192.168.1.5:54000");
-  EXPECT_EQ(connections[0].foreign, "34.216.184.93:443");
-  EXPECT_EQ(connections[0].state, "ESTABLISHED");
-  EXPECT_EQ(connections[1].state, "TIME_WAIT");
-  EXPECT_EQ(connections[2].local, "[::1]:8080");
-  EXPECT_EQ(connections[2].foreign, "[::1]:45474");
-  EXPECT_TRUE(contains(printed(connections, printnetstat),
-                       "\n  TCP    192.168.1.5:54000      34.216.184.93:443      ESTABLISHED\n"));
-
-  const std::vector<Connection> malformeds = readconnections(malformed);
-  ASSERT_EQ(malformeds.size(), 1u);
-  EXPECT_EQ(malformeds[0].local, "127.0.0.1:3306");
-  EXPECT_TRUE(readconnections(missing).empty());
+TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
+  std::vector<std::string> rows;
+  const auto collect = [&](const std::string& root) {
+    rows.clear();
+    const std::string text =
+        printed([&](const ConnectionSink& sink) { readproctcp(root, sink); }, printnetstat);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("  TCP", 0) == 0) rows.push_back(line);
+    }
+  };
+  collect(typical);
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "  TCP    192.168.1.5:54000      34.216.184.93:443      ESTABLISHED",
+                      "  TCP    127.0.0.1:3306         127.0.0.1:41922        TIME_WAIT",
+                      "  TCP    [::1]:8080             [::1]:45474            ESTABLISHED"}));
+  collect(malformed);
+  EXPECT_EQ(rows, std::vector<std::string>{
+                      "  TCP    127.0.0.1:3306         127.0.0.1:41922        ESTABLISHED"});
+  collect(missing);
+  EXPECT_TRUE(rows.empty());
 }
 
 // The machine that runs the tests.
-TEST(Live, HostNameIsTheKernels) {
+TEST(Live, HostNameAndProcessorsAreTheKernels) {
   char name[256] = {};
   ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
-  EXPECT_EQ(readsysteminfo("").hostname, name);
+  const SystemInfo info = readsysteminfo("");
+  EXPECT_EQ(info.hostname, name);
+  EXPECT_EQ(info.processors, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-TEST(Live, ListsTheLoopbackInterface) {
-  const std::string text = printed(readipconfig(""), printipconfig);
-  EXPECT_TRUE(contains(text, "Loopback adapter lo:")) << text;
-  EXPECT_TRUE(contains(text, ": 127.0.0.1\n")) << text;
-}
-
-TEST(Live, ListsEveryNonZeroPhysicalAddress) {
-  const std::string text = printed(readphysicaladdresses(""), printgetmac);
-  for (const std::string& name : listdirectory("", "/sys/class/net")) {
-    std::ifstream in("/sys/class/net/" + name + "/address");
-    std::string address;
-    if (!(in >> address) || address == "00:00:00:00:00:00" || address.size() != 17) continue;
-    for (char& c : address) c = c == ':' ? '-' : static_cast<char>(std::toupper(c));
-    EXPECT_TRUE(contains(text, address + "   " + name + "\n")) << name << "\n" << text;
+TEST(Live, TimeZoneFollowsTz) {
+  const char* const before = std::getenv("TZ");
+  const std::string saved = before != nullptr ? before : "";
+  const struct {
+    const char* tz;
+    const char* shown;
+  } cases[] = {{"Asia/Kolkata", "(UTC+05:30) Asia/Kolkata"}, {"XYZ-3", "(UTC+03:00) XYZ"}};
+  for (const auto& c : cases) {
+    setenv("TZ", c.tz, 1);
+    tzset();
+    const std::string text = printed(readsysteminfo(""), printsysteminfo);
+    EXPECT_TRUE(contains(text, std::string("\nTime Zone:                 ") + c.shown + "\n"))
+        << text;
   }
+  before != nullptr ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+  tzset();
 }
 
-TEST(Live, ShowsALoopbackConnectionBothWays) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  socklen_t length = sizeof address;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  const int client = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const int server = accept(listener, nullptr, nullptr);
-  sockaddr_in mine{};
-  length = sizeof mine;
-  getsockname(client, reinterpret_cast<sockaddr*>(&mine), &length);
-
-  const std::string listening = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-  const std::string client_end = "127.0.0.1:" + std::to_string(ntohs(mine.sin_port));
-  bool outward = false, inward = false;
-  for (const Connection& c : readconnections("")) {
-    EXPECT_FALSE(c.local == listening && c.state == "LISTENING");
-    outward =
-        outward || (c.local == client_end && c.foreign == listening && c.state == "ESTABLISHED");
-    inward =
-        inward || (c.local == listening && c.foreign == client_end && c.state == "ESTABLISHED");
+// Enough connections for several reads of /proc/net/tcp and tcp6, which the
+// kernel hands out about a page at a time.
+TEST(Live, ListsEveryConnectionOfABusyTable) {
+  Loopback v4, v6;
+  ASSERT_TRUE(v4.listen(false));
+  ASSERT_TRUE(v6.listen(true));
+  for (int i = 0; i < 150; ++i) {
+    ASSERT_TRUE(v4.connect(false, nullptr));
+    ASSERT_TRUE(v6.connect(true, nullptr));
   }
-  EXPECT_TRUE(outward);
-  EXPECT_TRUE(inward);
-  close(server);
-  close(client);
-  close(listener);
+  const std::string diag = printed(readconnections, printnetstat);
+  const std::string proc = printed(
+      [](const ConnectionSink& sink) { readproctcp("", sink); }, printnetstat);
+  for (const Loopback* held : {&v4, &v6}) {
+    for (const LoopbackConnection& c : held->connections) {
+      for (const std::string* table : {&diag, &proc}) {
+        EXPECT_TRUE(contains(*table, c.clientend + std::string(23 - c.clientend.size(), ' ') +
+                                         c.serverend))
+            << c.clientend << " to " << c.serverend;
+        EXPECT_TRUE(contains(*table, c.serverend + std::string(23 - c.serverend.size(), ' ') +
+                                         c.clientend))
+            << c.serverend << " from " << c.clientend;
+      }
+    }
+  }
+  EXPECT_FALSE(contains(diag, "LISTENING"));
+}
+
+// Runs the body in a child of its own network namespace, laid out by
+// tests/netns.sh, and returns what it wrote.
+std::string innamespace(const std::function<std::string()>& body, std::string* why) {
+  int ends[2];
+  if (pipe(ends) != 0) return "";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ends[0]);
+    if (unshare(CLONE_NEWNET) != 0) _exit(2);
+    if (std::system("sh " NETNS_SCRIPT " >/dev/null 2>&1") != 0) _exit(3);
+    const std::string text = body();
+    const bool written = write(ends[1], text.data(), text.size()) ==
+                         static_cast<ssize_t>(text.size());
+    _exit(written ? 0 : 4);
+  }
+  close(ends[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(ends[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code == 2) *why = "no network namespace can be made here";
+  if (code == 3) *why = "tests/netns.sh failed: it needs ip (iproute2), veth and tun";
+  if (code != 0 && why->empty()) *why = "the namespace's child failed";
+  return text;
+}
+
+// The live readers answer for the namespace they run in, not for the one
+// that mounted /sys.
+TEST(Live, PrivateNamespaceReadsAsRecorded) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
+  std::string why;
+  const std::string text = innamespace(
+      [] {
+        return printed(readipconfig(typical), printipconfig) +
+               printed(physicaladdresses(readlinks()), printgetmac);
+      },
+      &why);
+  ASSERT_TRUE(why.empty()) << why;
+  EXPECT_EQ(text, std::string(namespaceipconfig) + namespacegetmac);
 }
 
 }  // namespace

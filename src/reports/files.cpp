@@ -1,11 +1,8 @@
 #include "files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <sstream>
 
@@ -51,27 +48,6 @@ std::string trim(const std::string& text) {
   const size_t first = text.find_first_not_of(blanks);
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-bool ishex(const std::string& text, size_t length) {
-  if (text.empty() || (length != 0 && text.size() != length)) return false;
-  for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
-std::vector<std::string> listdirectory(const std::string& root, const std::string& path) {
-  std::vector<std::string> names;
-  DIR* directory = opendir((root + path).c_str());
-  if (directory == nullptr) return names;
-  while (const dirent* entry = readdir(directory)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(directory);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace reports

@@ -19,10 +19,4 @@ std::vector<std::string> words(const std::string& line);
 
 std::string trim(const std::string& text);
 
-// Whether text is all hex digits, and of the given length when one is given.
-bool ishex(const std::string& text, size_t length = 0);
-
-// The names in a directory, sorted; none when it cannot be read.
-std::vector<std::string> listdirectory(const std::string& root, const std::string& path);
-
 }  // namespace reports

@@ -112,23 +112,6 @@ bool procendpoint(std::string_view text, int* family, unsigned char* address,
   return true;
 }
 
-bool dumpfamily(int family, const ConnectionSink& sink) {
-  struct {
-    nlmsghdr header;
-    inet_diag_req_v2 body;
-  } request{};
-  request.header.nlmsg_len = sizeof request;
-  request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-  request.header.nlmsg_seq = 1;
-  request.body.sdiag_family = static_cast<unsigned char>(family);
-  request.body.sdiag_protocol = IPPROTO_TCP;
-  // Every state from ESTABLISHED to NEW_SYN_RECV, but for listening sockets.
-  request.body.idiag_states = 0x1ffeu & ~(1u << listening);
-  return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request,
-                     [&](std::string_view chunk) { decodesockdiag(chunk, sink); });
-}
-
 // Hands whole lines to the decoder; a line cut by a read waits for the rest.
 void readproctable(const std::string& path, const ConnectionSink& sink) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -194,6 +177,22 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
   return taken;
 }
 
+bool diagdump(int family, const std::function<void(std::string_view chunk)>& chunk) {
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 body;
+  } request{};
+  request.header.nlmsg_len = sizeof request;
+  request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  request.header.nlmsg_seq = 1;
+  request.body.sdiag_family = static_cast<unsigned char>(family);
+  request.body.sdiag_protocol = IPPROTO_TCP;
+  // Every state from ESTABLISHED to NEW_SYN_RECV, but for listening sockets.
+  request.body.idiag_states = 0x1ffeu & ~(1u << listening);
+  return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk);
+}
+
 void readproctcp(const std::string& root, const ConnectionSink& sink) {
   readproctable(root + "/proc/net/tcp", sink);
   readproctable(root + "/proc/net/tcp6", sink);
@@ -202,9 +201,11 @@ void readproctcp(const std::string& root, const ConnectionSink& sink) {
 void readconnections(const ConnectionSink& sink) {
   for (const int family : {AF_INET, AF_INET6}) {
     bool handed = false;
-    const bool ok = dumpfamily(family, [&](const Connection& connection) {
-      handed = true;
-      sink(connection);
+    const bool ok = diagdump(family, [&](std::string_view chunk) {
+      decodesockdiag(chunk, [&](const Connection& connection) {
+        handed = true;
+        sink(connection);
+      });
     });
     // Without sock_diag (a kernel built without it, a sandbox that refuses
     // it), the /proc table tells the same.

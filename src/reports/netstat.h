@@ -26,6 +26,10 @@ void decodesockdiag(std::string_view chunk, const ConnectionSink& sink);
 // of the text it took, up to the end of its last whole line.
 size_t decodeproctcp(std::string_view text, const ConnectionSink& sink);
 
+// The raw sock_diag dump of one family's TCP sockets, listening ones left
+// out, chunk by chunk.
+bool diagdump(int family, const std::function<void(std::string_view chunk)>& chunk);
+
 // From /proc/net/tcp and tcp6 under root, read to the end.
 void readproctcp(const std::string& root, const ConnectionSink& sink);
 

@@ -1,0 +1,30 @@
+// Loopback TCP connections held open by a test, in the calling process's
+// network namespace.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct LoopbackConnection {
+  int client = -1, server = -1;
+  std::string clientend, serverend;  // As the reports write them.
+};
+
+class Loopback {
+ public:
+  ~Loopback();
+  // Listens on 127.0.0.1, or on [::] for IPv6 (which also takes IPv4 through
+  // mapped addresses); false when the address cannot be had.
+  bool listen(bool ipv6);
+  // Connects to the listener from 127.0.0.1 or [::1], and accepts.
+  bool connect(bool fromipv6, LoopbackConnection* made);
+  // Closes every connection with a reset, so that none is left waiting.
+  void reset();
+
+  std::vector<LoopbackConnection> connections;
+
+ private:
+  int listener_ = -1;
+  bool ipv6_ = false;
+  unsigned short port_ = 0;
+};
