@@ -5,12 +5,14 @@
 //   bench [runs]   (3 by default)
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "loopback.h"
+#include "netstat.h"
 #include "pty_screen.h"
 #include "reports.h"
 #include "screen_texts.h"
@@ -164,6 +168,130 @@ struct Column {
   std::vector<Run> runs;
 };
 
+struct Finished {
+  double seconds = 0;
+  double peakkib = 0;
+};
+
+// Runs a command with no input and its output to the given file, and times
+// it; extra NAME=VALUE settings go into its environment.
+Finished runto(const std::vector<std::string>& argv, const std::string& output,
+               const std::vector<std::string>& environment = {}) {
+  const double start = now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  rusage usage{};
+  wait4(pid, nullptr, 0, &usage);
+  return {now() - start, static_cast<double>(usage.ru_maxrss)};
+}
+
+size_t countlines(const std::string& path, const std::string& part) {
+  std::ifstream in(path);
+  size_t count = 0;
+  for (std::string line; std::getline(in, line);) count += line.find(part) != std::string::npos;
+  return count;
+}
+
+// Loopback connections of one family held open by a child process, since a
+// process may not hold descriptors enough for both ends of them all. The
+// child closes them with a reset when the holder goes.
+struct Holder {
+  Holder(bool ipv6, int count) {
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      close(release[1]);
+      Loopback loopback;
+      bool ok = loopback.listen(ipv6);
+      for (int i = 0; ok && i < count; ++i) ok = loopback.connect(ipv6, nullptr);
+      const char answer = ok ? 'y' : 'n';
+      if (write(ready[1], &answer, 1) != 1) _exit(1);
+      char wait;
+      while (read(release[0], &wait, 1) < 0 && errno == EINTR) {
+      }
+      loopback.reset();
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    releaser = release[1];
+    char answer = 'n';
+    held = pid > 0 && read(ready[0], &answer, 1) == 1 && answer == 'y';
+    close(ready[0]);
+  }
+  ~Holder() {
+    if (releaser >= 0) close(releaser);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+  pid_t pid = -1;
+  int releaser = -1;
+  bool held = false;
+};
+
+// The connection table at growing sizes: the whole run with its pauses left
+// out, beside ss and netstat on the same table, and the two raw sources the
+// report could read, timed in-process.
+std::string connectiontable(int runs) {
+  const std::vector<std::string> quiet = {"LD_PRELOAD=" NOSLEEP};
+  std::ostringstream table;
+  table << "| established connections | qelinfo run, pauses aside (ms) | ss -tan (ms) | "
+           "netstat -tan (ms) | qelinfo / ss | qelinfo peak RSS (MiB) | rows listed | "
+           "raw sock_diag dump (ms) | raw /proc read (ms) |\n|---|---|---|---|---|---|---|---|---|\n";
+  for (const int count : {0, 1000, 10000}) {
+    std::cerr << "connection table at " << count << "..." << std::endl;
+    Holder v4(false, count / 2), v6(true, count - count / 2);
+    if (!v4.held || !v6.held) {
+      table << "| " << count << " | could not be held open here |||||||\n";
+      continue;
+    }
+    std::vector<double> run, ss, netstat, diag, proc, peak;
+    for (int i = 0; i < runs; ++i) {
+      const Finished finished = runto({QELINFO_NATIVE}, "/dev/null", quiet);
+      run.push_back(finished.seconds);
+      peak.push_back(finished.peakkib);
+      ss.push_back(runto({"ss", "-tan"}, "/dev/null").seconds);
+      netstat.push_back(runto({"netstat", "-tan"}, "/dev/null").seconds);
+      double start = now();
+      for (const int family : {AF_INET, AF_INET6}) {
+        reports::diagdump(family, [](std::string_view) {});
+      }
+      diag.push_back(now() - start);
+      start = now();
+      for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        const int fd = open(path, O_RDONLY);
+        static char buffer[65536];
+        while (read(fd, buffer, sizeof buffer) > 0) {
+        }
+        close(fd);
+      }
+      proc.push_back(now() - start);
+    }
+    runto({QELINFO_NATIVE}, "bench-report.txt", quiet);
+    const size_t rows = countlines("bench-report.txt", "ESTABLISHED");
+    std::remove("bench-report.txt");
+    std::ostringstream ratio;
+    ratio << std::fixed << std::setprecision(2) << median(run) / median(ss);
+    table << "| " << count << " | " << ms(median(run)) << " | " << ms(median(ss)) << " | "
+          << ms(median(netstat)) << " | " << ratio.str() << " | " << fixed1(median(peak) / 1024) << " | " << rows << " of at least " << 2 * count
+          << " | " << ms(median(diag)) << " | " << ms(median(proc)) << " |\n";
+  }
+  return table.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,6 +372,8 @@ int main(int argc, char** argv) {
           << strippedsize(QELINFO_WINDOWS_EXE, "x86_64-w64-mingw32-strip") / 1024 << " |\n";
   }
 
+  const std::string connections = connectiontable(std::max(runs, 5));
+
   char date[32];
   const std::time_t today = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&today));
@@ -257,7 +387,14 @@ int main(int argc, char** argv) {
       << runs * 10
       << "), the native tools as processes into /dev/null. Under Wine, CPU and memory are "
          "the wine process's own, without wineserver's.\n\n"
-      << table.str();
+      << table.str()
+      << "\n## The connection table at scale\n\nLoopback connections held open by the "
+         "benchmark, half IPv4 and half IPv6, both ends listed; closed with a reset. The run "
+         "has its pauses left out by a preloaded shim and writes to /dev/null; the raw columns "
+         "time only the kernel's side: the sock_diag dump of both families, and reading "
+         "/proc/net/tcp and tcp6 to the end. Medians of "
+      << std::max(runs, 5) << ".\n\n"
+      << connections;
   std::cout << page.str();
   std::ofstream(BENCHMARKS_FILE) << page.str();
   return 0;
