@@ -1,4 +1,7 @@
 // qelinfo: a machine's system and network diagnosis on one console.
+#include <cctype>
+#include <cstdio>
+#include <iomanip>
 #include <iostream>
 #include <string>
 
@@ -7,6 +10,21 @@
 
 // The word typed at the exit prompt.
 std::string command;
+
+namespace {
+
+// Reads one word as >> does, but keeps no more than its first 256
+// characters: an endless word must not fill the memory. The rest of the word
+// is read and dropped, so that the read still ends at the white space after
+// it, or at the end of input.
+void readword(std::istream& in, std::string& word) {
+  in >> std::setw(256) >> word;
+  std::streambuf* buffer = in.rdbuf();
+  for (int c = buffer->sgetc(); c != EOF && !std::isspace(c); c = buffer->snextc()) {
+  }
+}
+
+}  // namespace
 
 int main(int, char**) {
   // 1-2. A clean console and the opening banner.
@@ -23,16 +41,20 @@ int main(int, char**) {
   gotoxy(2, 7);
   std::cout << "Hello dear," << std::endl;
   gotoxy(15, 7);
-  std::cout << username << std::endl;
+  platform::writeusername(username);
+  std::cout << std::endl;
 
   // 6-7. The progress line: three groups of four dots a second apart, with
-  // one more second between groups.
+  // one more second between groups. Each pause ends on its mark, a whole
+  // second after the one before, counted from the moment the text shows.
   gotoxy(2, 9);
   std::cout << "Please wait, we are fetching system information." << std::flush;
+  long long mark = platform::now();
+  const auto pause = [&mark] { platform::sleepuntil(mark += 1000000); };
   for (int group = 0; group < 3; ++group) {
-    if (group > 0) platform::sleep(1000);
+    if (group > 0) pause();
     for (int tick = 0; tick < 4; ++tick) {
-      platform::sleep(1000);
+      pause();
       std::cout << '.' << std::flush;
     }
   }
@@ -49,7 +71,7 @@ int main(int, char**) {
   // 9-11. The closing banner, then wait for one typed word.
   drawclosingbanner();
   std::cout << "Enter anykey to exit" << std::flush;
-  std::cin >> command;
+  readword(std::cin, command);
 
   // 12. Nothing in the run counts as a failure.
   return 0;

@@ -24,13 +24,24 @@ namespace platform {
 // Returns false when the console refuses the placement.
 bool setcursorposition(COORD cell);
 
-// Suspends the calling thread for the given number of milliseconds.
-void sleep(unsigned long milliseconds);
+// A moment on a clock that only goes forward, in microseconds.
+long long now();
+
+// Suspends the calling thread until the clock reaches the moment, so that a
+// late wake-up never carries into the next pause; returns at once when the
+// moment has passed.
+void sleepuntil(long long moment);
 
 // Writes the login name, terminated, into the buffer. On the way in *size is
 // the buffer's room; on success it becomes the name's length with the
 // terminator. On failure the buffer is left untouched.
 bool username(char* buffer, unsigned long* size);
+
+// Writes the login name to standard output. Where that is a console that
+// takes wide text, the name is looked up again in wide characters, so that
+// it shows as the user wrote it in any script; elsewhere the 8-bit name is
+// written as it is.
+void writeusername(const char* name);
 
 // Runs a command line through the command processor, with this program's
 // console as the child's, and returns its exit status when it has finished.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -19,12 +20,21 @@ namespace {
 // with SIGPIPE, so the signal is ignored from start-up on.
 const bool sigpipeignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 
-bool terminalsize(unsigned short* columns, unsigned short* rows) {
+// A terminal that takes escape sequences. TERM=dumb says it shows them as
+// text, so it is written to as to a file.
+bool isterminal() {
+  const char* term = std::getenv("TERM");
+  return isatty(STDOUT_FILENO) && (term == nullptr || std::strcmp(term, "dumb") != 0);
+}
+
+// Whether the cell lies inside the terminal. A terminal that tells no size,
+// or 0x0 as serial consoles do, takes the cell as a console would.
+bool inside(COORD cell) {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return false;
-  *columns = size.ws_col;
-  *rows = size.ws_row;
-  return true;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return true;
+  }
+  return cell.X < size.ws_col && cell.Y < size.ws_row;
 }
 
 }  // namespace
@@ -32,19 +42,23 @@ bool terminalsize(unsigned short* columns, unsigned short* rows) {
 namespace platform {
 
 bool setcursorposition(COORD cell) {
-  unsigned short columns = 0, rows = 0;
-  if (!isatty(STDOUT_FILENO) || !terminalsize(&columns, &rows)) return false;
-  if (cell.X < 0 || cell.Y < 0 || cell.X >= columns || cell.Y >= rows) return false;
+  if (!isterminal() || cell.X < 0 || cell.Y < 0 || !inside(cell)) return false;
   // The sequence goes through std::cout so that it stays in order with text
   // already written there.
   std::cout << "\x1b[" << cell.Y + 1 << ';' << cell.X + 1 << 'H' << std::flush;
   return true;
 }
 
-void sleep(unsigned long milliseconds) {
-  timespec left{static_cast<time_t>(milliseconds / 1000),
-                static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+long long now() {
+  timespec moment{};
+  clock_gettime(CLOCK_MONOTONIC, &moment);
+  return static_cast<long long>(moment.tv_sec) * 1000000 + moment.tv_nsec / 1000;
+}
+
+void sleepuntil(long long moment) {
+  const timespec until{static_cast<time_t>(moment / 1000000),
+                       static_cast<long>(moment % 1000000) * 1000};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
 }
 
@@ -64,11 +78,13 @@ bool username(char* buffer, unsigned long* size) {
   return true;
 }
 
+void writeusername(const char* name) { std::cout << name; }
+
 int run(const char* commandline) {
   const std::string line = commandline;
   if (line == "CLS") {
     // Clears the screen and its scrollback and homes the cursor.
-    if (isatty(STDOUT_FILENO)) std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
+    if (isterminal()) std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
     return 0;
   }
   if (reports::run(line, std::cout)) return 0;

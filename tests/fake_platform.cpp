@@ -6,9 +6,12 @@
 //   QELINFO_FAKE_USER    the login name to answer with
 //   QELINFO_FAKE_LOOKUP  "fail" makes the login-name lookup fail
 //   QELINFO_FAKE_FAIL    a command line that fails as an unknown command
+//   QELINFO_FAKE_LATE    how many milliseconds late each sleep wakes
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 
 #include "platform.h"
@@ -45,7 +48,18 @@ bool setcursorposition(COORD cell) {
   return true;
 }
 
-void sleep(unsigned long milliseconds) { record("sleep " + std::to_string(milliseconds)); }
+// The clock moves only when the program sleeps, and each wake-up comes
+// QELINFO_FAKE_LATE milliseconds after the moment asked for.
+long long fakeclock = 0;
+
+long long now() { return fakeclock; }
+
+void sleepuntil(long long moment) {
+  record("sleep until " + std::to_string(moment / 1000));
+  fakeclock = std::max(fakeclock, moment) + std::atoll(env("QELINFO_FAKE_LATE").c_str()) * 1000;
+}
+
+void writeusername(const char* name) { std::cout << name; }
 
 bool username(char* buffer, unsigned long* size) {
   record("username " + std::to_string(*size));

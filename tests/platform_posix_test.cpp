@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -16,6 +17,9 @@
 #include "platform.h"
 
 namespace {
+
+// What the layer writes to a terminal depends on TERM, so the tests set it.
+const bool termset = setenv("TERM", "xterm", 1) == 0;
 
 // Points a file descriptor somewhere else for the length of a test.
 class Redirect {
@@ -62,6 +66,7 @@ std::string captured(int fd, Body body) {
 }
 
 TEST(PosixLayer, PlacesTheCursorOnlyInsideATerminal) {
+  ASSERT_TRUE(termset);
   int master = -1, slave = -1;
   winsize size{};
   size.ws_row = 24;
@@ -84,6 +89,31 @@ TEST(PosixLayer, PlacesTheCursorOnlyInsideATerminal) {
     EXPECT_EQ(platform::run("CLS"), 0);
   });
   EXPECT_EQ(piped, "");
+}
+
+// A terminal of size 0x0 (a serial console) is placed in as a console is;
+// one with TERM=dumb shows escape sequences as text, so it gets none.
+TEST(PosixLayer, TerminalsThatTellLittle) {
+  const struct {
+    const char* term;
+    const char* written;
+  } cases[] = {{"vt100", "\x1b[8;16H\x1b[201;301H\x1b[H\x1b[2J\x1b[3J"}, {"dumb", ""}};
+  for (const auto& c : cases) {
+    setenv("TERM", c.term, 1);
+    int master = -1, slave = -1;
+    winsize unknown{};
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &unknown), 0);
+    {
+      Redirect redirect(STDOUT_FILENO, slave);
+      EXPECT_EQ(platform::setcursorposition(COORD{15, 7}), *c.written != '\0') << c.term;
+      platform::setcursorposition(COORD{300, 200});
+      platform::run("CLS");
+    }
+    EXPECT_EQ(readall(master), c.written) << c.term;
+    close(slave);
+    close(master);
+  }
+  setenv("TERM", "xterm", 1);
 }
 
 TEST(PosixLayer, ClearsATerminalWithItsScrollback) {
@@ -127,17 +157,16 @@ TEST(PosixLayer, AnswersTheToolsAndNamesAnUnknownCommand) {
 
 extern "C" void onalarm(int) {}
 
-TEST(PosixLayer, SleepsTheFullPauseThroughASignal) {
+TEST(PosixLayer, SleepsUntilTheMomentThroughASignal) {
   struct sigaction action {};
   action.sa_handler = onalarm;  // Without SA_RESTART, the signal interrupts the pause.
   sigaction(SIGALRM, &action, nullptr);
   itimerval timer{};
   timer.it_value.tv_usec = 20000;
   setitimer(ITIMER_REAL, &timer, nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  platform::sleep(150);
-  const auto slept = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(slept, std::chrono::milliseconds(150));
+  const long long moment = platform::now() + 150000;
+  platform::sleepuntil(moment);
+  EXPECT_GE(platform::now(), moment);
   signal(SIGALRM, SIG_DFL);
 }
 

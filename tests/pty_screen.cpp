@@ -14,12 +14,34 @@
 
 namespace {
 
+void appendutf8(uint32_t c, std::string* out) {
+  if (c < 0x80) {
+    *out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out += static_cast<char>(0xc0 | c >> 6);
+    *out += static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    *out += static_cast<char>(0xe0 | c >> 12);
+    *out += static_cast<char>(0x80 | (c >> 6 & 0x3f));
+    *out += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    *out += static_cast<char>(0xf0 | c >> 18);
+    *out += static_cast<char>(0x80 | (c >> 12 & 0x3f));
+    *out += static_cast<char>(0x80 | (c >> 6 & 0x3f));
+    *out += static_cast<char>(0x80 | (c & 0x3f));
+  }
+}
+
+// A row's text in UTF-8; the right half of a wide character adds nothing.
 std::string text(const VTermScreenCell* cells, int count) {
   std::string line;
   for (int i = 0; i < count; ++i) {
     const uint32_t c = cells[i].chars[0];
-    if (cells[i].width == 0) continue;
-    line += (c == 0) ? ' ' : (c < 0x80 ? static_cast<char>(c) : '?');
+    if (cells[i].width == 0 || c == static_cast<uint32_t>(-1)) continue;
+    if (c == 0) line += ' ';
+    for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cells[i].chars[k] != 0; ++k) {
+      appendutf8(cells[i].chars[k], &line);
+    }
   }
   return line.substr(0, line.find_last_not_of(' ') + 1);
 }

@@ -27,6 +27,7 @@ struct Fake {
   std::string failing;  // A command line that fails.
   std::string arguments;
   std::string input = "bye\n";
+  int late = 0;  // Milliseconds that each pause wakes late.
 };
 
 struct Result {
@@ -69,8 +70,11 @@ Result runfake(const Fake& fake) {
   setenvironment("QELINFO_FAKE_USER", fake.user);
   setenvironment("QELINFO_FAKE_LOOKUP", fake.lookupfails ? "fail" : "ok");
   setenvironment("QELINFO_FAKE_FAIL", fake.failing);
-  const std::string line = std::string(FAKE_PROGRAM) + " " + fake.arguments + " < " + stem +
-                           ".in > " + stem + ".out 2>&1";
+  setenvironment("QELINFO_FAKE_LATE", std::to_string(fake.late));
+  const std::string limit =
+      ADDRESS_SPACE_KIB > 0 ? "ulimit -v " + std::to_string(ADDRESS_SPACE_KIB) + "; " : "";
+  const std::string line = limit + FAKE_PROGRAM + " " + fake.arguments + " < " +
+                           stem + ".in > " + stem + ".out 2>&1";
   const int status = std::system(line.c_str());
   return {status, readfile(stem + ".out")};
 }
@@ -84,9 +88,14 @@ std::string transcript(const std::string& name, const std::string& word,
   t += "[username 257]";
   t += "[at 2,7]Hello dear,\n[at 15,7]" + name + "\n";
   t += "[at 2,9]" + progress;
+  // Each pause ends on its mark, counted from the progress text: the dots at
+  // 1-4, 6-9 and 11-14 s.
+  int second = 0;
   for (int group = 0; group < 3; ++group) {
-    if (group > 0) t += "[sleep 1000]";
-    for (int tick = 0; tick < 4; ++tick) t += "[sleep 1000].";
+    if (group > 0) t += "[sleep until " + std::to_string(++second * 1000) + "]";
+    for (int tick = 0; tick < 4; ++tick) {
+      t += "[sleep until " + std::to_string(++second * 1000) + "].";
+    }
   }
   for (const char* tool : tools) {
     t += std::string("[run ") + tool + "]";
@@ -101,6 +110,15 @@ std::string transcript(const std::string& name, const std::string& word,
 // read would appear after the record instead of before it.
 TEST(Run, FollowsTheStepsInOrderAndExitsZero) {
   const Result result = runfake(Fake());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, transcript("tester", "bye"));
+}
+
+// A late wake-up does not move the marks that follow it.
+TEST(Run, PausesKeepTheirMarksWhenWakingLate) {
+  Fake fake;
+  fake.late = 300;
+  const Result result = runfake(fake);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, transcript("tester", "bye"));
 }
@@ -155,6 +173,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{"WithoutLineEnd", "x", "x"}, PromptCase{"EmptyInput", "", ""},
                       PromptCase{"OnlyBlanksThenEnd", "\n \n\t\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A word of 100 MB, as from /dev/zero, is read to its end at the blank that
+// follows, and only its first 256 characters are kept. Natively the run has
+// far less address space than the word would take.
+TEST(Run, KeepsABoundedPrefixOfAnEndlessWord) {
+  Fake fake;
+  fake.input = std::string(100 << 20, 'w') + " next\n";
+  const Result result = runfake(fake);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, transcript("tester", std::string(256, 'w')));
+}
 
 TEST(Run, IgnoresItsArguments) {
   Fake fake;

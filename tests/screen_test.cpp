@@ -114,8 +114,12 @@ class WineScreen : public ::testing::Test {
 };
 
 // Wine 8 has no getmac: the command processor says so and the run goes on.
+// The name mixes Latin accents, Greek and CJK, which no 8-bit code page
+// holds together; in a UTF-8 terminal it shows as written.
 TEST_F(WineScreen, WindowsExecutableInATerminal) {
-  checkterminalrun(windows("qeluser"), 60, 80, "getmac");
+  Program program = windows("jürgen_José_Ωμέγα_漢字");
+  program.environment.push_back("LC_ALL=C.UTF-8");
+  checkterminalrun(program, 60, 80, "getmac");
 }
 
 TEST_F(WineScreen, WindowsExecutableGreetsTheLongestLoginNameWhole) {
