@@ -39,9 +39,12 @@ native:
 	cmake --preset native -DQELINFO_WINDOWS_EXE=$(CURDIR)/build/windows/qelinfo.exe
 	cmake --build --preset native
 
+# The program, and apart from it the tests that run under Wine.
 windows:
 	cmake --preset windows
 	cmake --build --preset windows
+	cmake --preset windows-tests
+	cmake --build --preset windows-tests
 
 wineprefix:
 	@test -f $(WINEPREFIX)/system.reg || WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init

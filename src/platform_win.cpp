@@ -68,3 +68,10 @@ void writeusername(const char* name) {
 int run(const char* commandline) { return std::system(commandline); }
 
 }  // namespace platform
+
+// GCC's default handler for an uncaught exception names the exception's
+// type, and with it links in the whole C++ demangler, a twentieth of the
+// executable. The program throws nothing on purpose: a plain abort serves.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx

@@ -344,6 +344,24 @@ int main(int argc, char** argv) {
             " s, deviation (ms)",
         [d](const Run& r) { return (r.dots[d] - ideal[d]) * 1000; });
   }
+  row("spread of the dots' deviations, max - min (ms)", [](const Run& r) {
+    double low = 1e9, high = -1e9;
+    for (int d = 0; d < 12; ++d) {
+      low = std::min(low, r.dots[d] - ideal[d]);
+      high = std::max(high, r.dots[d] - ideal[d]);
+    }
+    return (high - low) * 1000;
+  });
+  row("growth of the deviation per dot, least squares (ms)", [](const Run& r) {
+    double meanx = 0, meany = 0;
+    for (int d = 0; d < 12; ++d) meanx += d / 12.0, meany += (r.dots[d] - ideal[d]) / 12;
+    double sxy = 0, sxx = 0;
+    for (int d = 0; d < 12; ++d) {
+      sxy += (d - meanx) * (r.dots[d] - ideal[d] - meany);
+      sxx += (d - meanx) * (d - meanx);
+    }
+    return sxy / sxx * 1000;
+  });
   row("worst dot deviation (ms)", [](const Run& r) {
     double worst = 0;
     for (int d = 0; d < 12; ++d) worst = std::max(worst, std::abs(r.dots[d] - ideal[d]));
@@ -373,6 +391,19 @@ int main(int argc, char** argv) {
   }
 
   const std::string connections = connectiontable(std::max(runs, 5));
+
+  // A single word of 100 MB at the prompt, as from /dev/zero.
+  {
+    std::ofstream("bench-word.txt") << std::string(100 << 20, 'w') << " next\n";
+  }
+  const Finished idle = runto({"sh", "-c", "exec \"$0\" < /dev/null", QELINFO_NATIVE},
+                              "/dev/null", {"LD_PRELOAD=" NOSLEEP});
+  const Finished word = runto({"sh", "-c", "exec \"$0\" < bench-word.txt", QELINFO_NATIVE},
+                              "/dev/null", {"LD_PRELOAD=" NOSLEEP});
+  std::remove("bench-word.txt");
+  table << "\n| input at the prompt | peak RSS (MiB) |\n|---|---|\n| none | "
+        << fixed1(idle.peakkib / 1024) << " |\n| one word of 100 MB | "
+        << fixed1(word.peakkib / 1024) << " |\n";
 
   char date[32];
   const std::time_t today = std::time(nullptr);

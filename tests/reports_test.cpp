@@ -2,6 +2,7 @@
 // fixture trees, then live, in this machine's network namespace and in
 // private ones that the tests make.
 #include <gtest/gtest.h>
+#include <linux/if_addr.h>
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -52,49 +53,69 @@ std::string recorded(const std::string& name) {
 // The network that tests/netns.sh lays out, as the reports show it, with the
 // name servers of the typical tree.
 const char* const namespaceipconfig =
-    "\nLinux IP Configuration\n"
-    "\nLoopback adapter lo:\n\n"
-    "   Media State . . . . . . . . . . . : Up\n"
+    "\n"
+    "Linux IP Configuration\n"
+    "\n"
+    "Loopback adapter lo:\n"
+    "\n"
+    "   Connection-specific DNS Suffix  . : example.lan\n"
     "   IPv6 Address. . . . . . . . . . . : ::1\n"
     "   IPv4 Address. . . . . . . . . . . : 127.0.0.1\n"
     "   Subnet Mask . . . . . . . . . . . : 255.0.0.0\n"
     "   Default Gateway . . . . . . . . . : \n"
-    "\nEthernet adapter v0p:\n\n"
-    "   Media State . . . . . . . . . . . : Up\n"
-    "   IPv6 Address. . . . . . . . . . . : fe80::ff:fe00:101\n"
+    "\n"
+    "Ethernet adapter v0p:\n"
+    "\n"
+    "   Connection-specific DNS Suffix  . : example.lan\n"
+    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:101%2\n"
     "   Default Gateway . . . . . . . . . : \n"
-    "\nEthernet adapter v0:\n\n"
-    "   Media State . . . . . . . . . . . : Up\n"
+    "\n"
+    "Ethernet adapter v0:\n"
+    "\n"
+    "   Connection-specific DNS Suffix  . : example.lan\n"
     "   IPv6 Address. . . . . . . . . . . : 2001:db8:1::2\n"
-    "   IPv6 Address. . . . . . . . . . . : fe80::ff:fe00:1\n"
+    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:1%3\n"
     "   IPv4 Address. . . . . . . . . . . : 10.1.0.2\n"
     "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
     "   IPv4 Address. . . . . . . . . . . : 10.2.0.2\n"
     "   Subnet Mask . . . . . . . . . . . : 255.255.0.0\n"
     "   Default Gateway . . . . . . . . . : 10.1.0.1\n"
     "                                       2001:db8:1::1\n"
-    "\nEthernet adapter v1p:\n\n"
-    "   Media State . . . . . . . . . . . : Up\n"
-    "   IPv6 Address. . . . . . . . . . . : fe80::ff:fe00:102\n"
+    "\n"
+    "Ethernet adapter v1p:\n"
+    "\n"
+    "   Connection-specific DNS Suffix  . : example.lan\n"
+    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:102%4\n"
     "   Default Gateway . . . . . . . . . : \n"
-    "\nEthernet adapter v1:\n\n"
-    "   Media State . . . . . . . . . . . : Up\n"
+    "\n"
+    "Ethernet adapter v1:\n"
+    "\n"
+    "   Connection-specific DNS Suffix  . : example.lan\n"
     "   IPv6 Address. . . . . . . . . . . : 2001:db8:3::2\n"
-    "   IPv6 Address. . . . . . . . . . . : fe80::ff:fe00:2\n"
+    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:2%5\n"
     "   IPv4 Address. . . . . . . . . . . : 10.3.0.2\n"
     "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
     "   Default Gateway . . . . . . . . . : 10.3.0.1\n"
-    "                                       fe80::1\n"
-    "\nEthernet adapter v2p:\n\n"
+    "                                       fe80::1%5\n"
+    "\n"
+    "Ethernet adapter v2p:\n"
+    "\n"
     "   Media State . . . . . . . . . . . : Media disconnected\n"
+    "   Connection-specific DNS Suffix  . : example.lan\n"
     "   Default Gateway . . . . . . . . . : \n"
-    "\nEthernet adapter v2:\n\n"
+    "\n"
+    "Ethernet adapter v2:\n"
+    "\n"
     "   Media State . . . . . . . . . . . : Media disconnected\n"
+    "   Connection-specific DNS Suffix  . : example.lan\n"
     "   IPv4 Address. . . . . . . . . . . : 10.4.0.2\n"
     "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
     "   Default Gateway . . . . . . . . . : \n"
-    "\nTunnel adapter tun0:\n\n"
+    "\n"
+    "Tunnel adapter tun0:\n"
+    "\n"
     "   Media State . . . . . . . . . . . : Media disconnected\n"
+    "   Connection-specific DNS Suffix  . : example.lan\n"
     "   IPv4 Address. . . . . . . . . . . : 10.8.0.1\n"
     "   Subnet Mask . . . . . . . . . . . : 255.255.255.255\n"
     "   Default Gateway . . . . . . . . . : \n"
@@ -103,14 +124,15 @@ const char* const namespaceipconfig =
     "                                       2001:db8::53\n";
 
 const char* const namespacegetmac =
-    "\nPhysical Address    Transport Name\n"
+    "\n"
+    "Physical Address    Transport Name\n"
     "=================== ==========================================================\n"
     "02-00-00-00-01-01   v0p\n"
     "02-00-00-00-00-01   v0\n"
     "02-00-00-00-01-02   v1p\n"
     "02-00-00-00-00-02   v1\n"
-    "02-00-00-00-01-03   v2p\n"
-    "02-00-00-00-00-03   v2\n";
+    "02-00-00-00-01-03   Media disconnected\n"
+    "02-00-00-00-00-03   Media disconnected\n";
 
 // Labels are not links, a multipath default lists each hop, an IPv4 default
 // may go through an IPv6 router, the same router at two metrics is one
@@ -123,7 +145,7 @@ TEST(Netlink, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   decodeaddresses(recorded("addresses"), &addresses);
   decodegateways(recorded("routes"), &gateways);
   const IpConfig config{assembleinterfaces(links, addresses, gateways, typical),
-                        readnameservers(typical)};
+                        readresolver(typical)};
   EXPECT_EQ(printed(config, printipconfig), namespaceipconfig);
   EXPECT_EQ(printed(physicaladdresses(links), printgetmac), namespacegetmac);
 }
@@ -168,7 +190,7 @@ TEST(Netlink, CutDumpsDecodeToAPrefix) {
   }
 }
 
-TEST(IpConfig, AdapterWordsFollowTheLinkType) {
+TEST(IpConfig, AdapterWordsAndAddressKinds) {
   std::vector<Link> links(5);
   links[0] = {1, "lo", 772, 0x8, ""};              // ARPHRD_LOOPBACK
   links[1] = {2, "eth0", 1, 0, ""};                // ARPHRD_ETHER
@@ -181,26 +203,53 @@ TEST(IpConfig, AdapterWordsFollowTheLinkType) {
   // sysfs of another namespace may hold a wlan0 of its own, at another index.
   links[2].index = 9;
   EXPECT_EQ(assembleinterfaces(links, {}, {}, typical)[2].kind, "Ethernet");
+
+  // IPv6 addresses sort into global, temporary (privacy) and link-local.
+  const std::vector<Address> addresses = {{2, AF_INET6, "2001:db8::5", 64, 0},
+                                          {2, AF_INET6, "2001:db8::9a", 64, IFA_F_TEMPORARY},
+                                          {2, AF_INET6, "febf::1", 64, 0}};
+  const Interface eth0 = assembleinterfaces(links, addresses, {{2, "fe80::1"}}, typical)[1];
+  EXPECT_EQ(eth0.ipv6, std::vector<std::string>{"2001:db8::5"});
+  EXPECT_EQ(eth0.temporary, std::vector<std::string>{"2001:db8::9a"});
+  EXPECT_EQ(eth0.linklocal, std::vector<std::string>{"febf::1%2"});
+  EXPECT_EQ(eth0.gateways, std::vector<std::string>{"fe80::1%2"});
 }
 
-TEST(Resolver, TakesTheFirstThreeServersTheCLibraryTakes) {
+TEST(Resolver, ReadsWhatTheCLibraryReads) {
   const struct {
     const char* text;
     std::vector<std::string> servers;
+    std::string domain;
   } cases[] = {
-      {"# Written by hand.\nsearch lan\nnameserver 192.168.1.1\nnameserver 2001:db8::53\n",
-       {"192.168.1.1", "2001:db8::53"}},
+      {"# Written by hand.\nsearch lan corp\nnameserver 192.168.1.1\nnameserver 2001:db8::53\n",
+       {"192.168.1.1", "2001:db8::53"},
+       "lan"},
       {"nameserver 9.9.9.9#x\nnameserver\tfe80::1%eth0 ; comment\nnameserver  10.0.0.1 trailing\n",
-       {"fe80::1%eth0", "10.0.0.1"}},
+       {"fe80::1%eth0", "10.0.0.1"},
+       ""},
       {" nameserver 10.0.0.2\nnameservers 10.0.0.3\n#nameserver 10.0.0.4\nnameserver 10.0.0.5\r\n",
-       {}},
+       {},
+       ""},
       {"nameserver 1.1.1.1\nnameserver 2.2.2.2\nnameserver 3.3.3.3\nnameserver 4.4.4.4\n",
-       {"1.1.1.1", "2.2.2.2", "3.3.3.3"}},
-      {"nameserver 127.1\nnameserver 2001:DB8:0:0::1", {"127.0.0.1", "2001:db8::1"}},
-      {"", {}},
+       {"1.1.1.1", "2.2.2.2", "3.3.3.3"},
+       ""},
+      {"nameserver 127.1\nnameserver 2001:DB8:0:0::1", {"127.0.0.1", "2001:db8::1"}, ""},
+      // Of domain and search, the later line counts.
+      {"domain corp.example\nsearch a.example b.example\n", {}, "a.example"},
+      {"search a.example\ndomain corp.example extra\ndomain\n", {}, "corp.example"},
+      {"", {}, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(decodenameservers(c.text), c.servers) << c.text;
-  EXPECT_TRUE(readnameservers(missing).empty());
+  for (const auto& c : cases) {
+    const Resolver resolver = decoderesolver(c.text);
+    EXPECT_EQ(resolver.servers, c.servers) << c.text;
+    EXPECT_EQ(resolver.domain, c.domain) << c.text;
+  }
+  unsetenv("LOCALDOMAIN");
+  EXPECT_TRUE(readresolver(missing).servers.empty());
+  EXPECT_EQ(readresolver(typical).domain, "example.lan");
+  setenv("LOCALDOMAIN", " local.example other", 1);
+  EXPECT_EQ(readresolver(typical).domain, "local.example");
+  unsetenv("LOCALDOMAIN");
 }
 
 TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {

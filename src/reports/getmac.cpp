@@ -2,6 +2,8 @@
 
 #include <iomanip>
 
+#include "ipconfig.h"
+
 namespace reports {
 
 std::vector<PhysicalAddress> physicaladdresses(const std::vector<Link>& links) {
@@ -15,7 +17,8 @@ std::vector<PhysicalAddress> physicaladdresses(const std::vector<Link>& links) {
       text += digits[static_cast<unsigned char>(byte) >> 4];
       text += digits[static_cast<unsigned char>(byte) & 0xf];
     }
-    addresses.push_back({text, link.name});
+    // As on Windows, an adapter without a carrier is named by its state.
+    addresses.push_back({text, isup(link) ? link.name : "Media disconnected"});
   }
   return addresses;
 }

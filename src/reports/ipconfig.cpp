@@ -1,6 +1,7 @@
 #include "ipconfig.h"
 
 #include <arpa/inet.h>
+#include <linux/if_addr.h>
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <netinet/in.h>
@@ -9,7 +10,6 @@
 #include <cstdint>
 
 #include "files.h"
-#include "resolver.h"
 
 namespace reports {
 
@@ -51,6 +51,13 @@ std::string kind(const Link& link, const std::string& root) {
   return iswireless(link, root) ? "Wireless LAN" : "Ethernet";
 }
 
+// fe80::/10, which needs its link's index to say which link it is on.
+bool islinklocal(const std::string& address) {
+  in6_addr bytes{};
+  return inet_pton(AF_INET6, address.c_str(), &bytes) == 1 && bytes.s6_addr[0] == 0xfe &&
+         (bytes.s6_addr[1] & 0xc0) == 0x80;
+}
+
 std::string mask(int prefix) {
   const uint32_t bits = prefix <= 0 ? 0 : prefix >= 32 ? 0xffffffffu : ~(0xffffffffu >> prefix);
   in_addr address{htonl(bits)};
@@ -84,37 +91,56 @@ std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
   for (const Link& link : links) {
     Interface interface;
     interface.name = link.name;
+    interface.index = link.index;
     interface.kind = kind(link, root);
-    interface.up = (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
+    interface.up = isup(link);
+    const std::string scope = "%" + std::to_string(link.index);
     for (const Address& address : addresses) {
       if (address.index != link.index) continue;
       if (address.family == AF_INET) {
         interface.ipv4.push_back(address.text);
         interface.masks.push_back(mask(address.prefix));
+      } else if (islinklocal(address.text)) {
+        interface.linklocal.push_back(address.text + scope);
+      } else if ((address.flags & IFA_F_TEMPORARY) != 0) {
+        interface.temporary.push_back(address.text);
       } else {
         interface.ipv6.push_back(address.text);
       }
     }
     for (const Gateway& gateway : gateways) {
-      if (gateway.index == link.index) interface.gateways.push_back(gateway.address);
+      if (gateway.index != link.index) continue;
+      interface.gateways.push_back(gateway.address + (islinklocal(gateway.address) ? scope : ""));
     }
     interfaces.push_back(interface);
   }
   return interfaces;
 }
 
+bool isup(const Link& link) {
+  return (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
+}
+
 IpConfig readipconfig(const std::string& root) {
   return {assembleinterfaces(readlinks(), readaddresses(), readgateways(), root),
-          readnameservers(root)};
+          readresolver(root)};
 }
 
 void printipconfig(const IpConfig& config, std::ostream& out) {
   out << "\nLinux IP Configuration\n";
   for (const Interface& interface : config.interfaces) {
     out << '\n' << interface.kind << " adapter " << interface.name << ":\n\n";
-    out << label("Media State") << (interface.up ? "Up" : "Media disconnected") << '\n';
+    if (!interface.up) out << label("Media State") << "Media disconnected\n";
+    // The Windows tool leaves two blanks before this label's dots.
+    out << label("Connection-specific DNS Suffix  ") << config.resolver.domain << '\n';
     for (const std::string& address : interface.ipv6) {
       out << label("IPv6 Address") << address << '\n';
+    }
+    for (const std::string& address : interface.temporary) {
+      out << label("Temporary IPv6 Address") << address << '\n';
+    }
+    for (const std::string& address : interface.linklocal) {
+      out << label("Link-local IPv6 Address") << address << '\n';
     }
     for (size_t i = 0; i < interface.ipv4.size(); ++i) {
       out << label("IPv4 Address") << interface.ipv4[i] << '\n';
@@ -123,7 +149,7 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
     values(out, "Default Gateway", interface.gateways);
   }
   out << '\n';
-  values(out, "DNS Servers", config.dnsservers);
+  values(out, "DNS Servers", config.resolver.servers);
   out << std::flush;
 }
 

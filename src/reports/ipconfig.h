@@ -6,22 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "resolver.h"
 #include "rtnetlink.h"
 
 namespace reports {
 
 struct Interface {
   std::string name;
+  int index = 0;
   std::string kind;  // The Windows tool's word: Ethernet, Loopback, Tunnel, ...
-  bool up = false;
-  std::vector<std::string> ipv4, masks;  // Side by side.
-  std::vector<std::string> ipv6;
+  bool up = false;   // Up, with a carrier.
+  std::vector<std::string> ipv6, temporary, linklocal;  // Link-local ones as fe80::1%index.
+  std::vector<std::string> ipv4, masks;                 // Side by side.
   std::vector<std::string> gateways;
 };
 
 struct IpConfig {
   std::vector<Interface> interfaces;
-  std::vector<std::string> dnsservers;
+  Resolver resolver;
 };
 
 // Each link with its addresses and gateways. Whether a link is wireless only
@@ -30,6 +32,9 @@ std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
                                           const std::vector<Address>& addresses,
                                           const std::vector<Gateway>& gateways,
                                           const std::string& root);
+
+// Up, and with a carrier.
+bool isup(const Link& link);
 
 // Everything, live from the kernel, with resolv.conf under root.
 IpConfig readipconfig(const std::string& root);

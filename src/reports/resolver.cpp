@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <cstdlib>
+
 #include "files.h"
 
 namespace reports {
@@ -27,31 +29,46 @@ std::string servertext(const std::string& word) {
   return percent == std::string::npos ? text : text + word.substr(percent);
 }
 
-}  // namespace
-
-std::vector<std::string> decodenameservers(std::string_view text) {
-  std::vector<std::string> servers;
-  const std::string_view keyword = "nameserver";
-  while (!text.empty() && servers.size() < maxservers) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    // The keyword starts the line and a blank or a tab follows it.
-    if (line.substr(0, keyword.size()) != keyword || line.size() == keyword.size()) continue;
-    if (line[keyword.size()] != ' ' && line[keyword.size()] != '\t') continue;
-    line.remove_prefix(keyword.size());
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos) continue;
-    line.remove_prefix(first);
-    const std::string server = servertext(std::string(line.substr(0, line.find_first_of(" \t"))));
-    if (!server.empty()) servers.push_back(server);
-  }
-  return servers;
+std::string firstword(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "";
+  text.remove_prefix(first);
+  return std::string(text.substr(0, text.find_first_of(" \t")));
 }
 
-std::vector<std::string> readnameservers(const std::string& root) {
+// The first word after the keyword that starts the line, or "" when the
+// line is not of that keyword.
+std::string argument(std::string_view line, std::string_view keyword) {
+  if (line.substr(0, keyword.size()) != keyword || line.size() == keyword.size()) return "";
+  if (line[keyword.size()] != ' ' && line[keyword.size()] != '\t') return "";
+  return firstword(line.substr(keyword.size()));
+}
+
+}  // namespace
+
+Resolver decoderesolver(std::string_view text) {
+  Resolver resolver;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (resolver.servers.size() < maxservers) {
+      const std::string server = servertext(argument(line, "nameserver"));
+      if (!server.empty()) resolver.servers.push_back(server);
+    }
+    for (const char* keyword : {"domain", "search"}) {
+      const std::string name = argument(line, keyword);
+      if (!name.empty()) resolver.domain = name;
+    }
+  }
+  return resolver;
+}
+
+Resolver readresolver(const std::string& root) {
   const auto text = readtext(root, "/etc/resolv.conf");
-  return text ? decodenameservers(*text) : std::vector<std::string>{};
+  Resolver resolver = text ? decoderesolver(*text) : Resolver{};
+  if (const char* local = std::getenv("LOCALDOMAIN")) resolver.domain = firstword(local);
+  return resolver;
 }
 
 }  // namespace reports

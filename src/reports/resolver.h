@@ -1,4 +1,5 @@
-// The name servers that the C library's resolver uses, from /etc/resolv.conf.
+// What the C library's resolver takes from /etc/resolv.conf: its name
+// servers and the machine's local domain.
 #pragma once
 
 #include <string>
@@ -7,10 +8,18 @@
 
 namespace reports {
 
-// The servers of a resolv.conf text, as the resolver reads it: "nameserver"
-// at the start of a line, one address after it, the first three that parse.
-std::vector<std::string> decodenameservers(std::string_view text);
+struct Resolver {
+  // The first three servers that parse, as the resolver uses no more.
+  std::vector<std::string> servers;
+  // The "domain" line's name, or the first name of a "search" line; of the
+  // two, the later line counts. LOCALDOMAIN overrides both.
+  std::string domain;
+};
 
-std::vector<std::string> readnameservers(const std::string& root);
+// A resolv.conf text, read as the resolver reads it: a keyword at the start
+// of a line, with a blank or a tab after it.
+Resolver decoderesolver(std::string_view text);
+
+Resolver readresolver(const std::string& root);
 
 }  // namespace reports
