@@ -289,8 +289,8 @@ TEST(SystemInfo, ReadsATypicalMachine) {
   EXPECT_EQ(info.processors, 2);
   ASSERT_EQ(info.models.size(), 1u);
   EXPECT_EQ(info.models[0], "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz");
-  EXPECT_EQ(info.totalkb, 8038912);
-  EXPECT_EQ(info.availablekb, 4194304);
+  EXPECT_EQ(info.memory.totalkb, 8038912);
+  EXPECT_EQ(info.memory.availablekb, 4194304);
   EXPECT_EQ(info.boottime, 1765800000);
 
   const std::string text = printed(info, printsysteminfo);
@@ -307,7 +307,7 @@ TEST(SystemInfo, MarksMissingMalformedAndOutOfRangeFieldsUnavailable) {
   for (const std::string& root : {missing, malformed, fixtures + "/outofrange"}) {
     const SystemInfo info = readsysteminfo(root);
     EXPECT_EQ(info.hostname, "") << root;
-    EXPECT_FALSE(info.totalkb.has_value()) << root;
+    EXPECT_FALSE(info.memory.totalkb.has_value()) << root;
     const std::string text = printed(info, printsysteminfo);
     EXPECT_TRUE(contains(text, "Host Name:                 unavailable\n")) << text;
     EXPECT_TRUE(contains(text, "Total Physical Memory:     unavailable\n")) << text;

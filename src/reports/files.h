@@ -19,4 +19,12 @@ std::vector<std::string> words(const std::string& line);
 
 std::string trim(const std::string& text);
 
+// The value of a KEY=value line in a shell-like settings file, such as
+// os-release, without its quotes; "" when no line sets it.
+std::string shellvalue(const std::string& text, const std::string& key);
+
+// A path as the kernel's tables write it, with octal escapes such as \040
+// for a blank, written plainly.
+std::string unescaped(const std::string& path);
+
 }  // namespace reports

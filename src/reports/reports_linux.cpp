@@ -1,6 +1,7 @@
 #include <sys/utsname.h>
 
 #include "getmac.h"
+#include "hypervisor.h"
 #include "ipconfig.h"
 #include "netstat.h"
 #include "reports.h"
@@ -14,6 +15,8 @@ bool run(const std::string& commandline, std::ostream& out) {
     SystemInfo info = readsysteminfo(root);
     utsname names{};
     if (uname(&names) == 0) info.machine = names.machine;
+    info.cards = assemblecards(readlinks(), readaddresses(), root);
+    info.hypervisor = hypervisorname(cpuidsignature(), root);
     printsysteminfo(info, out);
   } else if (commandline == "c:\\Windows\\System32\\ipconfig") {
     printipconfig(readipconfig(root), out);

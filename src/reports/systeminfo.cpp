@@ -1,13 +1,14 @@
 #include "systeminfo.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
 
 #include "files.h"
+#include "locales.h"
+#include "mounts.h"
+#include "resolver.h"
 #include "timezone.h"
 
 namespace reports {
@@ -19,29 +20,6 @@ std::string firstline(const std::string& root, const std::string& path) {
   return text ? trim(text->substr(0, text->find('\n'))) : "";
 }
 
-// The value of KEY=value in an os-release file, without its quotes.
-std::string osreleasefield(const std::string& text, const std::string& key) {
-  for (const std::string& line : splitlines(text)) {
-    if (line.compare(0, key.size() + 1, key + "=") != 0) continue;
-    std::string value = trim(line.substr(key.size() + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-      value = value.substr(1, value.size() - 2);
-    }
-    return value;
-  }
-  return "";
-}
-
-std::optional<long long> number(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (*end != '\0' || value < 0 || errno == ERANGE) return std::nullopt;
-  return value;
-}
-
 void readcpuinfo(const std::string& root, SystemInfo* info) {
   const auto text = readtext(root, "/proc/cpuinfo");
   if (!text) return;
@@ -51,22 +29,12 @@ void readcpuinfo(const std::string& root, SystemInfo* info) {
     const std::string key = trim(line.substr(0, colon));
     const std::string value = trim(line.substr(colon + 1));
     if (key == "processor") ++info->processors;
+    if (key == "flags" && info->cpuflags.empty()) info->cpuflags = " " + value + " ";
     if (key == "model name" && !value.empty()) {
       bool known = false;
       for (const std::string& model : info->models) known = known || model == value;
       if (!known) info->models.push_back(value);
     }
-  }
-}
-
-void readmeminfo(const std::string& root, SystemInfo* info) {
-  const auto text = readtext(root, "/proc/meminfo");
-  if (!text) return;
-  for (const std::string& line : splitlines(*text)) {
-    const std::vector<std::string> field = words(line);
-    if (field.size() < 2) continue;
-    if (field[0] == "MemTotal:") info->totalkb = number(field[1]);
-    if (field[0] == "MemAvailable:") info->availablekb = number(field[1]);
   }
 }
 
@@ -76,7 +44,10 @@ void readboottime(const std::string& root, SystemInfo* info) {
   for (const std::string& line : splitlines(*text)) {
     const std::vector<std::string> field = words(line);
     if (field.size() == 2 && field[0] == "btime") {
-      if (const auto seconds = number(field[1])) info->boottime = *seconds;
+      char* end = nullptr;
+      errno = 0;
+      const long long seconds = std::strtoll(field[1].c_str(), &end, 10);
+      if (*end == '\0' && seconds > 0 && errno != ERANGE) info->boottime = seconds;
     }
   }
 }
@@ -93,6 +64,34 @@ std::string megabytes(const std::optional<long long>& kb) {
 std::string orunavailable(const std::string& value) {
   return value.empty() ? "unavailable" : value;
 }
+
+std::optional<long long> sum(const std::optional<long long>& a, const std::optional<long long>& b) {
+  if (!a || !b) return std::nullopt;
+  return *a + *b;
+}
+
+// A moment in local time; a time beyond the calendar's years has none.
+std::string when(const std::optional<std::time_t>& moment) {
+  std::tm local{};
+  char text[64] = "unavailable";
+  if (moment && localtime_r(&*moment, &local) != nullptr) {
+    std::strftime(text, sizeof text, "%Y-%m-%d, %H:%M:%S", &local);
+  }
+  return text;
+}
+
+// "[01]: ", as the Windows tool numbers the entries of a list.
+std::string numbered(size_t i) {
+  std::ostringstream text;
+  text << '[' << std::setfill('0') << std::setw(2) << i + 1 << "]: ";
+  return text.str();
+}
+
+bool hasflag(const SystemInfo& info, const char* flag) {
+  return info.cpuflags.find(std::string(" ") + flag + " ") != std::string::npos;
+}
+
+std::string yesorno(bool yes) { return yes ? "Yes" : "No"; }
 
 // The zone now, as "(UTC+01:00) Europe/Berlin". Without a name, the C
 // library's abbreviation for the zone it applies stands in.
@@ -114,17 +113,23 @@ SystemInfo readsysteminfo(const std::string& root) {
   SystemInfo info;
   info.hostname = firstline(root, "/proc/sys/kernel/hostname");
   if (const auto text = readtext(root, "/etc/os-release")) {
-    info.osname = osreleasefield(*text, "PRETTY_NAME");
+    info.osname = shellvalue(*text, "PRETTY_NAME");
   } else if (const auto fallback = readtext(root, "/usr/lib/os-release")) {
-    info.osname = osreleasefield(*fallback, "PRETTY_NAME");
+    info.osname = shellvalue(*fallback, "PRETTY_NAME");
   }
   const std::string release = firstline(root, "/proc/sys/kernel/osrelease");
   const std::string version = firstline(root, "/proc/sys/kernel/version");
   info.osversion = trim(release + " " + version);
-  readcpuinfo(root, &info);
-  readmeminfo(root, &info);
+  info.installdate = readinstalldate(root);
   readboottime(root, &info);
+  info.firmware = readfirmware(root);
+  readcpuinfo(root, &info);
+  info.bootdevice = readbootdevice(root);
+  info.systemlocale = readsystemlocale(root);
+  info.inputlocale = readinputlocale(root);
   info.timezone = timezonename(root, std::getenv("TZ"));
+  info.memory = readmemory(root);
+  info.domain = readresolver(root).domain;
   return info;
 }
 
@@ -133,31 +138,72 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
   auto field = [&](const std::string& label, const std::string& value) {
     out << std::left << std::setw(width) << (label.empty() ? "" : label + ":") << value << '\n';
   };
+  const Memory& memory = info.memory;
   out << '\n';
   field("Host Name", orunavailable(info.hostname));
   field("OS Name", orunavailable(info.osname));
   field("OS Version", orunavailable(info.osversion));
+  field("Original Install Date", when(info.installdate));
+  field("System Boot Time", when(info.boottime));
+  field("System Manufacturer", orunavailable(info.firmware.manufacturer));
+  field("System Model", orunavailable(info.firmware.model));
   field("System Type", orunavailable(info.machine));
-  if (info.processors > 0) {
-    field("Processor(s)", std::to_string(info.processors) + " Processor(s) Installed.");
-  } else {
-    field("Processor(s)", "unavailable");
-  }
-  for (size_t i = 0; i < info.models.size(); ++i) {
-    std::ostringstream index;
-    index << '[' << std::setfill('0') << std::setw(2) << i + 1 << "]: " << info.models[i];
-    field("", index.str());
-  }
-  field("Total Physical Memory", megabytes(info.totalkb));
-  field("Available Physical Memory", megabytes(info.availablekb));
-  // A time beyond the calendar's years has no local time.
-  std::tm local{};
-  char when[64] = "unavailable";
-  if (info.boottime && localtime_r(&*info.boottime, &local) != nullptr) {
-    std::strftime(when, sizeof when, "%Y-%m-%d, %H:%M:%S", &local);
-  }
-  field("System Boot Time", when);
+  field("Processor(s)", info.processors > 0
+                            ? std::to_string(info.processors) + " Processor(s) Installed."
+                            : "unavailable");
+  for (size_t i = 0; i < info.models.size(); ++i) field("", numbered(i) + info.models[i]);
+  field("BIOS Version", orunavailable(info.firmware.bios));
+  field("Boot Device", orunavailable(info.bootdevice));
+  field("System Locale", orunavailable(info.systemlocale));
+  field("Input Locale", orunavailable(info.inputlocale));
   field("Time Zone", zone(info.timezone));
+  field("Total Physical Memory", megabytes(memory.totalkb));
+  field("Available Physical Memory", megabytes(memory.availablekb));
+  const auto maximum = sum(memory.totalkb, memory.swaptotalkb);
+  const auto available = sum(memory.availablekb, memory.swapfreekb);
+  field("Virtual Memory: Max Size", megabytes(maximum));
+  field("Virtual Memory: Available", megabytes(available));
+  field("Virtual Memory: In Use", maximum && available && *maximum >= *available
+                                      ? megabytes(*maximum - *available)
+                                      : "unavailable");
+  if (!memory.swaps) {
+    field("Page File Location(s)", "unavailable");
+  } else if (memory.swaps->empty()) {
+    field("Page File Location(s)", "none");
+  }
+  for (size_t i = 0; memory.swaps && i < memory.swaps->size(); ++i) {
+    field(i == 0 ? "Page File Location(s)" : "", (*memory.swaps)[i]);
+  }
+  field("Domain", info.domain.empty() ? "WORKGROUP" : info.domain);
+
+  field("Network Card(s)", std::to_string(info.cards.size()) + " NIC(s) Installed.");
+  const std::string under(width + 6, ' ');
+  for (size_t i = 0; i < info.cards.size(); ++i) {
+    const NetworkCard& card = info.cards[i];
+    field("", numbered(i) + card.description);
+    out << under << "Connection Name: " << card.connection << '\n';
+    if (!card.connected) {
+      out << under << "Status:          Media disconnected\n";
+    } else if (!card.addresses.empty()) {
+      out << under << "IP address(es)\n";
+      for (size_t a = 0; a < card.addresses.size(); ++a) {
+        out << under << numbered(a) << card.addresses[a] << '\n';
+      }
+    }
+  }
+
+  if (hasflag(info, "hypervisor") || !info.hypervisor.empty()) {
+    field("Hyper-V Requirements", "A hypervisor has been detected.");
+    if (!info.hypervisor.empty()) field("", "Hypervisor: " + info.hypervisor);
+  } else if (!info.cpuflags.empty()) {
+    field("Hyper-V Requirements",
+          "VM Monitor Mode Extensions: " + yesorno(hasflag(info, "vmx") || hasflag(info, "svm")));
+    field("", "Second Level Address Translation: " +
+                  yesorno(hasflag(info, "ept") || hasflag(info, "npt")));
+    field("", "Data Execution Prevention Available: " + yesorno(hasflag(info, "nx")));
+  } else {
+    field("Hyper-V Requirements", "unavailable");
+  }
   out << std::flush;
 }
 

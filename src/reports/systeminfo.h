@@ -7,21 +7,33 @@
 #include <string>
 #include <vector>
 
+#include "firmware.h"
+#include "swapmemory.h"
+#include "networkcards.h"
+
 namespace reports {
 
 struct SystemInfo {
   std::string hostname;
   std::string osname;
   std::string osversion;
+  std::optional<std::time_t> installdate, boottime;
+  Firmware firmware;
   std::string machine;
   int processors = 0;
   std::vector<std::string> models;  // Each distinct processor model once.
-  std::optional<long long> totalkb, availablekb;
-  std::optional<std::time_t> boottime;
+  std::string cpuflags;             // The first processor's flags.
+  std::string bootdevice;
+  std::string systemlocale, inputlocale;
   std::string timezone;  // The zone's name, such as Europe/Berlin.
+  Memory memory;
+  std::string domain;
+  std::vector<NetworkCard> cards;
+  std::string hypervisor;  // Its name, where the processor or Xen tells it.
 };
 
-// Reads everything but the machine type, which only uname tells.
+// Reads what the files under root tell: all but the machine type, the
+// network cards and the hypervisor's name, which only the live system can.
 SystemInfo readsysteminfo(const std::string& root);
 
 void printsysteminfo(const SystemInfo& info, std::ostream& out);

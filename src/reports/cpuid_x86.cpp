@@ -1,0 +1,21 @@
+#include <cpuid.h>
+
+#include <cstring>
+
+#include "hypervisor.h"
+
+namespace reports {
+
+std::string cpuidsignature() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  // Leaf 1, ECX bit 31: a hypervisor is present.
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & (1u << 31)) == 0) return "";
+  __cpuid(0x40000000, eax, ebx, ecx, edx);
+  char signature[13] = {};
+  std::memcpy(signature, &ebx, 4);
+  std::memcpy(signature + 4, &ecx, 4);
+  std::memcpy(signature + 8, &edx, 4);
+  return signature;
+}
+
+}  // namespace reports

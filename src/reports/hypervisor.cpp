@@ -1,0 +1,30 @@
+#include "hypervisor.h"
+
+#include "files.h"
+
+namespace reports {
+
+std::string hypervisorname(const std::string& signature, const std::string& root) {
+  static const struct {
+    const char* signature;
+    const char* name;
+  } known[] = {
+      {"KVMKVMKVM", "KVM"},           {"Microsoft Hv", "Microsoft Hyper-V"},
+      {"VMwareVMware", "VMware"},     {"XenVMMXenVMM", "Xen"},
+      {"VBoxVBoxVBox", "VirtualBox"}, {"TCGTCGTCGTCG", "QEMU"},
+      {"bhyve bhyve", "bhyve"},       {" lrpepyh  vr", "Parallels"},
+      {"ACRNACRNACRN", "ACRN"},       {"QNXQVMBSQG", "QNX"},
+  };
+  const std::string trimmed = trim(signature);
+  for (const auto& entry : known) {
+    if (trimmed == trim(entry.signature)) return entry.name;
+  }
+  // An unknown signature is shown as it is, when it is text.
+  bool text = !trimmed.empty();
+  for (const char c : trimmed) text = text && c >= ' ' && c <= '~';
+  if (text) return trimmed;
+  const auto type = readtext(root, "/sys/hypervisor/type");
+  return type && trim(*type) == "xen" ? "Xen" : "";
+}
+
+}  // namespace reports

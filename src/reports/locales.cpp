@@ -1,0 +1,31 @@
+#include "locales.h"
+
+#include "files.h"
+
+namespace reports {
+
+namespace {
+
+// The first of the files under root that sets the key.
+std::string setting(const std::string& root, std::initializer_list<const char*> paths,
+                    const std::string& key) {
+  for (const char* path : paths) {
+    const auto text = readtext(root, path);
+    const std::string value = text ? shellvalue(*text, key) : "";
+    if (!value.empty()) return value;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string readsystemlocale(const std::string& root) {
+  return setting(root, {"/etc/default/locale", "/etc/locale.conf"}, "LANG");
+}
+
+std::string readinputlocale(const std::string& root) {
+  const std::string layout = setting(root, {"/etc/default/keyboard"}, "XKBLAYOUT");
+  return !layout.empty() ? layout : setting(root, {"/etc/vconsole.conf"}, "KEYMAP");
+}
+
+}  // namespace reports

@@ -1,0 +1,15 @@
+// The system's locale and keyboard layout, from the files that Debian and
+// systemd keep them in.
+#pragma once
+
+#include <string>
+
+namespace reports {
+
+// LANG of /etc/default/locale, else of /etc/locale.conf.
+std::string readsystemlocale(const std::string& root);
+
+// XKBLAYOUT of /etc/default/keyboard, else KEYMAP of /etc/vconsole.conf.
+std::string readinputlocale(const std::string& root);
+
+}  // namespace reports

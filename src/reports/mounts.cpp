@@ -1,0 +1,40 @@
+#include "mounts.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "files.h"
+
+namespace reports {
+
+std::string decodebootdevice(std::string_view mountinfo) {
+  // ID parent major:minor root mountpoint options [tags...] - type source options
+  std::string device;
+  for (const std::string& line : splitlines(std::string(mountinfo))) {
+    const std::vector<std::string> field = words(line);
+    if (field.size() < 10 || field[4] != "/") continue;
+    for (size_t i = 6; i + 2 < field.size(); ++i) {
+      if (field[i] == "-") {
+        device = unescaped(field[i + 2]);
+        break;
+      }
+    }
+  }
+  return device;
+}
+
+std::string readbootdevice(const std::string& root) {
+  const auto text = readtext(root, "/proc/self/mountinfo");
+  return text ? decodebootdevice(*text) : "";
+}
+
+std::optional<std::time_t> readinstalldate(const std::string& root) {
+  struct statx info {};
+  if (statx(AT_FDCWD, (root + "/").c_str(), 0, STATX_BTIME, &info) != 0 ||
+      (info.stx_mask & STATX_BTIME) == 0 || info.stx_btime.tv_sec == 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::time_t>(info.stx_btime.tv_sec);
+}
+
+}  // namespace reports

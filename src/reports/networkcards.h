@@ -1,0 +1,26 @@
+// The network cards: the adapters backed by a device, with the driver that
+// runs each one, as the Windows systeminfo tool lists them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "rtnetlink.h"
+
+namespace reports {
+
+struct NetworkCard {
+  std::string description;  // The driver, and the device's name where sysfs gives one.
+  std::string connection;   // The adapter's name.
+  bool connected = false;
+  std::vector<std::string> addresses;  // IPv4, then IPv6.
+};
+
+// sysfs under root tells which links have a device; it shows the network
+// namespace that mounted it, so an entry counts only when its index is the
+// link's.
+std::vector<NetworkCard> assemblecards(const std::vector<Link>& links,
+                                       const std::vector<Address>& addresses,
+                                       const std::string& root);
+
+}  // namespace reports
