@@ -2,6 +2,7 @@
 // fixture trees, then live, in this machine's network namespace and in
 // private ones that the tests make.
 #include <gtest/gtest.h>
+#include <net/if.h>
 #include <linux/if_addr.h>
 #include <sched.h>
 #include <sys/socket.h>
@@ -18,8 +19,10 @@
 
 #include "files.h"
 #include "getmac.h"
+#include "hypervisor.h"
 #include "ipconfig.h"
 #include "loopback.h"
+#include "mounts.h"
 #include "netstat.h"
 #include "resolver.h"
 #include "systeminfo.h"
@@ -318,6 +321,84 @@ TEST(SystemInfo, MarksMissingMalformedAndOutOfRangeFieldsUnavailable) {
   EXPECT_TRUE(readsysteminfo(malformed).models.empty());
 }
 
+// Each field of the machine's files, where they are as Debian writes them,
+// as systemd does, damaged, and missing.
+TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
+  unsetenv("LOCALDOMAIN");
+  const struct {
+    std::string root;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {typical,
+       {"System Manufacturer:       LENOVO", "System Model:              20KH006EGE",
+        "BIOS Version:              LENOVO N23ET82W (1.57 ), 09/09/2022",
+        "Boot Device:               /dev/nvme0n1p2", "System Locale:             de_DE.UTF-8",
+        "Input Locale:              de", "Virtual Memory: Max Size:  9,898 MB",
+        "Virtual Memory: Available: 5,120 MB", "Virtual Memory: In Use:    4,778 MB",
+        "Page File Location(s):     /dev/nvme0n1p3\n                           /var/swap file",
+        "Domain:                    example.lan",
+        "Hyper-V Requirements:      VM Monitor Mode Extensions: Yes\n"
+        "                           Second Level Address Translation: Yes\n"
+        "                           Data Execution Prevention Available: Yes"}},
+      {fixtures + "/systemd",
+       {"Boot Device:               /dev/mapper/root", "System Locale:             en_US.UTF-8",
+        "Input Locale:              de-latin1", "Domain:                    corp.example"}},
+      {malformed,
+       {"System Manufacturer:       unavailable", "BIOS Version:              unavailable",
+        "Boot Device:               unavailable", "System Locale:             unavailable",
+        "Input Locale:              unavailable", "Virtual Memory: Max Size:  unavailable",
+        "Virtual Memory: In Use:    unavailable", "Page File Location(s):     none",
+        "Domain:                    WORKGROUP", "Hyper-V Requirements:      unavailable"}},
+      {missing,
+       {"System Model:              unavailable", "Original Install Date:     unavailable",
+        "Page File Location(s):     unavailable", "Domain:                    WORKGROUP",
+        "Network Card(s):           0 NIC(s) Installed."}},
+  };
+  for (const auto& c : cases) {
+    const std::string text = printed(readsysteminfo(c.root), printsysteminfo);
+    for (const std::string& line : c.lines) {
+      EXPECT_TRUE(contains(text, "\n" + line + "\n")) << c.root << ": " << line << "\n" << text;
+    }
+  }
+}
+
+TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
+  const std::vector<Link> links = {{1, "lo", 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""},
+                                   {2, "eth0", 1, IFF_UP | IFF_RUNNING, ""},
+                                   {3, "wlan0", 1, IFF_UP, ""}};
+  const std::vector<Address> addresses = {{2, AF_INET6, "fe80::5", 64, 0},
+                                          {2, AF_INET, "192.168.1.5", 24, 0},
+                                          {3, AF_INET, "10.0.0.9", 24, 0}};
+  SystemInfo info;
+  info.cards = assemblecards(links, addresses, typical);
+  const std::string text = printed(info, printsysteminfo);
+  EXPECT_TRUE(contains(text,
+                       "\nNetwork Card(s):           2 NIC(s) Installed.\n"
+                       "                           [01]: e1000e\n"
+                       "                                 Connection Name: eth0\n"
+                       "                                 IP address(es)\n"
+                       "                                 [01]: 192.168.1.5\n"
+                       "                                 [02]: fe80::5\n"
+                       "                           [02]: mt7601u, MT7601U Wireless Adapter\n"
+                       "                                 Connection Name: wlan0\n"
+                       "                                 Status:          Media disconnected\n"
+                       "Hyper-V Requirements:"))
+      << text;
+}
+
+TEST(SystemInfo, HypervisorNames) {
+  const std::string xen = fixtures + "/systemd";
+  const struct {
+    std::string signature, root, name;
+  } cases[] = {
+      {"KVMKVMKVM", missing, "KVM"},   {"Microsoft Hv", missing, "Microsoft Hyper-V"},
+      {"bhyve bhyve ", xen, "bhyve"}, {"NewVisorNew", missing, "NewVisorNew"},
+      {"\x01\x02", missing, ""},      {"", xen, "Xen"},
+      {"", missing, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hypervisorname(c.signature, c.root), c.name) << c.signature;
+}
+
 TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
   std::vector<std::string> rows;
   const auto collect = [&](const std::string& root) {
@@ -348,6 +429,16 @@ TEST(Live, HostNameAndProcessorsAreTheKernels) {
   const SystemInfo info = readsysteminfo("");
   EXPECT_EQ(info.hostname, name);
   EXPECT_EQ(info.processors, sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+// A directory made now was born now, where the file system keeps birth times.
+TEST(Live, InstallDateIsTheRootDirectorysBirth) {
+  char directory[] = "/tmp/qelinfo-birth-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const auto born = readinstalldate(directory);
+  rmdir(directory);
+  if (!born) GTEST_SKIP() << "this file system records no birth times";
+  EXPECT_LE(std::abs(std::difftime(*born, std::time(nullptr))), 60);
 }
 
 TEST(Live, TimeZoneFollowsTz) {
