@@ -1,16 +1,19 @@
 # The front door: `make run` builds and runs the program here, `make test`
-# builds both executables and runs every test, `make bench` measures a run.
+# builds both executables and runs every test, `make bench` measures a run,
+# `make package` leaves a Debian package and a Windows zip in build/packages.
 
 BUILD_PACKAGES := cmake ninja-build g++ make
-TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev g++-mingw-w64-x86-64 \
-                 binutils-mingw-w64-x86-64 wine wine64 icoutils iproute2 tzdata
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(WINDOWS_PACKAGES) \
+                 wine wine64 icoutils iproute2 tzdata dpkg-dev file groff-base
+PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) dpkg-dev file lintian
 BENCH_PACKAGES := util-linux procps net-tools
 
 # Wine gets a throw-away prefix of its own under build/.
 export WINEPREFIX := $(CURDIR)/build/wine
 export WINEDEBUG := -all
 
-.PHONY: run test bench native windows wineprefix
+.PHONY: run test bench package native windows wineprefix
 
 # Installs the missing Debian packages of $(1) when run as root; otherwise
 # names them and stops.
@@ -62,3 +65,17 @@ bench:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
 	$(MAKE) windows native wineprefix
 	./build/native/tests/bench; status=$$?; wineserver -k 2>/dev/null || true; exit $$status
+
+package:
+	$(call need,$(BUILD_PACKAGES) $(PACKAGE_PACKAGES))
+	cmake --preset native
+	cmake --build --preset native --target qelinfo gzipped
+	cmake --preset windows
+	cmake --build --preset windows
+	rm -rf build/packages build/native/packages build/windows/packages
+	cd build/native && cpack
+	cd build/windows && cpack
+	mkdir -p build/packages
+	cp build/native/packages/*.deb build/windows/packages/*.zip build/packages/
+	lintian --fail-on error build/packages/*.deb
+	@ls -l build/packages
