@@ -128,6 +128,11 @@ double timereport(const std::string& tool) {
   return now() - start;
 }
 
+long filesize(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
 long strippedsize(const std::string& path, const std::string& strip) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return -1;
@@ -383,10 +388,11 @@ int main(int argc, char** argv) {
   }
   table << "| all four | " << ms(alltogether) << " | | |\n";
 
-  table << "\n| executable | stripped size (KiB) |\n|---|---|\n";
-  table << "| build/native/qelinfo | " << strippedsize(QELINFO_NATIVE, "strip") / 1024 << " |\n";
+  table << "\n| executable | as built (KiB) | stripped (KiB) |\n|---|---|---|\n";
+  table << "| build/native/qelinfo | " << filesize(QELINFO_NATIVE) / 1024 << " | "
+        << strippedsize(QELINFO_NATIVE, "strip") / 1024 << " |\n";
   if (windows) {
-    table << "| build/windows/qelinfo.exe | "
+    table << "| build/windows/qelinfo.exe | " << filesize(QELINFO_WINDOWS_EXE) / 1024 << " | "
           << strippedsize(QELINFO_WINDOWS_EXE, "x86_64-w64-mingw32-strip") / 1024 << " |\n";
   }
 
@@ -425,7 +431,12 @@ int main(int argc, char** argv) {
          "time only the kernel's side: the sock_diag dump of both families, and reading "
          "/proc/net/tcp and tcp6 to the end. Medians of "
       << std::max(runs, 5) << ".\n\n"
-      << connections;
+      << connections
+      << "\nThe netstat report reads sock_diag, as ss does, and falls back to the /proc tables "
+         "only where the kernel lacks it: the raw dump costs less than reading the tables to "
+         "their end, and it comes in whole messages, so that each chunk the kernel hands over "
+         "is decoded and written out before the next is read, and memory stays flat however "
+         "many connections there are.\n";
   std::cout << page.str();
   std::ofstream(BENCHMARKS_FILE) << page.str();
   return 0;
