@@ -59,7 +59,7 @@ Run measure(const std::vector<std::string>& argv, const std::vector<std::string>
   double banner = 0, text = 0;
   int dots = 0;
   screen.onoutput = [&] {
-    const double t = now();
+    const double t = screen.readat();
     if (banner == 0 && screen.line(5) == " " + screentexts::rule) banner = t;
     const std::string row = screen.line(9);
     const size_t at = row.find(screentexts::progress);
@@ -349,14 +349,17 @@ int main(int argc, char** argv) {
             " s, deviation (ms)",
         [d](const Run& r) { return (r.dots[d] - ideal[d]) * 1000; });
   }
-  row("spread of the dots' deviations, max - min (ms)", [](const Run& r) {
-    double low = 1e9, high = -1e9;
-    for (int d = 0; d < 12; ++d) {
-      low = std::min(low, r.dots[d] - ideal[d]);
-      high = std::max(high, r.dots[d] - ideal[d]);
-    }
-    return (high - low) * 1000;
-  });
+  for (const int last : {12, 11}) {
+    row("spread of the deviations of dots 1 to " + std::to_string(last) + ", max - min (ms)",
+        [last](const Run& r) {
+          double low = 1e9, high = -1e9;
+          for (int d = 0; d < last; ++d) {
+            low = std::min(low, r.dots[d] - ideal[d]);
+            high = std::max(high, r.dots[d] - ideal[d]);
+          }
+          return (high - low) * 1000;
+        });
+  }
   row("growth of the deviation per dot, least squares (ms)", [](const Run& r) {
     double meanx = 0, meany = 0;
     for (int d = 0; d < 12; ++d) meanx += d / 12.0, meany += (r.dots[d] - ideal[d]) / 12;
@@ -418,7 +421,12 @@ int main(int argc, char** argv) {
   page
       << "# Benchmarks\n\nWritten by `make bench` on " << date << ", on " << machine()
       << ".\n\nEach run is in a 100x50 pseudo-terminal and answers the prompt as soon as it shows. "
-         "Deviations are from the ideal dot times after the progress text; start-up is from "
+         "Deviations are from the ideal dot times after the progress text, each taken when the "
+         "terminal read the output that holds it. The reports start the moment the twelfth dot "
+         "is written, and natively the pseudo-terminal hands that dot over only when the "
+         "kernel's worker gets a processor from them, so it shows a few milliseconds late "
+         "although it is written on its mark (strace shows every write within 1.3 ms of its "
+         "mark); hence the spread of dots 1 to 11 beside that of all twelve. Start-up is from "
          "the exec to the fifth banner row drawn; overhead is exec to prompt less the 14 s of "
          "pauses, plus answer to exit. Reports are timed in-process into /dev/null (median of "
       << runs * 10

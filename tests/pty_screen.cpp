@@ -112,6 +112,7 @@ bool PtyScreen::pump(double seconds) {
   char buffer[4096];
   const ssize_t got = read(master_, buffer, sizeof buffer);
   if (got <= 0) return false;
+  readat_ = now();
   vterm_input_write(vt_, buffer, static_cast<size_t>(got));
   if (onoutput) onoutput();
   return true;

@@ -48,6 +48,9 @@ class PtyScreen {
 
   // Called after each piece of output has been rendered.
   std::function<void()> onoutput;
+  // When the piece of output being rendered was read, on the steady clock, in
+  // seconds: rendering a long piece takes time of its own.
+  double readat() const { return readat_; }
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
@@ -67,4 +70,5 @@ class PtyScreen {
   std::vector<std::string> scrolled_;
   double cputime_ = 0;
   long peakkib_ = 0;
+  double readat_ = 0;
 };
