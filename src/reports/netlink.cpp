@@ -19,9 +19,11 @@ bool netlinkdump(int protocol, const void* request, size_t size,
   // The kernel fills at most 32 KiB a read during a dump.
   alignas(nlmsghdr) static char buffer[32768];
   for (bool done = false; ok && !done;) {
-    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    // With MSG_TRUNC the answer is the message's whole length, so that one
+    // too long for the buffer fails the dump rather than going missing.
+    const ssize_t got = recv(fd, buffer, sizeof buffer, MSG_TRUNC);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
+    if (got <= 0 || static_cast<size_t>(got) > sizeof buffer) {
       ok = false;
       break;
     }
