@@ -29,14 +29,33 @@ const char* statename(int state) {
   return names[state - 1];
 }
 
+void decimal(unsigned value, std::string* out) {
+  char digits[10];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) *out += digits[--count];
+}
+
+// "127.0.0.1:8080" or "[::1]:8080". IPv4 is written by hand, since a big
+// table spends much of its time here; IPv6 needs inet_ntop's shortening.
 void endpoint(int family, const unsigned char* address, unsigned short port, std::string* out) {
-  char text[INET6_ADDRSTRLEN] = "";
-  inet_ntop(family, address, text, sizeof text);
-  if (family == AF_INET6) *out += '[';
-  *out += text;
-  if (family == AF_INET6) *out += ']';
+  if (family == AF_INET) {
+    for (int i = 0; i < 4; ++i) {
+      if (i > 0) *out += '.';
+      decimal(address[i], out);
+    }
+  } else {
+    char text[INET6_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET6, address, text, sizeof text);
+    *out += '[';
+    *out += text;
+    *out += ']';
+  }
   *out += ':';
-  *out += std::to_string(port);
+  decimal(port, out);
 }
 
 // A column of 22 characters and a blank. An endpoint too long for it ends
