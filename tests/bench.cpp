@@ -253,9 +253,10 @@ struct Holder {
 std::string connectiontable(int runs) {
   const std::vector<std::string> quiet = {"LD_PRELOAD=" NOSLEEP};
   std::ostringstream table;
-  table << "| established connections | qelinfo run, pauses aside (ms) | ss -tan (ms) | "
-           "netstat -tan (ms) | qelinfo / ss | qelinfo peak RSS (MiB) | rows listed | "
-           "raw sock_diag dump (ms) | raw /proc read (ms) |\n|---|---|---|---|---|---|---|---|---|\n";
+  table
+      << "| established connections | qelinfo run, pauses aside (ms) | ss -tan (ms) | "
+         "netstat -tan (ms) | qelinfo / ss | qelinfo peak RSS (MiB) | rows listed | "
+         "raw sock_diag dump (ms) | raw /proc read (ms) |\n|---|---|---|---|---|---|---|---|---|\n";
   for (const int count : {0, 1000, 10000}) {
     std::cerr << "connection table at " << count << "..." << std::endl;
     Holder v4(false, count / 2), v6(true, count - count / 2);
@@ -291,8 +292,9 @@ std::string connectiontable(int runs) {
     std::ostringstream ratio;
     ratio << std::fixed << std::setprecision(2) << median(run) / median(ss);
     table << "| " << count << " | " << ms(median(run)) << " | " << ms(median(ss)) << " | "
-          << ms(median(netstat)) << " | " << ratio.str() << " | " << fixed1(median(peak) / 1024) << " | " << rows << " of at least " << 2 * count
-          << " | " << ms(median(diag)) << " | " << ms(median(proc)) << " |\n";
+          << ms(median(netstat)) << " | " << ratio.str() << " | " << fixed1(median(peak) / 1024)
+          << " | " << rows << " of at least " << 2 * count << " | " << ms(median(diag)) << " | "
+          << ms(median(proc)) << " |\n";
   }
   return table.str();
 }
@@ -402,11 +404,9 @@ int main(int argc, char** argv) {
   const std::string connections = connectiontable(std::max(runs, 5));
 
   // A single word of 100 MB at the prompt, as from /dev/zero.
-  {
-    std::ofstream("bench-word.txt") << std::string(100 << 20, 'w') << " next\n";
-  }
-  const Finished idle = runto({"sh", "-c", "exec \"$0\" < /dev/null", QELINFO_NATIVE},
-                              "/dev/null", {"LD_PRELOAD=" NOSLEEP});
+  { std::ofstream("bench-word.txt") << std::string(100 << 20, 'w') << " next\n"; }
+  const Finished idle = runto({"sh", "-c", "exec \"$0\" < /dev/null", QELINFO_NATIVE}, "/dev/null",
+                              {"LD_PRELOAD=" NOSLEEP});
   const Finished word = runto({"sh", "-c", "exec \"$0\" < bench-word.txt", QELINFO_NATIVE},
                               "/dev/null", {"LD_PRELOAD=" NOSLEEP});
   std::remove("bench-word.txt");

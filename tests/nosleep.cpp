@@ -13,5 +13,4 @@ int clock_nanosleep(clockid_t, int, const timespec*, timespec* left) {
   if (left != nullptr) *left = timespec{};
   return 0;
 }
-
 }

@@ -21,7 +21,9 @@ using Chunk = std::function<void(std::string_view)>;
 
 bool record(const std::string& path, const std::function<bool(const Chunk&)>& dump) {
   std::ofstream out(path, std::ios::binary);
-  const bool ok = dump([&](std::string_view chunk) { out.write(chunk.data(), static_cast<std::streamsize>(chunk.size())); });
+  const bool ok = dump([&](std::string_view chunk) {
+    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  });
   return ok && out.good();
 }
 
@@ -50,11 +52,14 @@ int main(int argc, char** argv) {
   const char* names[] = {"links", "addresses", "routes"};
   for (int i = 0; i < 3; ++i) {
     ok = record(directory + "/" + names[i],
-                [&](const Chunk& chunk) { return reports::rtdump(kinds[i], chunk); }) && ok;
+                [&](const Chunk& chunk) { return reports::rtdump(kinds[i], chunk); }) &&
+         ok;
   }
-  ok = record(directory + "/tcp", [](const Chunk& chunk) {
-         return reports::diagdump(AF_INET, chunk) && reports::diagdump(AF_INET6, chunk);
-       }) && ok;
+  ok = record(directory + "/tcp",
+              [](const Chunk& chunk) {
+                return reports::diagdump(AF_INET, chunk) && reports::diagdump(AF_INET6, chunk);
+              }) &&
+       ok;
   if (!ok) std::cerr << "record_netlink: a dump failed\n";
   return ok ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 // fixture trees, then live, in this machine's network namespace and in
 // private ones that the tests make.
 #include <gtest/gtest.h>
-#include <net/if.h>
 #include <linux/if_addr.h>
+#include <net/if.h>
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -155,8 +155,8 @@ TEST(Netlink, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
 
 TEST(Netlink, RecordedConnectionsWithoutListenersAndWithLongEndpointsWrapped) {
   const std::string dump = recorded("tcp");
-  const std::string table = printed(
-      [&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }, printnetstat);
+  const std::string table =
+      printed([&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }, printnetstat);
   EXPECT_EQ(table,
             "\nActive Connections\n\n"
             "  Proto  Local Address          Foreign Address        State\n"
@@ -195,11 +195,11 @@ TEST(Netlink, CutDumpsDecodeToAPrefix) {
 
 TEST(IpConfig, AdapterWordsAndAddressKinds) {
   std::vector<Link> links(5);
-  links[0] = {1, "lo", 772, 0x8, ""};              // ARPHRD_LOOPBACK
-  links[1] = {2, "eth0", 1, 0, ""};                // ARPHRD_ETHER
-  links[2] = {3, "wlan0", 1, 0, ""};               // Wireless where sysfs says so.
-  links[3] = {4, "wg0", 65534, 0, ""};             // ARPHRD_NONE
-  links[4] = {5, "ppp0", 512, 0, ""};              // ARPHRD_PPP
+  links[0] = {1, "lo", 772, 0x8, ""};   // ARPHRD_LOOPBACK
+  links[1] = {2, "eth0", 1, 0, ""};     // ARPHRD_ETHER
+  links[2] = {3, "wlan0", 1, 0, ""};    // Wireless where sysfs says so.
+  links[3] = {4, "wg0", 65534, 0, ""};  // ARPHRD_NONE
+  links[4] = {5, "ppp0", 512, 0, ""};   // ARPHRD_PPP
   const std::vector<Interface> interfaces = assembleinterfaces(links, {}, {}, typical);
   const char* const words[] = {"Loopback", "Ethernet", "Wireless LAN", "Tunnel", "PPP"};
   for (size_t i = 0; i < interfaces.size(); ++i) EXPECT_EQ(interfaces[i].kind, words[i]);
@@ -391,9 +391,12 @@ TEST(SystemInfo, HypervisorNames) {
   const struct {
     std::string signature, root, name;
   } cases[] = {
-      {"KVMKVMKVM", missing, "KVM"},   {"Microsoft Hv", missing, "Microsoft Hyper-V"},
-      {"bhyve bhyve ", xen, "bhyve"}, {"NewVisorNew", missing, "NewVisorNew"},
-      {"\x01\x02", missing, ""},      {"", xen, "Xen"},
+      {"KVMKVMKVM", missing, "KVM"},
+      {"Microsoft Hv", missing, "Microsoft Hyper-V"},
+      {"bhyve bhyve ", xen, "bhyve"},
+      {"NewVisorNew", missing, "NewVisorNew"},
+      {"\x01\x02", missing, ""},
+      {"", xen, "Xen"},
       {"", missing, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(hypervisorname(c.signature, c.root), c.name) << c.signature;
@@ -470,16 +473,16 @@ TEST(Live, ListsEveryConnectionOfABusyTable) {
     ASSERT_TRUE(v6.connect(true, nullptr));
   }
   const std::string diag = printed(readconnections, printnetstat);
-  const std::string proc = printed(
-      [](const ConnectionSink& sink) { readproctcp("", sink); }, printnetstat);
+  const std::string proc =
+      printed([](const ConnectionSink& sink) { readproctcp("", sink); }, printnetstat);
   for (const Loopback* held : {&v4, &v6}) {
     for (const LoopbackConnection& c : held->connections) {
       for (const std::string* table : {&diag, &proc}) {
-        EXPECT_TRUE(contains(*table, c.clientend + std::string(23 - c.clientend.size(), ' ') +
-                                         c.serverend))
+        EXPECT_TRUE(
+            contains(*table, c.clientend + std::string(23 - c.clientend.size(), ' ') + c.serverend))
             << c.clientend << " to " << c.serverend;
-        EXPECT_TRUE(contains(*table, c.serverend + std::string(23 - c.serverend.size(), ' ') +
-                                         c.clientend))
+        EXPECT_TRUE(
+            contains(*table, c.serverend + std::string(23 - c.serverend.size(), ' ') + c.clientend))
             << c.serverend << " from " << c.clientend;
       }
     }
@@ -498,8 +501,8 @@ std::string innamespace(const std::function<std::string()>& body, std::string* w
     if (unshare(CLONE_NEWNET) != 0) _exit(2);
     if (std::system("sh " NETNS_SCRIPT " >/dev/null 2>&1") != 0) _exit(3);
     const std::string text = body();
-    const bool written = write(ends[1], text.data(), text.size()) ==
-                         static_cast<ssize_t>(text.size());
+    const bool written =
+        write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
     _exit(written ? 0 : 4);
   }
   close(ends[1]);

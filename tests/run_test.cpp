@@ -73,8 +73,8 @@ Result runfake(const Fake& fake) {
   setenvironment("QELINFO_FAKE_LATE", std::to_string(fake.late));
   const std::string limit =
       ADDRESS_SPACE_KIB > 0 ? "ulimit -v " + std::to_string(ADDRESS_SPACE_KIB) + "; " : "";
-  const std::string line = limit + FAKE_PROGRAM + " " + fake.arguments + " < " +
-                           stem + ".in > " + stem + ".out 2>&1";
+  const std::string line =
+      limit + FAKE_PROGRAM + " " + fake.arguments + " < " + stem + ".in > " + stem + ".out 2>&1";
   const int status = std::system(line.c_str());
   return {status, readfile(stem + ".out")};
 }

@@ -9,11 +9,10 @@ std::string hypervisorname(const std::string& signature, const std::string& root
     const char* signature;
     const char* name;
   } known[] = {
-      {"KVMKVMKVM", "KVM"},           {"Microsoft Hv", "Microsoft Hyper-V"},
-      {"VMwareVMware", "VMware"},     {"XenVMMXenVMM", "Xen"},
-      {"VBoxVBoxVBox", "VirtualBox"}, {"TCGTCGTCGTCG", "QEMU"},
-      {"bhyve bhyve", "bhyve"},       {" lrpepyh  vr", "Parallels"},
-      {"ACRNACRNACRN", "ACRN"},       {"QNXQVMBSQG", "QNX"},
+      {"KVMKVMKVM", "KVM"},     {"Microsoft Hv", "Microsoft Hyper-V"}, {"VMwareVMware", "VMware"},
+      {"XenVMMXenVMM", "Xen"},  {"VBoxVBoxVBox", "VirtualBox"},        {"TCGTCGTCGTCG", "QEMU"},
+      {"bhyve bhyve", "bhyve"}, {" lrpepyh  vr", "Parallels"},         {"ACRNACRNACRN", "ACRN"},
+      {"QNXQVMBSQG", "QNX"},
   };
   const std::string trimmed = trim(signature);
   for (const auto& entry : known) {

@@ -100,10 +100,12 @@ std::string zone(const std::string& name) {
   std::tm local{};
   if (localtime_r(&moment, &local) == nullptr) return "unavailable";
   const long minutes = local.tm_gmtoff / 60;
+  std::string shown = name;
+  if (shown.empty() && local.tm_zone != nullptr) shown = local.tm_zone;
   std::ostringstream text;
   text << "(UTC" << (minutes < 0 ? '-' : '+') << std::setfill('0') << std::setw(2)
        << std::labs(minutes) / 60 << ':' << std::setw(2) << std::labs(minutes) % 60 << ") "
-       << (!name.empty() ? name : local.tm_zone != nullptr ? local.tm_zone : "");
+       << shown;
   return text.str();
 }
 

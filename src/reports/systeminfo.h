@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "firmware.h"
-#include "swapmemory.h"
 #include "networkcards.h"
+#include "swapmemory.h"
 
 namespace reports {
 
