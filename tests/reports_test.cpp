@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -342,7 +343,8 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "                           Data Execution Prevention Available: Yes"}},
       {fixtures + "/systemd",
        {"Boot Device:               /dev/mapper/root", "System Locale:             en_US.UTF-8",
-        "Input Locale:              de-latin1", "Domain:                    corp.example"}},
+        "Input Locale:              de-latin1", "Domain:                    corp.example",
+        "Hyper-V Requirements:      A hypervisor has been detected."}},
       {malformed,
        {"System Manufacturer:       unavailable", "BIOS Version:              unavailable",
         "Boot Device:               unavailable", "System Locale:             unavailable",
@@ -387,6 +389,12 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
 }
 
 TEST(SystemInfo, HypervisorNames) {
+  SystemInfo info;
+  info.hypervisor = "KVM";
+  EXPECT_TRUE(contains(printed(info, printsysteminfo),
+                       "\nHyper-V Requirements:      A hypervisor has been detected.\n"
+                       "                           Hypervisor: KVM\n"));
+
   const std::string xen = fixtures + "/systemd";
   const struct {
     std::string signature, root, name;
@@ -442,6 +450,20 @@ TEST(Live, InstallDateIsTheRootDirectorysBirth) {
   rmdir(directory);
   if (!born) GTEST_SKIP() << "this file system records no birth times";
   EXPECT_LE(std::abs(std::difftime(*born, std::time(nullptr))), 60);
+}
+
+// Without root no namespace can be made, but this one's links can be read:
+// there is always a loopback link, and it holds 127.0.0.1 once it is up.
+TEST(Live, ReadsThisNamespacesLinksAndAddresses) {
+  const std::vector<Link> links = readlinks();
+  const auto lo =
+      std::find_if(links.begin(), links.end(), [](const Link& link) { return link.type == 772; });
+  ASSERT_NE(lo, links.end());
+  bool localhost = false;
+  for (const Address& address : readaddresses()) {
+    localhost = localhost || (address.index == lo->index && address.text == "127.0.0.1");
+  }
+  EXPECT_EQ(localhost, (lo->flags & IFF_UP) != 0) << lo->name;
 }
 
 TEST(Live, TimeZoneFollowsTz) {
