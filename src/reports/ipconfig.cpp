@@ -15,17 +15,8 @@ namespace reports {
 
 namespace {
 
-// The link is wireless where sysfs says so. sysfs shows the network namespace
-// that mounted it, so the entry counts only when its index is the link's.
 bool iswireless(const Link& link, const std::string& root) {
-  const std::string directory = root + "/sys/class/net/" + link.name;
-  struct stat info {};
-  if (stat((directory + "/wireless").c_str(), &info) != 0 &&
-      stat((directory + "/phy80211").c_str(), &info) != 0) {
-    return false;
-  }
-  const auto index = readtext(root, "/sys/class/net/" + link.name + "/ifindex");
-  return index && trim(*index) == std::to_string(link.index);
+  return hassysfsentry(link, root, "wireless") || hassysfsentry(link, root, "phy80211");
 }
 
 // ARPHRD_IP6GRE, which glibc's header leaves out.
@@ -115,6 +106,14 @@ std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
     interfaces.push_back(interface);
   }
   return interfaces;
+}
+
+bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry) {
+  const std::string directory = "/sys/class/net/" + link.name;
+  struct stat info {};
+  if (stat((root + directory + "/" + entry).c_str(), &info) != 0) return false;
+  const auto index = readtext(root, directory + "/ifindex");
+  return index && trim(*index) == std::to_string(link.index);
 }
 
 bool isup(const Link& link) {

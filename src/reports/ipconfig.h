@@ -27,7 +27,7 @@ struct IpConfig {
 };
 
 // Each link with its addresses and gateways. Whether a link is wireless only
-// sysfs under root tells, checked against the link's index.
+// sysfs under root tells.
 std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
                                           const std::vector<Address>& addresses,
                                           const std::vector<Gateway>& gateways,
@@ -35,6 +35,11 @@ std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
 
 // Up, and with a carrier.
 bool isup(const Link& link);
+
+// Whether the link's directory in sysfs under root holds the entry, such as
+// "wireless". sysfs shows the network namespace that mounted it, so its
+// directory counts only when its index is the link's.
+bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry);
 
 // Everything, live from the kernel, with resolv.conf under root.
 IpConfig readipconfig(const std::string& root);

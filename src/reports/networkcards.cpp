@@ -1,7 +1,6 @@
 #include "networkcards.h"
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files.h"
@@ -26,13 +25,8 @@ std::vector<NetworkCard> assemblecards(const std::vector<Link>& links,
                                        const std::string& root) {
   std::vector<NetworkCard> cards;
   for (const Link& link : links) {
+    if (!hassysfsentry(link, root, "device")) continue;
     const std::string directory = "/sys/class/net/" + link.name;
-    struct stat info {};
-    const auto index = readtext(root, directory + "/ifindex");
-    if (stat((root + directory + "/device").c_str(), &info) != 0 || !index ||
-        trim(*index) != std::to_string(link.index)) {
-      continue;
-    }
     NetworkCard card;
     card.description = basename(linktarget(root + directory + "/device/driver"));
     // USB devices name themselves; firmware may label a built-in one.

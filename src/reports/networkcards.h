@@ -16,9 +16,7 @@ struct NetworkCard {
   std::vector<std::string> addresses;  // IPv4, then IPv6.
 };
 
-// sysfs under root tells which links have a device; it shows the network
-// namespace that mounted it, so an entry counts only when its index is the
-// link's.
+// sysfs under root tells which links have a device.
 std::vector<NetworkCard> assemblecards(const std::vector<Link>& links,
                                        const std::vector<Address>& addresses,
                                        const std::string& root);
