@@ -161,29 +161,22 @@ bool rtdump(Dump what, const std::function<void(std::string_view chunk)>& chunk)
   return netlinkdump(NETLINK_ROUTE, &request, request.header.nlmsg_len, chunk);
 }
 
-std::vector<Link> readlinks() {
-  std::vector<Link> links;
-  if (!rtdump(Dump::links, [&](std::string_view chunk) { decodelinks(chunk, &links); })) {
-    links.clear();
-  }
-  return links;
+namespace {
+
+// A whole live dump through its decoder; nothing when netlink fails.
+template <typename T>
+std::vector<T> readdump(Dump what, void (*decode)(std::string_view, std::vector<T>*)) {
+  std::vector<T> found;
+  if (!rtdump(what, [&](std::string_view chunk) { decode(chunk, &found); })) found.clear();
+  return found;
 }
 
-std::vector<Address> readaddresses() {
-  std::vector<Address> addresses;
-  if (!rtdump(Dump::addresses,
-              [&](std::string_view chunk) { decodeaddresses(chunk, &addresses); })) {
-    addresses.clear();
-  }
-  return addresses;
-}
+}  // namespace
 
-std::vector<Gateway> readgateways() {
-  std::vector<Gateway> gateways;
-  if (!rtdump(Dump::routes, [&](std::string_view chunk) { decodegateways(chunk, &gateways); })) {
-    gateways.clear();
-  }
-  return gateways;
-}
+std::vector<Link> readlinks() { return readdump(Dump::links, decodelinks); }
+
+std::vector<Address> readaddresses() { return readdump(Dump::addresses, decodeaddresses); }
+
+std::vector<Gateway> readgateways() { return readdump(Dump::routes, decodegateways); }
 
 }  // namespace reports
