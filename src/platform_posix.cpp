@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform.h"
-#include "reports.h"
+#include "reports/reports.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "facts/sockdiag.h"
 #include "loopback.h"
-#include "netstat.h"
 #include "pty_screen.h"
-#include "reports.h"
+#include "reports/reports.h"
 #include "screen_texts.h"
 
 namespace {
@@ -273,7 +273,7 @@ std::string connectiontable(int runs) {
       netstat.push_back(runto({"netstat", "-tan"}, "/dev/null").seconds);
       double start = now();
       for (const int family : {AF_INET, AF_INET6}) {
-        reports::diagdump(family, [](std::string_view) {});
+        facts::diagdump(family, [](std::string_view) {});
       }
       diag.push_back(now() - start);
       start = now();

@@ -11,9 +11,9 @@
 #include <iostream>
 #include <string>
 
+#include "facts/rtnetlink.h"
+#include "facts/sockdiag.h"
 #include "loopback.h"
-#include "netstat.h"
-#include "rtnetlink.h"
 
 namespace {
 
@@ -47,17 +47,16 @@ int main(int argc, char** argv) {
   shutdown(closed.client, SHUT_WR);
   usleep(100000);
   bool ok = true;
-  const reports::Dump kinds[] = {reports::Dump::links, reports::Dump::addresses,
-                                 reports::Dump::routes};
+  const facts::Dump kinds[] = {facts::Dump::links, facts::Dump::addresses, facts::Dump::routes};
   const char* names[] = {"links", "addresses", "routes"};
   for (int i = 0; i < 3; ++i) {
     ok = record(directory + "/" + names[i],
-                [&](const Chunk& chunk) { return reports::rtdump(kinds[i], chunk); }) &&
+                [&](const Chunk& chunk) { return facts::rtdump(kinds[i], chunk); }) &&
          ok;
   }
   ok = record(directory + "/tcp",
               [](const Chunk& chunk) {
-                return reports::diagdump(AF_INET, chunk) && reports::diagdump(AF_INET6, chunk);
+                return facts::diagdump(AF_INET, chunk) && facts::diagdump(AF_INET6, chunk);
               }) &&
        ok;
   if (!ok) std::cerr << "record_netlink: a dump failed\n";

@@ -1,14 +1,12 @@
-#include "getmac.h"
+#include "reports/getmac.h"
 
 #include <iomanip>
 
-#include "ipconfig.h"
-
 namespace reports {
 
-std::vector<PhysicalAddress> physicaladdresses(const std::vector<Link>& links) {
+std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& links) {
   std::vector<PhysicalAddress> addresses;
-  for (const Link& link : links) {
+  for (const facts::Link& link : links) {
     if (link.address.size() != 6 || link.address == std::string(6, '\0')) continue;
     std::string text;
     for (const char byte : link.address) {
@@ -18,7 +16,7 @@ std::vector<PhysicalAddress> physicaladdresses(const std::vector<Link>& links) {
       text += digits[static_cast<unsigned char>(byte) & 0xf];
     }
     // As on Windows, an adapter without a carrier is named by its state.
-    addresses.push_back({text, isup(link) ? link.name : "Media disconnected"});
+    addresses.push_back({text, facts::isup(link) ? link.name : "Media disconnected"});
   }
   return addresses;
 }

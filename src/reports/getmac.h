@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rtnetlink.h"
+#include "facts/rtnetlink.h"
 
 namespace reports {
 
@@ -15,7 +15,7 @@ struct PhysicalAddress {
 };
 
 // The links with a six-byte, non-zero hardware address, in the kernel's order.
-std::vector<PhysicalAddress> physicaladdresses(const std::vector<Link>& links);
+std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& links);
 
 void printgetmac(const std::vector<PhysicalAddress>& addresses, std::ostream& out);
 

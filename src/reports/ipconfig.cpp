@@ -1,23 +1,22 @@
-#include "ipconfig.h"
+#include "reports/ipconfig.h"
 
 #include <arpa/inet.h>
 #include <linux/if_addr.h>
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <netinet/in.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 
-#include "files.h"
+#include "facts/sysfs.h"
 
 namespace reports {
 
-namespace {
+using facts::Address;
+using facts::Gateway;
+using facts::Link;
 
-bool iswireless(const Link& link, const std::string& root) {
-  return hassysfsentry(link, root, "wireless") || hassysfsentry(link, root, "phy80211");
-}
+namespace {
 
 // ARPHRD_IP6GRE, which glibc's header leaves out.
 const unsigned short arphrdip6gre = 823;
@@ -39,7 +38,7 @@ std::string kind(const Link& link, const std::string& root) {
     case ARPHRD_IEEE80211_RADIOTAP:
       return "Wireless LAN";
   }
-  return iswireless(link, root) ? "Wireless LAN" : "Ethernet";
+  return facts::iswireless(link, root) ? "Wireless LAN" : "Ethernet";
 }
 
 // fe80::/10, which needs its link's index to say which link it is on.
@@ -84,7 +83,7 @@ std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
     interface.name = link.name;
     interface.index = link.index;
     interface.kind = kind(link, root);
-    interface.up = isup(link);
+    interface.up = facts::isup(link);
     const std::string scope = "%" + std::to_string(link.index);
     for (const Address& address : addresses) {
       if (address.index != link.index) continue;
@@ -108,21 +107,10 @@ std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
   return interfaces;
 }
 
-bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry) {
-  const std::string directory = "/sys/class/net/" + link.name;
-  struct stat info {};
-  if (stat((root + directory + "/" + entry).c_str(), &info) != 0) return false;
-  const auto index = readtext(root, directory + "/ifindex");
-  return index && trim(*index) == std::to_string(link.index);
-}
-
-bool isup(const Link& link) {
-  return (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
-}
-
 IpConfig readipconfig(const std::string& root) {
-  return {assembleinterfaces(readlinks(), readaddresses(), readgateways(), root),
-          readresolver(root)};
+  return {
+      assembleinterfaces(facts::readlinks(), facts::readaddresses(), facts::readgateways(), root),
+      facts::readresolver(root)};
 }
 
 void printipconfig(const IpConfig& config, std::ostream& out) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "resolver.h"
-#include "rtnetlink.h"
+#include "facts/resolver.h"
+#include "facts/rtnetlink.h"
 
 namespace reports {
 
@@ -23,23 +23,15 @@ struct Interface {
 
 struct IpConfig {
   std::vector<Interface> interfaces;
-  Resolver resolver;
+  facts::Resolver resolver;
 };
 
 // Each link with its addresses and gateways. Whether a link is wireless only
 // sysfs under root tells.
-std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
-                                          const std::vector<Address>& addresses,
-                                          const std::vector<Gateway>& gateways,
+std::vector<Interface> assembleinterfaces(const std::vector<facts::Link>& links,
+                                          const std::vector<facts::Address>& addresses,
+                                          const std::vector<facts::Gateway>& gateways,
                                           const std::string& root);
-
-// Up, and with a carrier.
-bool isup(const Link& link);
-
-// Whether the link's directory in sysfs under root holds the entry, such as
-// "wireless". sysfs shows the network namespace that mounted it, so its
-// directory counts only when its index is the link's.
-bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry);
 
 // Everything, live from the kernel, with resolv.conf under root.
 IpConfig readipconfig(const std::string& root);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rtnetlink.h"
+#include "facts/rtnetlink.h"
 
 namespace reports {
 
@@ -17,8 +17,8 @@ struct NetworkCard {
 };
 
 // sysfs under root tells which links have a device.
-std::vector<NetworkCard> assemblecards(const std::vector<Link>& links,
-                                       const std::vector<Address>& addresses,
+std::vector<NetworkCard> assemblecards(const std::vector<facts::Link>& links,
+                                       const std::vector<facts::Address>& addresses,
                                        const std::string& root);
 
 }  // namespace reports

@@ -1,11 +1,13 @@
 #include <sys/utsname.h>
 
-#include "getmac.h"
-#include "hypervisor.h"
-#include "ipconfig.h"
-#include "netstat.h"
-#include "reports.h"
-#include "systeminfo.h"
+#include "facts/hypervisor.h"
+#include "facts/rtnetlink.h"
+#include "facts/sockdiag.h"
+#include "reports/getmac.h"
+#include "reports/ipconfig.h"
+#include "reports/netstat.h"
+#include "reports/reports.h"
+#include "reports/systeminfo.h"
 
 namespace reports {
 
@@ -15,15 +17,15 @@ bool run(const std::string& commandline, std::ostream& out) {
     SystemInfo info = readsysteminfo(root);
     utsname names{};
     if (uname(&names) == 0) info.machine = names.machine;
-    info.cards = assemblecards(readlinks(), readaddresses(), root);
-    info.hypervisor = hypervisorname(cpuidsignature(), root);
+    info.cards = assemblecards(facts::readlinks(), facts::readaddresses(), root);
+    info.hypervisor = facts::hypervisorname(facts::cpuidsignature(), root);
     printsysteminfo(info, out);
   } else if (commandline == "c:\\Windows\\System32\\ipconfig") {
     printipconfig(readipconfig(root), out);
   } else if (commandline == "c:\\Windows\\System32\\getmac") {
-    printgetmac(physicaladdresses(readlinks()), out);
+    printgetmac(physicaladdresses(facts::readlinks()), out);
   } else if (commandline == "c:\\Windows\\System32\\netstat") {
-    printnetstat(readconnections, out);
+    printnetstat(facts::readconnections, out);
   } else {
     return false;
   }

@@ -1,56 +1,20 @@
-#include "systeminfo.h"
+#include "reports/systeminfo.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
 
-#include "files.h"
-#include "locales.h"
-#include "mounts.h"
-#include "resolver.h"
-#include "timezone.h"
+#include "facts/boottime.h"
+#include "facts/locales.h"
+#include "facts/mounts.h"
+#include "facts/osrelease.h"
+#include "facts/resolver.h"
+#include "facts/swaps.h"
+#include "facts/timezone.h"
 
 namespace reports {
 
 namespace {
-
-std::string firstline(const std::string& root, const std::string& path) {
-  const auto text = readtext(root, path);
-  return text ? trim(text->substr(0, text->find('\n'))) : "";
-}
-
-void readcpuinfo(const std::string& root, SystemInfo* info) {
-  const auto text = readtext(root, "/proc/cpuinfo");
-  if (!text) return;
-  for (const std::string& line : splitlines(*text)) {
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    const std::string key = trim(line.substr(0, colon));
-    const std::string value = trim(line.substr(colon + 1));
-    if (key == "processor") ++info->processors;
-    if (key == "flags" && info->cpuflags.empty()) info->cpuflags = " " + value + " ";
-    if (key == "model name" && !value.empty()) {
-      bool known = false;
-      for (const std::string& model : info->models) known = known || model == value;
-      if (!known) info->models.push_back(value);
-    }
-  }
-}
-
-void readboottime(const std::string& root, SystemInfo* info) {
-  const auto text = readtext(root, "/proc/stat");
-  if (!text) return;
-  for (const std::string& line : splitlines(*text)) {
-    const std::vector<std::string> field = words(line);
-    if (field.size() == 2 && field[0] == "btime") {
-      char* end = nullptr;
-      errno = 0;
-      const long long seconds = std::strtoll(field[1].c_str(), &end, 10);
-      if (*end == '\0' && seconds > 0 && errno != ERANGE) info->boottime = seconds;
-    }
-  }
-}
 
 std::string megabytes(const std::optional<long long>& kb) {
   if (!kb) return "unavailable";
@@ -87,10 +51,6 @@ std::string numbered(size_t i) {
   return text.str();
 }
 
-bool hasflag(const SystemInfo& info, const char* flag) {
-  return info.cpuflags.find(std::string(" ") + flag + " ") != std::string::npos;
-}
-
 std::string yesorno(bool yes) { return yes ? "Yes" : "No"; }
 
 // The zone now, as "(UTC+01:00) Europe/Berlin". Without a name, the C
@@ -113,25 +73,20 @@ std::string zone(const std::string& name) {
 
 SystemInfo readsysteminfo(const std::string& root) {
   SystemInfo info;
-  info.hostname = firstline(root, "/proc/sys/kernel/hostname");
-  if (const auto text = readtext(root, "/etc/os-release")) {
-    info.osname = shellvalue(*text, "PRETTY_NAME");
-  } else if (const auto fallback = readtext(root, "/usr/lib/os-release")) {
-    info.osname = shellvalue(*fallback, "PRETTY_NAME");
-  }
-  const std::string release = firstline(root, "/proc/sys/kernel/osrelease");
-  const std::string version = firstline(root, "/proc/sys/kernel/version");
-  info.osversion = trim(release + " " + version);
-  info.installdate = readinstalldate(root);
-  readboottime(root, &info);
-  info.firmware = readfirmware(root);
-  readcpuinfo(root, &info);
-  info.bootdevice = readbootdevice(root);
-  info.systemlocale = readsystemlocale(root);
-  info.inputlocale = readinputlocale(root);
-  info.timezone = timezonename(root, std::getenv("TZ"));
-  info.memory = readmemory(root);
-  info.domain = readresolver(root).domain;
+  info.hostname = facts::readhostname(root);
+  info.osname = facts::readosname(root);
+  info.osversion = facts::readkernelversion(root);
+  info.installdate = facts::readinstalldate(root);
+  info.boottime = facts::readboottime(root);
+  info.firmware = facts::readfirmware(root);
+  info.processors = facts::readcpuinfo(root);
+  info.bootdevice = facts::readbootdevice(root);
+  info.systemlocale = facts::readsystemlocale(root);
+  info.inputlocale = facts::readinputlocale(root);
+  info.timezone = facts::timezonename(root, std::getenv("TZ"));
+  info.memory = facts::readmeminfo(root);
+  info.swaps = facts::readswaps(root);
+  info.domain = facts::readresolver(root).domain;
   return info;
 }
 
@@ -140,7 +95,8 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
   auto field = [&](const std::string& label, const std::string& value) {
     out << std::left << std::setw(width) << (label.empty() ? "" : label + ":") << value << '\n';
   };
-  const Memory& memory = info.memory;
+  const facts::Memory& memory = info.memory;
+  const facts::Processors& processors = info.processors;
   out << '\n';
   field("Host Name", orunavailable(info.hostname));
   field("OS Name", orunavailable(info.osname));
@@ -150,10 +106,12 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
   field("System Manufacturer", orunavailable(info.firmware.manufacturer));
   field("System Model", orunavailable(info.firmware.model));
   field("System Type", orunavailable(info.machine));
-  field("Processor(s)", info.processors > 0
-                            ? std::to_string(info.processors) + " Processor(s) Installed."
+  field("Processor(s)", processors.count > 0
+                            ? std::to_string(processors.count) + " Processor(s) Installed."
                             : "unavailable");
-  for (size_t i = 0; i < info.models.size(); ++i) field("", numbered(i) + info.models[i]);
+  for (size_t i = 0; i < processors.models.size(); ++i) {
+    field("", numbered(i) + processors.models[i]);
+  }
   field("BIOS Version", orunavailable(info.firmware.bios));
   field("Boot Device", orunavailable(info.bootdevice));
   field("System Locale", orunavailable(info.systemlocale));
@@ -168,13 +126,13 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
   field("Virtual Memory: In Use", maximum && available && *maximum >= *available
                                       ? megabytes(*maximum - *available)
                                       : "unavailable");
-  if (!memory.swaps) {
+  if (!info.swaps) {
     field("Page File Location(s)", "unavailable");
-  } else if (memory.swaps->empty()) {
+  } else if (info.swaps->empty()) {
     field("Page File Location(s)", "none");
   }
-  for (size_t i = 0; memory.swaps && i < memory.swaps->size(); ++i) {
-    field(i == 0 ? "Page File Location(s)" : "", (*memory.swaps)[i]);
+  for (size_t i = 0; info.swaps && i < info.swaps->size(); ++i) {
+    field(i == 0 ? "Page File Location(s)" : "", (*info.swaps)[i]);
   }
   field("Domain", info.domain.empty() ? "WORKGROUP" : info.domain);
 
@@ -194,15 +152,16 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
     }
   }
 
-  if (hasflag(info, "hypervisor") || !info.hypervisor.empty()) {
+  if (facts::hasflag(processors, "hypervisor") || !info.hypervisor.empty()) {
     field("Hyper-V Requirements", "A hypervisor has been detected.");
     if (!info.hypervisor.empty()) field("", "Hypervisor: " + info.hypervisor);
-  } else if (!info.cpuflags.empty()) {
+  } else if (!processors.flags.empty()) {
     field("Hyper-V Requirements",
-          "VM Monitor Mode Extensions: " + yesorno(hasflag(info, "vmx") || hasflag(info, "svm")));
+          "VM Monitor Mode Extensions: " +
+              yesorno(facts::hasflag(processors, "vmx") || facts::hasflag(processors, "svm")));
     field("", "Second Level Address Translation: " +
-                  yesorno(hasflag(info, "ept") || hasflag(info, "npt")));
-    field("", "Data Execution Prevention Available: " + yesorno(hasflag(info, "nx")));
+                  yesorno(facts::hasflag(processors, "ept") || facts::hasflag(processors, "npt")));
+    field("", "Data Execution Prevention Available: " + yesorno(facts::hasflag(processors, "nx")));
   } else {
     field("Hyper-V Requirements", "unavailable");
   }

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "firmware.h"
-#include "networkcards.h"
-#include "swapmemory.h"
+#include "facts/cpuinfo.h"
+#include "facts/firmware.h"
+#include "facts/meminfo.h"
+#include "reports/networkcards.h"
 
 namespace reports {
 
@@ -18,21 +19,20 @@ struct SystemInfo {
   std::string osname;
   std::string osversion;
   std::optional<std::time_t> installdate, boottime;
-  Firmware firmware;
+  facts::Firmware firmware;
   std::string machine;
-  int processors = 0;
-  std::vector<std::string> models;  // Each distinct processor model once.
-  std::string cpuflags;             // The first processor's flags.
+  facts::Processors processors;
   std::string bootdevice;
   std::string systemlocale, inputlocale;
   std::string timezone;  // The zone's name, such as Europe/Berlin.
-  Memory memory;
+  facts::Memory memory;
+  std::optional<std::vector<std::string>> swaps;  // Nothing when unknown.
   std::string domain;
   std::vector<NetworkCard> cards;
   std::string hypervisor;  // Its name, where the processor or Xen tells it.
 };
 
-// Reads what the files under root tell: all but the machine type, the
+// Gathers what the files under root tell: all but the machine type, the
 // network cards and the hypervisor's name, which only the live system can.
 SystemInfo readsysteminfo(const std::string& root);
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace reports {
+namespace facts {
 
 // The source of the mount that stands on "/" in a mountinfo text: the last
 // one there, as later mounts hide earlier ones.
@@ -18,4 +18,4 @@ std::string readbootdevice(const std::string& root);
 // The birth time of the root directory, where the file system records one.
 std::optional<std::time_t> readinstalldate(const std::string& root);
 
-}  // namespace reports
+}  // namespace facts

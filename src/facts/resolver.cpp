@@ -1,13 +1,13 @@
-#include "resolver.h"
+#include "facts/resolver.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
 #include <cstdlib>
 
-#include "files.h"
+#include "facts/files.h"
 
-namespace reports {
+namespace facts {
 
 namespace {
 
@@ -71,4 +71,4 @@ Resolver readresolver(const std::string& root) {
   return resolver;
 }
 
-}  // namespace reports
+}  // namespace facts

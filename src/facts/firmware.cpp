@@ -1,8 +1,8 @@
-#include "firmware.h"
+#include "facts/firmware.h"
 
-#include "files.h"
+#include "facts/files.h"
 
-namespace reports {
+namespace facts {
 
 namespace {
 
@@ -23,4 +23,4 @@ Firmware readfirmware(const std::string& root) {
   return firmware;
 }
 
-}  // namespace reports
+}  // namespace facts

@@ -1,4 +1,4 @@
-#include "netlink.h"
+#include "facts/netlink.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace reports {
+namespace facts {
 
 bool netlinkdump(int protocol, const void* request, size_t size,
                  const std::function<void(std::string_view chunk)>& chunk) {
@@ -85,4 +85,4 @@ void eachattribute(std::string_view bytes,
   }
 }
 
-}  // namespace reports
+}  // namespace facts

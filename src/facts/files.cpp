@@ -1,13 +1,14 @@
-#include "files.h"
+#include "facts/files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
-namespace reports {
+namespace facts {
 
 std::optional<std::string> readtext(const std::string& root, const std::string& path) {
   const int fd = open((root + path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -30,10 +31,18 @@ std::optional<std::string> readtext(const std::string& root, const std::string& 
   return text;
 }
 
-std::vector<std::string> splitlines(const std::string& text) {
+std::string firstline(const std::string& root, const std::string& path) {
+  const auto text = readtext(root, path);
+  return text ? trim(text->substr(0, text->find('\n'))) : "";
+}
+
+std::vector<std::string> splitlines(std::string_view text) {
   std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
   return lines;
 }
 
@@ -66,7 +75,7 @@ std::string unescaped(const std::string& path) {
   return out;
 }
 
-std::string shellvalue(const std::string& text, const std::string& key) {
+std::string shellvalue(std::string_view text, const std::string& key) {
   for (const std::string& line : splitlines(text)) {
     if (line.compare(0, key.size() + 1, key + "=") != 0) continue;
     std::string value = trim(line.substr(key.size() + 1));
@@ -79,4 +88,4 @@ std::string shellvalue(const std::string& text, const std::string& key) {
   return "";
 }
 
-}  // namespace reports
+}  // namespace facts

@@ -1,8 +1,8 @@
-#include "hypervisor.h"
+#include "facts/hypervisor.h"
 
-#include "files.h"
+#include "facts/files.h"
 
-namespace reports {
+namespace facts {
 
 std::string hypervisorname(const std::string& signature, const std::string& root) {
   static const struct {
@@ -26,4 +26,4 @@ std::string hypervisorname(const std::string& signature, const std::string& root
   return type && trim(*type) == "xen" ? "Xen" : "";
 }
 
-}  // namespace reports
+}  // namespace facts

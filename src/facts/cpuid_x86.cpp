@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "hypervisor.h"
+#include "facts/hypervisor.h"
 
-namespace reports {
+namespace facts {
 
 std::string cpuidsignature() {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -18,4 +18,4 @@ std::string cpuidsignature() {
   return signature;
 }
 
-}  // namespace reports
+}  // namespace facts

@@ -1,16 +1,16 @@
-#include "mounts.h"
+#include "facts/mounts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "files.h"
+#include "facts/files.h"
 
-namespace reports {
+namespace facts {
 
 std::string decodebootdevice(std::string_view mountinfo) {
   // ID parent major:minor root mountpoint options [tags...] - type source options
   std::string device;
-  for (const std::string& line : splitlines(std::string(mountinfo))) {
+  for (const std::string& line : splitlines(mountinfo)) {
     const std::vector<std::string> field = words(line);
     if (field.size() < 10 || field[4] != "/") continue;
     for (size_t i = 6; i + 2 < field.size(); ++i) {
@@ -37,4 +37,4 @@ std::optional<std::time_t> readinstalldate(const std::string& root) {
   return static_cast<std::time_t>(info.stx_btime.tv_sec);
 }
 
-}  // namespace reports
+}  // namespace facts

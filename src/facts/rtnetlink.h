@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace reports {
+namespace facts {
 
 struct Link {
   int index = 0;
@@ -39,6 +39,9 @@ void decodeaddresses(std::string_view dump, std::vector<Address>* addresses);
 // the machine's gateways.
 void decodegateways(std::string_view dump, std::vector<Gateway>* gateways);
 
+// Up, and with a carrier.
+bool isup(const Link& link);
+
 // The live dumps; empty when netlink cannot be had.
 std::vector<Link> readlinks();
 std::vector<Address> readaddresses();
@@ -48,4 +51,4 @@ std::vector<Gateway> readgateways();
 enum class Dump { links, addresses, routes };
 bool rtdump(Dump what, const std::function<void(std::string_view chunk)>& chunk);
 
-}  // namespace reports
+}  // namespace facts

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace reports {
+namespace facts {
 
 // The zone's name, such as Europe/Berlin, for the given TZ (null when unset)
 // and the system under root; "" when no name can be told for sure.
 std::string timezonename(const std::string& root, const char* tz);
 
-}  // namespace reports
+}  // namespace facts

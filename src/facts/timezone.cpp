@@ -1,13 +1,13 @@
-#include "timezone.h"
+#include "facts/timezone.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "files.h"
+#include "facts/files.h"
 
-namespace reports {
+namespace facts {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string timezonename(const std::string& root, const char* tz) {
   return tz != nullptr ? fromtz(root, tz) : fromlocaltime(root);
 }
 
-}  // namespace reports
+}  // namespace facts

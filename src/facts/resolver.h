@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace reports {
+namespace facts {
 
 struct Resolver {
   // The first three servers that parse, as the resolver uses no more.
@@ -22,4 +22,4 @@ Resolver decoderesolver(std::string_view text);
 
 Resolver readresolver(const std::string& root);
 
-}  // namespace reports
+}  // namespace facts

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace reports {
+namespace facts {
 
 // LANG of /etc/default/locale, else of /etc/locale.conf.
 std::string readsystemlocale(const std::string& root);
@@ -12,4 +12,4 @@ std::string readsystemlocale(const std::string& root);
 // XKBLAYOUT of /etc/default/keyboard, else KEYMAP of /etc/vconsole.conf.
 std::string readinputlocale(const std::string& root);
 
-}  // namespace reports
+}  // namespace facts

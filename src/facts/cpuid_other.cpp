@@ -1,8 +1,8 @@
-#include "hypervisor.h"
+#include "facts/hypervisor.h"
 
-namespace reports {
+namespace facts {
 
 // Only x86 processors have CPUID.
 std::string cpuidsignature() { return ""; }
 
-}  // namespace reports
+}  // namespace facts

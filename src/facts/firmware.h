@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace reports {
+namespace facts {
 
 struct Firmware {
   std::string manufacturer, model;
@@ -13,4 +13,4 @@ struct Firmware {
 
 Firmware readfirmware(const std::string& root);
 
-}  // namespace reports
+}  // namespace facts

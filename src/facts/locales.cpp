@@ -1,8 +1,8 @@
-#include "locales.h"
+#include "facts/locales.h"
 
-#include "files.h"
+#include "facts/files.h"
 
-namespace reports {
+namespace facts {
 
 namespace {
 
@@ -28,4 +28,4 @@ std::string readinputlocale(const std::string& root) {
   return !layout.empty() ? layout : setting(root, {"/etc/vconsole.conf"}, "KEYMAP");
 }
 
-}  // namespace reports
+}  // namespace facts

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-namespace reports {
+namespace facts {
 
 // Sends a dump request and hands each chunk of the answer, whole messages
 // only, to the callback as it arrives. Returns false when the socket cannot
@@ -28,4 +28,4 @@ std::string_view attributes(const nlmsghdr& message, size_t header);
 void eachattribute(std::string_view bytes,
                    const std::function<void(unsigned short type, std::string_view payload)>& one);
 
-}  // namespace reports
+}  // namespace facts

@@ -1,16 +1,17 @@
-#include "rtnetlink.h"
+#include "facts/rtnetlink.h"
 
 #include <arpa/inet.h>
 #include <linux/if_addr.h>
 #include <linux/if_link.h>
 #include <linux/rtnetlink.h>
+#include <net/if.h>
 #include <sys/socket.h>
 
 #include <cstring>
 
-#include "netlink.h"
+#include "facts/netlink.h"
 
-namespace reports {
+namespace facts {
 
 namespace {
 
@@ -143,6 +144,10 @@ void decodegateways(std::string_view dump, std::vector<Gateway>* gateways) {
   });
 }
 
+bool isup(const Link& link) {
+  return (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
+}
+
 bool rtdump(Dump what, const std::function<void(std::string_view chunk)>& chunk) {
   // Each request is a header and the fixed part of its kind, zero but for
   // the family, which all three kinds hold in their first byte.
@@ -179,4 +184,4 @@ std::vector<Address> readaddresses() { return readdump(Dump::addresses, decodead
 
 std::vector<Gateway> readgateways() { return readdump(Dump::routes, decodegateways); }
 
-}  // namespace reports
+}  // namespace facts

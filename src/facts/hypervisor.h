@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace reports {
+namespace facts {
 
 // The hypervisor's vendor signature from CPUID leaf 0x40000000, such as
 // "KVMKVMKVM", where the processor has that leaf and says that a
@@ -14,4 +14,4 @@ std::string cpuidsignature();
 // /sys/hypervisor/type under root; "" when neither tells.
 std::string hypervisorname(const std::string& signature, const std::string& root);
 
-}  // namespace reports
+}  // namespace facts

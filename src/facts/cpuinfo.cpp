@@ -1,0 +1,34 @@
+#include "facts/cpuinfo.h"
+
+#include "facts/files.h"
+
+namespace facts {
+
+Processors decodecpuinfo(std::string_view text) {
+  Processors processors;
+  for (const std::string& line : splitlines(text)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string key = trim(line.substr(0, colon));
+    const std::string value = trim(line.substr(colon + 1));
+    if (key == "processor") ++processors.count;
+    if (key == "flags" && processors.flags.empty()) processors.flags = " " + value + " ";
+    if (key == "model name" && !value.empty()) {
+      bool known = false;
+      for (const std::string& model : processors.models) known = known || model == value;
+      if (!known) processors.models.push_back(value);
+    }
+  }
+  return processors;
+}
+
+Processors readcpuinfo(const std::string& root) {
+  const auto text = readtext(root, "/proc/cpuinfo");
+  return text ? decodecpuinfo(*text) : Processors{};
+}
+
+bool hasflag(const Processors& processors, const std::string& flag) {
+  return processors.flags.find(" " + flag + " ") != std::string::npos;
+}
+
+}  // namespace facts

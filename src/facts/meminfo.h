@@ -1,0 +1,19 @@
+// Memory and swap in use, from /proc/meminfo.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace facts {
+
+// Each count in kB, or nothing when the file lacks it or it does not fit.
+struct Memory {
+  std::optional<long long> totalkb, availablekb, swaptotalkb, swapfreekb;
+};
+
+Memory decodememinfo(std::string_view text);
+
+Memory readmeminfo(const std::string& root);
+
+}  // namespace facts

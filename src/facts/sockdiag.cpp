@@ -1,0 +1,68 @@
+#include "facts/sockdiag.h"
+
+#include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+
+#include <cstring>
+
+#include "facts/netlink.h"
+#include "facts/proctcp.h"
+
+namespace facts {
+
+void decodesockdiag(std::string_view chunk, const ConnectionSink& sink) {
+  eachmessage(chunk, [&](const nlmsghdr& message) {
+    inet_diag_msg diag{};
+    if (message.nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+        message.nlmsg_len < NLMSG_LENGTH(sizeof diag)) {
+      return;
+    }
+    std::memcpy(&diag, NLMSG_DATA(&message), sizeof diag);
+    if (diag.idiag_family != AF_INET && diag.idiag_family != AF_INET6) return;
+    if (diag.idiag_state == tcplisten) return;
+    Connection connection;
+    connection.family = diag.idiag_family;
+    const size_t size = diag.idiag_family == AF_INET ? 4 : 16;
+    std::memcpy(connection.local, diag.id.idiag_src, size);
+    std::memcpy(connection.foreign, diag.id.idiag_dst, size);
+    connection.localport = ntohs(diag.id.idiag_sport);
+    connection.foreignport = ntohs(diag.id.idiag_dport);
+    connection.state = diag.idiag_state;
+    sink(connection);
+  });
+}
+
+bool diagdump(int family, const std::function<void(std::string_view chunk)>& chunk) {
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 body;
+  } request{};
+  request.header.nlmsg_len = sizeof request;
+  request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  request.header.nlmsg_seq = 1;
+  request.body.sdiag_family = static_cast<unsigned char>(family);
+  request.body.sdiag_protocol = IPPROTO_TCP;
+  // Every state from ESTABLISHED to NEW_SYN_RECV, but for listening sockets.
+  request.body.idiag_states = 0x1ffeu & ~(1u << tcplisten);
+  return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk);
+}
+
+void readconnections(const ConnectionSink& sink) {
+  for (const int family : {AF_INET, AF_INET6}) {
+    bool handed = false;
+    const bool ok = diagdump(family, [&](std::string_view chunk) {
+      decodesockdiag(chunk, [&](const Connection& connection) {
+        handed = true;
+        sink(connection);
+      });
+    });
+    // Without sock_diag (a kernel built without it, a sandbox that refuses
+    // it), the /proc table tells the same.
+    if (!ok && !handed) readproctable(family == AF_INET ? "/proc/net/tcp" : "/proc/net/tcp6", sink);
+  }
+}
+
+}  // namespace facts

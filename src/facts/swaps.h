@@ -1,0 +1,17 @@
+// The swap areas, from /proc/swaps.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace facts {
+
+// Each area's file name, with the kernel's octal escapes decoded.
+std::vector<std::string> decodeswaps(std::string_view text);
+
+// Nothing when /proc/swaps cannot be read.
+std::optional<std::vector<std::string>> readswaps(const std::string& root);
+
+}  // namespace facts

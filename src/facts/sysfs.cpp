@@ -1,0 +1,48 @@
+#include "facts/sysfs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "facts/files.h"
+
+namespace facts {
+
+namespace {
+
+std::string directory(const Link& link) { return "/sys/class/net/" + link.name; }
+
+std::string linktarget(const std::string& path) {
+  char target[4096];
+  const ssize_t length = readlink(path.c_str(), target, sizeof target);
+  return length > 0 ? std::string(target, static_cast<size_t>(length)) : "";
+}
+
+}  // namespace
+
+bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry) {
+  struct stat info {};
+  if (stat((root + directory(link) + "/" + entry).c_str(), &info) != 0) return false;
+  const auto index = readtext(root, directory(link) + "/ifindex");
+  return index && trim(*index) == std::to_string(link.index);
+}
+
+bool iswireless(const Link& link, const std::string& root) {
+  return hassysfsentry(link, root, "wireless") || hassysfsentry(link, root, "phy80211");
+}
+
+Device readdevice(const Link& link, const std::string& root) {
+  Device device;
+  const std::string driver = linktarget(root + directory(link) + "/device/driver");
+  device.driver = driver.substr(driver.rfind('/') + 1);
+  // USB devices name themselves; firmware may label a built-in one.
+  for (const char* name : {"/device/product", "/device/label"}) {
+    const auto text = readtext(root, directory(link) + name);
+    if (text && !trim(*text).empty()) {
+      device.name = trim(*text);
+      break;
+    }
+  }
+  return device;
+}
+
+}  // namespace facts

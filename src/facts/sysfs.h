@@ -1,0 +1,25 @@
+// What sysfs tells of a network link: whether it is wireless, and the
+// device behind it. sysfs shows the network namespace that mounted it, so a
+// link's directory counts only when its index is the link's.
+#pragma once
+
+#include <string>
+
+#include "facts/rtnetlink.h"
+
+namespace facts {
+
+// Whether the link's directory under root holds the entry, such as "device".
+bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry);
+
+bool iswireless(const Link& link, const std::string& root);
+
+struct Device {
+  std::string driver;  // The name of the driver that runs it.
+  std::string name;    // A USB device's product, or the firmware's label.
+};
+
+// The device behind a link that has one.
+Device readdevice(const Link& link, const std::string& root);
+
+}  // namespace facts

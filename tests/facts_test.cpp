@@ -1,0 +1,123 @@
+// The decoders of the machine's facts, on fixture trees and recorded netlink
+// dumps.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "facts/hypervisor.h"
+#include "facts/resolver.h"
+#include "facts/rtnetlink.h"
+#include "facts/sockdiag.h"
+#include "facts/timezone.h"
+#include "testdata.h"
+
+namespace facts {
+namespace {
+
+// A dump cut anywhere, as a short read or a damaged recording would leave
+// it, yields fewer entries and never reads past its end.
+TEST(Netlink, CutDumpsDecodeToAPrefix) {
+  const std::string names[] = {"links", "addresses", "routes", "tcp"};
+  for (const std::string& name : names) {
+    const std::string dump = recorded(name);
+    for (size_t size = 0; size <= dump.size(); size += 7) {
+      const std::string cut = dump.substr(0, size);
+      std::vector<Link> links;
+      std::vector<Address> addresses;
+      std::vector<Gateway> gateways;
+      int connections = 0;
+      decodelinks(cut, &links);
+      decodeaddresses(cut, &addresses);
+      decodegateways(cut, &gateways);
+      decodesockdiag(cut, [&](const Connection&) { ++connections; });
+      EXPECT_LE(links.size() + addresses.size() + gateways.size() + connections, 60u);
+    }
+  }
+}
+
+TEST(Resolver, ReadsWhatTheCLibraryReads) {
+  const struct {
+    const char* text;
+    std::vector<std::string> servers;
+    std::string domain;
+  } cases[] = {
+      {"# Written by hand.\nsearch lan corp\nnameserver 192.168.1.1\nnameserver 2001:db8::53\n",
+       {"192.168.1.1", "2001:db8::53"},
+       "lan"},
+      {"nameserver 9.9.9.9#x\nnameserver\tfe80::1%eth0 ; comment\nnameserver  10.0.0.1 trailing\n",
+       {"fe80::1%eth0", "10.0.0.1"},
+       ""},
+      {" nameserver 10.0.0.2\nnameservers 10.0.0.3\n#nameserver 10.0.0.4\nnameserver 10.0.0.5\r\n",
+       {},
+       ""},
+      {"nameserver 1.1.1.1\nnameserver 2.2.2.2\nnameserver 3.3.3.3\nnameserver 4.4.4.4\n",
+       {"1.1.1.1", "2.2.2.2", "3.3.3.3"},
+       ""},
+      {"nameserver 127.1\nnameserver 2001:DB8:0:0::1", {"127.0.0.1", "2001:db8::1"}, ""},
+      // Of domain and search, the later line counts.
+      {"domain corp.example\nsearch a.example b.example\n", {}, "a.example"},
+      {"search a.example\ndomain corp.example extra\ndomain\n", {}, "corp.example"},
+      {"", {}, ""},
+  };
+  for (const auto& c : cases) {
+    const Resolver resolver = decoderesolver(c.text);
+    EXPECT_EQ(resolver.servers, c.servers) << c.text;
+    EXPECT_EQ(resolver.domain, c.domain) << c.text;
+  }
+  unsetenv("LOCALDOMAIN");
+  EXPECT_TRUE(readresolver(missing).servers.empty());
+  EXPECT_EQ(readresolver(typical).domain, "example.lan");
+  setenv("LOCALDOMAIN", " local.example other", 1);
+  EXPECT_EQ(readresolver(typical).domain, "local.example");
+  unsetenv("LOCALDOMAIN");
+}
+
+TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
+  unsetenv("TZDIR");
+  const std::string zones = fixtures + "/zones";
+  const struct {
+    std::string root;
+    const char* tz;
+    std::string name;
+  } cases[] = {
+      {zones + "/link", nullptr, "Europe/Berlin"},
+      {zones + "/posix", nullptr, "Asia/Kolkata"},  // A link into right/.
+      {zones + "/copy", nullptr, "Europe/Berlin"},  // A copy that /etc/timezone names.
+      {zones + "/stray", nullptr, ""},              // /etc/timezone names another zone.
+      {missing, nullptr, ""},
+      // TZ comes first, as the C library takes it.
+      {zones + "/stray", "Europe/Berlin", "Europe/Berlin"},
+      {zones + "/stray", ":Europe/Berlin", "Europe/Berlin"},
+      {zones + "/stray", "", "UTC"},
+      {zones + "/stray", ":", "UTC"},
+      {zones + "/stray", "Asia/Kolkata", ""},  // No such zone file: no name.
+      {zones + "/stray", "CET-1CEST", ""},     // A rule, not a zone.
+      {zones + "/stray", "../../etc/localtime", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(timezonename(c.root, c.tz), c.name) << c.root << " TZ=" << (c.tz ? c.tz : "unset");
+  }
+  const std::string absolute = zones + "/copy/usr/share/zoneinfo/Europe/Berlin";
+  EXPECT_EQ(timezonename(missing, absolute.c_str()), "Europe/Berlin");
+}
+
+TEST(Hypervisor, NamesFromTheSignatureOrXen) {
+  const std::string xen = fixtures + "/systemd";
+  const struct {
+    std::string signature, root, name;
+  } cases[] = {
+      {"KVMKVMKVM", missing, "KVM"},
+      {"Microsoft Hv", missing, "Microsoft Hyper-V"},
+      {"bhyve bhyve ", xen, "bhyve"},
+      {"NewVisorNew", missing, "NewVisorNew"},
+      {"\x01\x02", missing, ""},
+      {"", xen, "Xen"},
+      {"", missing, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hypervisorname(c.signature, c.root), c.name) << c.signature;
+}
+
+}  // namespace
+}  // namespace facts

@@ -1,0 +1,34 @@
+// The fixture trees and recorded dumps beside the tests, and small helpers
+// for checking what the reports print.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "facts/files.h"
+
+inline const std::string fixtures = FIXTURES;
+inline const std::string typical = fixtures + "/typical";
+inline const std::string malformed = fixtures + "/malformed";
+inline const std::string missing = fixtures + "/no-such-root";
+
+// What a print function writes of the data.
+template <typename T, typename Print>
+std::string printed(const T& data, Print print) {
+  std::ostringstream out;
+  print(data, out);
+  return out.str();
+}
+
+inline bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A recorded netlink dump from fixtures/netlink.
+inline std::string recorded(const std::string& name) {
+  const auto bytes = facts::readtext(fixtures, "/netlink/" + name);
+  EXPECT_TRUE(bytes.has_value()) << name;
+  return bytes.value_or("");
+}
