@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +14,18 @@
 
 #include "platform.h"
 #include "reports/reports.h"
+#include "reports/visible.h"
 
 namespace {
 
 // A write to a closed pipe fails on Windows; here it would kill the process
 // with SIGPIPE, so the signal is ignored from start-up on.
 const bool sigpipeignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+
+// Text from the machine is shown in the character type of the user's
+// locale, as ls shows names: only LC_CTYPE is taken, so that numbers and
+// dates keep their fixed form.
+const bool localeset = std::setlocale(LC_CTYPE, "") != nullptr;
 
 // A terminal that takes escape sequences. TERM=dumb says it shows them as
 // text, so it is written to as to a file.
@@ -78,7 +85,8 @@ bool username(char* buffer, unsigned long* size) {
   return true;
 }
 
-void writeusername(const char* name) { std::cout << name; }
+// The account database may hold any bytes in a name.
+void writeusername(const char* name) { std::cout << reports::visible(facts::Text(name)); }
 
 int run(const char* commandline) {
   const std::string line = commandline;

@@ -50,27 +50,30 @@ TEST(Resolver, ReadsWhatTheCLibraryReads) {
        {"fe80::1%eth0", "10.0.0.1"},
        ""},
       {" nameserver 10.0.0.2\nnameservers 10.0.0.3\n#nameserver 10.0.0.4\nnameserver 10.0.0.5\r\n",
-       {},
+       {"127.0.0.1"},
        ""},
       {"nameserver 1.1.1.1\nnameserver 2.2.2.2\nnameserver 3.3.3.3\nnameserver 4.4.4.4\n",
        {"1.1.1.1", "2.2.2.2", "3.3.3.3"},
        ""},
       {"nameserver 127.1\nnameserver 2001:DB8:0:0::1", {"127.0.0.1", "2001:db8::1"}, ""},
       // Of domain and search, the later line counts.
-      {"domain corp.example\nsearch a.example b.example\n", {}, "a.example"},
-      {"search a.example\ndomain corp.example extra\ndomain\n", {}, "corp.example"},
-      {"", {}, ""},
+      {"domain corp.example\nsearch a.example b.example\n", {"127.0.0.1"}, "a.example"},
+      {"search a.example\ndomain corp.example extra\ndomain\n", {"127.0.0.1"}, "corp.example"},
+      // With no server that parses, the resolver asks this machine.
+      {"", {"127.0.0.1"}, ""},
+      // Written on Windows: the C library keeps the carriage return.
+      {"search a.example\r\nnameserver 10.0.0.1\r\n", {"127.0.0.1"}, "a.example\r"},
   };
   for (const auto& c : cases) {
     const Resolver resolver = decoderesolver(c.text);
-    EXPECT_EQ(resolver.servers, c.servers) << c.text;
-    EXPECT_EQ(resolver.domain, c.domain) << c.text;
+    EXPECT_EQ(bytes(resolver.servers), c.servers) << c.text;
+    EXPECT_EQ(resolver.domain.bytes(), c.domain) << c.text;
   }
   unsetenv("LOCALDOMAIN");
-  EXPECT_TRUE(readresolver(missing).servers.empty());
-  EXPECT_EQ(readresolver(typical).domain, "example.lan");
+  EXPECT_EQ(bytes(readresolver(missing).servers), std::vector<std::string>{"127.0.0.1"});
+  EXPECT_EQ(readresolver(typical).domain.bytes(), "example.lan");
   setenv("LOCALDOMAIN", " local.example other", 1);
-  EXPECT_EQ(readresolver(typical).domain, "local.example");
+  EXPECT_EQ(readresolver(typical).domain.bytes(), "local.example");
   unsetenv("LOCALDOMAIN");
 }
 
@@ -97,10 +100,11 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
       {zones + "/stray", "../../etc/localtime", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(timezonename(c.root, c.tz), c.name) << c.root << " TZ=" << (c.tz ? c.tz : "unset");
+    EXPECT_EQ(timezonename(c.root, c.tz).bytes(), c.name)
+        << c.root << " TZ=" << (c.tz ? c.tz : "unset");
   }
   const std::string absolute = zones + "/copy/usr/share/zoneinfo/Europe/Berlin";
-  EXPECT_EQ(timezonename(missing, absolute.c_str()), "Europe/Berlin");
+  EXPECT_EQ(timezonename(missing, absolute.c_str()).bytes(), "Europe/Berlin");
 }
 
 TEST(Hypervisor, NamesFromTheSignatureOrXen) {
@@ -116,7 +120,8 @@ TEST(Hypervisor, NamesFromTheSignatureOrXen) {
       {"", xen, "Xen"},
       {"", missing, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(hypervisorname(c.signature, c.root), c.name) << c.signature;
+  for (const auto& c : cases)
+    EXPECT_EQ(hypervisorname(c.signature, c.root).bytes(), c.name) << c.signature;
 }
 
 }  // namespace

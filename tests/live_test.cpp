@@ -34,7 +34,7 @@ TEST(Live, HostNameAndProcessorsAreTheKernels) {
   char name[256] = {};
   ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
   const SystemInfo info = readsysteminfo("");
-  EXPECT_EQ(info.hostname, name);
+  EXPECT_EQ(info.hostname.bytes(), name);
   EXPECT_EQ(info.processors.count, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
@@ -59,7 +59,7 @@ TEST(Live, ReadsThisNamespacesLinksAndAddresses) {
   for (const Address& address : readaddresses()) {
     localhost = localhost || (address.index == lo->index && address.text == "127.0.0.1");
   }
-  EXPECT_EQ(localhost, (lo->flags & IFF_UP) != 0) << lo->name;
+  EXPECT_EQ(localhost, (lo->flags & IFF_UP) != 0) << lo->name.bytes();
 }
 
 TEST(Live, TimeZoneFollowsTz) {

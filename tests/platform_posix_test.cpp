@@ -144,6 +144,16 @@ TEST(PosixLayer, LooksUpTheEffectiveUsersName) {
   EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, 'x'));
 }
 
+// The account database may hold any bytes; none of them reach the
+// terminal raw.
+TEST(PosixLayer, WritesTheLoginNameAsVisibleText) {
+  const std::string shown = captured(STDOUT_FILENO, [] {
+    platform::writeusername("\x1b]0;x\x07root\x1b[2J");
+    std::cout << std::flush;
+  });
+  EXPECT_EQ(shown, "\\x1b]0;x\\x07root\\x1b[2J");
+}
+
 TEST(PosixLayer, AnswersTheToolsAndNamesAnUnknownCommand) {
   const std::string report = captured(
       STDOUT_FILENO, [] { EXPECT_EQ(platform::run("c:\\Windows\\System32\\netstat"), 0); });

@@ -5,6 +5,7 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,11 @@ TEST(Netlink, RecordedConnectionsWithoutListenersAndWithLongEndpointsWrapped) {
 
 TEST(IpConfig, AdapterWordsAndAddressKinds) {
   std::vector<Link> links(5);
-  links[0] = {1, "lo", 772, 0x8, ""};   // ARPHRD_LOOPBACK
-  links[1] = {2, "eth0", 1, 0, ""};     // ARPHRD_ETHER
-  links[2] = {3, "wlan0", 1, 0, ""};    // Wireless where sysfs says so.
-  links[3] = {4, "wg0", 65534, 0, ""};  // ARPHRD_NONE
-  links[4] = {5, "ppp0", 512, 0, ""};   // ARPHRD_PPP
+  links[0] = {1, Text("lo"), 772, 0x8, ""};   // ARPHRD_LOOPBACK
+  links[1] = {2, Text("eth0"), 1, 0, ""};     // ARPHRD_ETHER
+  links[2] = {3, Text("wlan0"), 1, 0, ""};    // Wireless where sysfs says so.
+  links[3] = {4, Text("wg0"), 65534, 0, ""};  // ARPHRD_NONE
+  links[4] = {5, Text("ppp0"), 512, 0, ""};   // ARPHRD_PPP
   const std::vector<Interface> interfaces = assembleinterfaces(links, {}, {}, typical);
   const char* const words[] = {"Loopback", "Ethernet", "Wireless LAN", "Tunnel", "PPP"};
   for (size_t i = 0; i < interfaces.size(); ++i) EXPECT_EQ(interfaces[i].kind, words[i]);
@@ -86,12 +87,13 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
 
 TEST(SystemInfo, ReadsATypicalMachine) {
   const SystemInfo info = readsysteminfo(typical);
-  EXPECT_EQ(info.hostname, "fixture-host");
-  EXPECT_EQ(info.osname, "Debian GNU/Linux 12 (bookworm)");
-  EXPECT_EQ(info.osversion, "6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 (2023-09-29)");
+  EXPECT_EQ(info.hostname.bytes(), "fixture-host");
+  EXPECT_EQ(info.osname.bytes(), "Debian GNU/Linux 12 (bookworm)");
+  EXPECT_EQ(info.osversion.bytes(),
+            "6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 (2023-09-29)");
   EXPECT_EQ(info.processors.count, 2);
   ASSERT_EQ(info.processors.models.size(), 1u);
-  EXPECT_EQ(info.processors.models[0], "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz");
+  EXPECT_EQ(info.processors.models[0].bytes(), "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz");
   EXPECT_EQ(info.memory.totalkb, 8038912);
   EXPECT_EQ(info.memory.availablekb, 4194304);
   EXPECT_EQ(info.boottime, 1765800000);
@@ -109,7 +111,7 @@ TEST(SystemInfo, ReadsATypicalMachine) {
 TEST(SystemInfo, MarksMissingMalformedAndOutOfRangeFieldsUnavailable) {
   for (const std::string& root : {missing, malformed, fixtures + "/outofrange"}) {
     const SystemInfo info = readsysteminfo(root);
-    EXPECT_EQ(info.hostname, "") << root;
+    EXPECT_EQ(info.hostname.bytes(), "") << root;
     EXPECT_FALSE(info.memory.totalkb.has_value()) << root;
     const std::string text = printed(info, printsysteminfo);
     EXPECT_TRUE(contains(text, "Host Name:                 unavailable\n")) << text;
@@ -119,6 +121,16 @@ TEST(SystemInfo, MarksMissingMalformedAndOutOfRangeFieldsUnavailable) {
   // A processor entry without a model still counts.
   EXPECT_EQ(readsysteminfo(malformed).processors.count, 1);
   EXPECT_TRUE(readsysteminfo(malformed).processors.models.empty());
+}
+
+// A sum beyond what a long long holds is no size at all.
+TEST(SystemInfo, VirtualMemoryBeyondRangeIsUnavailable) {
+  SystemInfo info;
+  info.memory = {LLONG_MAX, LLONG_MAX, 1, 1};
+  const std::string text = printed(info, printsysteminfo);
+  EXPECT_TRUE(contains(text, "\nVirtual Memory: Max Size:  unavailable\n")) << text;
+  EXPECT_TRUE(contains(text, "\nVirtual Memory: Available: unavailable\n")) << text;
+  EXPECT_TRUE(contains(text, "\nVirtual Memory: In Use:    unavailable\n")) << text;
 }
 
 // Each field of the machine's files, where they are as Debian writes them,
@@ -164,9 +176,9 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
 }
 
 TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
-  const std::vector<Link> links = {{1, "lo", 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""},
-                                   {2, "eth0", 1, IFF_UP | IFF_RUNNING, ""},
-                                   {3, "wlan0", 1, IFF_UP, ""}};
+  const std::vector<Link> links = {{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""},
+                                   {2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""},
+                                   {3, Text("wlan0"), 1, IFF_UP, ""}};
   const std::vector<Address> addresses = {{2, AF_INET6, "fe80::5", 64, 0},
                                           {2, AF_INET, "192.168.1.5", 24, 0},
                                           {3, AF_INET, "10.0.0.9", 24, 0}};
@@ -189,7 +201,7 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
 
 TEST(SystemInfo, HypervisorLines) {
   SystemInfo info;
-  info.hypervisor = "KVM";
+  info.hypervisor = Text("KVM");
   EXPECT_TRUE(contains(printed(info, printsysteminfo),
                        "\nHyper-V Requirements:      A hypervisor has been detected.\n"
                        "                           Hypervisor: KVM\n"));

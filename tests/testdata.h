@@ -6,8 +6,15 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "facts/files.h"
+#include "facts/text.h"
+
+namespace facts {
+// So that a failed check shows the bytes.
+inline void PrintTo(const Text& text, std::ostream* out) { *out << '"' << text.bytes() << '"'; }
+}  // namespace facts
 
 inline const std::string fixtures = FIXTURES;
 inline const std::string typical = fixtures + "/typical";
@@ -31,4 +38,10 @@ inline std::string recorded(const std::string& name) {
   const auto bytes = facts::readtext(fixtures, "/netlink/" + name);
   EXPECT_TRUE(bytes.has_value()) << name;
   return bytes.value_or("");
+}
+
+inline std::vector<std::string> bytes(const std::vector<facts::Text>& texts) {
+  std::vector<std::string> all;
+  for (const facts::Text& text : texts) all.push_back(text.bytes());
+  return all;
 }

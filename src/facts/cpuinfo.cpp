@@ -15,8 +15,8 @@ Processors decodecpuinfo(std::string_view text) {
     if (key == "flags" && processors.flags.empty()) processors.flags = " " + value + " ";
     if (key == "model name" && !value.empty()) {
       bool known = false;
-      for (const std::string& model : processors.models) known = known || model == value;
-      if (!known) processors.models.push_back(value);
+      for (const Text& model : processors.models) known = known || model.bytes() == value;
+      if (!known) processors.models.emplace_back(value);
     }
   }
   return processors;

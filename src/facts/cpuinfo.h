@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/text.h"
+
 namespace facts {
 
 struct Processors {
   int count = 0;
-  std::vector<std::string> models;  // Each distinct model once, in order.
-  std::string flags;                // The first processor's flags, each between blanks.
+  std::vector<Text> models;  // Each distinct model once, in order.
+  std::string flags;         // The first processor's flags, each between blanks.
 };
 
 Processors decodecpuinfo(std::string_view text);

@@ -4,23 +4,27 @@
 
 namespace facts {
 
-namespace {
-
-std::string dmi(const std::string& root, const std::string& name) {
-  const auto text = readtext(root, "/sys/class/dmi/id/" + name);
-  return text ? trim(*text) : "";
+Firmware decodefirmware(const DmiFiles& files) {
+  Firmware firmware;
+  firmware.manufacturer = Text(trim(files.sys_vendor));
+  firmware.model = Text(trim(files.product_name));
+  std::string bios = trim(trim(files.bios_vendor) + " " + trim(files.bios_version));
+  const std::string date = trim(files.bios_date);
+  if (!date.empty()) bios += (bios.empty() ? "" : ", ") + date;
+  firmware.bios = Text(bios);
+  return firmware;
 }
 
-}  // namespace
-
 Firmware readfirmware(const std::string& root) {
-  Firmware firmware;
-  firmware.manufacturer = dmi(root, "sys_vendor");
-  firmware.model = dmi(root, "product_name");
-  firmware.bios = trim(dmi(root, "bios_vendor") + " " + dmi(root, "bios_version"));
-  const std::string date = dmi(root, "bios_date");
-  if (!date.empty()) firmware.bios += (firmware.bios.empty() ? "" : ", ") + date;
-  return firmware;
+  DmiFiles files;
+  for (auto [name, text] : {std::pair{"sys_vendor", &files.sys_vendor},
+                            {"product_name", &files.product_name},
+                            {"bios_vendor", &files.bios_vendor},
+                            {"bios_version", &files.bios_version},
+                            {"bios_date", &files.bios_date}}) {
+    *text = readtext(root, std::string("/sys/class/dmi/id/") + name).value_or("");
+  }
+  return decodefirmware(files);
 }
 
 }  // namespace facts

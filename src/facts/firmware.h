@@ -4,12 +4,21 @@
 
 #include <string>
 
+#include "facts/text.h"
+
 namespace facts {
 
 struct Firmware {
-  std::string manufacturer, model;
-  std::string bios;  // "Vendor Version, date"
+  Text manufacturer, model;
+  Text bios;  // "Vendor Version, date"
 };
+
+// The files of /sys/class/dmi/id that name them, as read.
+struct DmiFiles {
+  std::string sys_vendor, product_name, bios_vendor, bios_version, bios_date;
+};
+
+Firmware decodefirmware(const DmiFiles& files);
 
 Firmware readfirmware(const std::string& root);
 

@@ -4,7 +4,7 @@
 
 namespace facts {
 
-std::string hypervisorname(const std::string& signature, const std::string& root) {
+Text hypervisorname(const std::string& signature, const std::string& root) {
   static const struct {
     const char* signature;
     const char* name;
@@ -16,14 +16,14 @@ std::string hypervisorname(const std::string& signature, const std::string& root
   };
   const std::string trimmed = trim(signature);
   for (const auto& entry : known) {
-    if (trimmed == trim(entry.signature)) return entry.name;
+    if (trimmed == trim(entry.signature)) return Text(entry.name);
   }
   // An unknown signature is shown as it is, when it is text.
   bool text = !trimmed.empty();
   for (const char c : trimmed) text = text && c >= ' ' && c <= '~';
-  if (text) return trimmed;
+  if (text) return Text(trimmed);
   const auto type = readtext(root, "/sys/hypervisor/type");
-  return type && trim(*type) == "xen" ? "Xen" : "";
+  return Text(type && trim(*type) == "xen" ? "Xen" : "");
 }
 
 }  // namespace facts

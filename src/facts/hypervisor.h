@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "facts/text.h"
+
 namespace facts {
 
 // The hypervisor's vendor signature from CPUID leaf 0x40000000, such as
@@ -12,6 +14,6 @@ std::string cpuidsignature();
 
 // The hypervisor's common name for a CPUID signature, else for Xen's
 // /sys/hypervisor/type under root; "" when neither tells.
-std::string hypervisorname(const std::string& signature, const std::string& root);
+Text hypervisorname(const std::string& signature, const std::string& root);
 
 }  // namespace facts

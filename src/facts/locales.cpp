@@ -19,13 +19,13 @@ std::string setting(const std::string& root, std::initializer_list<const char*> 
 
 }  // namespace
 
-std::string readsystemlocale(const std::string& root) {
-  return setting(root, {"/etc/default/locale", "/etc/locale.conf"}, "LANG");
+Text readsystemlocale(const std::string& root) {
+  return Text(setting(root, {"/etc/default/locale", "/etc/locale.conf"}, "LANG"));
 }
 
-std::string readinputlocale(const std::string& root) {
+Text readinputlocale(const std::string& root) {
   const std::string layout = setting(root, {"/etc/default/keyboard"}, "XKBLAYOUT");
-  return !layout.empty() ? layout : setting(root, {"/etc/vconsole.conf"}, "KEYMAP");
+  return Text(!layout.empty() ? layout : setting(root, {"/etc/vconsole.conf"}, "KEYMAP"));
 }
 
 }  // namespace facts

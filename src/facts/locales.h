@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "facts/text.h"
+
 namespace facts {
 
 // LANG of /etc/default/locale, else of /etc/locale.conf.
-std::string readsystemlocale(const std::string& root);
+Text readsystemlocale(const std::string& root);
 
 // XKBLAYOUT of /etc/default/keyboard, else KEYMAP of /etc/vconsole.conf.
-std::string readinputlocale(const std::string& root);
+Text readinputlocale(const std::string& root);
 
 }  // namespace facts

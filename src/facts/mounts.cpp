@@ -7,7 +7,7 @@
 
 namespace facts {
 
-std::string decodebootdevice(std::string_view mountinfo) {
+Text decodebootdevice(std::string_view mountinfo) {
   // ID parent major:minor root mountpoint options [tags...] - type source options
   std::string device;
   for (const std::string& line : splitlines(mountinfo)) {
@@ -20,12 +20,12 @@ std::string decodebootdevice(std::string_view mountinfo) {
       }
     }
   }
-  return device;
+  return Text(device);
 }
 
-std::string readbootdevice(const std::string& root) {
+Text readbootdevice(const std::string& root) {
   const auto text = readtext(root, "/proc/self/mountinfo");
-  return text ? decodebootdevice(*text) : "";
+  return text ? decodebootdevice(*text) : Text();
 }
 
 std::optional<std::time_t> readinstalldate(const std::string& root) {

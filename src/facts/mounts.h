@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "facts/text.h"
+
 namespace facts {
 
 // The source of the mount that stands on "/" in a mountinfo text: the last
 // one there, as later mounts hide earlier ones.
-std::string decodebootdevice(std::string_view mountinfo);
+Text decodebootdevice(std::string_view mountinfo);
 
-std::string readbootdevice(const std::string& root);
+Text readbootdevice(const std::string& root);
 
 // The birth time of the root directory, where the file system records one.
 std::optional<std::time_t> readinstalldate(const std::string& root);

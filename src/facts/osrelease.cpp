@@ -4,22 +4,22 @@
 
 namespace facts {
 
-std::string decodeosrelease(std::string_view text) { return shellvalue(text, "PRETTY_NAME"); }
+Text decodeosrelease(std::string_view text) { return Text(shellvalue(text, "PRETTY_NAME")); }
 
-std::string readosname(const std::string& root) {
+Text readosname(const std::string& root) {
   if (const auto text = readtext(root, "/etc/os-release")) return decodeosrelease(*text);
   if (const auto text = readtext(root, "/usr/lib/os-release")) return decodeosrelease(*text);
-  return "";
+  return Text();
 }
 
-std::string readhostname(const std::string& root) {
-  return firstline(root, "/proc/sys/kernel/hostname");
+Text readhostname(const std::string& root) {
+  return Text(firstline(root, "/proc/sys/kernel/hostname"));
 }
 
-std::string readkernelversion(const std::string& root) {
+Text readkernelversion(const std::string& root) {
   const std::string release = firstline(root, "/proc/sys/kernel/osrelease");
   const std::string version = firstline(root, "/proc/sys/kernel/version");
-  return trim(release + " " + version);
+  return Text(trim(release + " " + version));
 }
 
 }  // namespace facts

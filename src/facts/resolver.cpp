@@ -54,20 +54,21 @@ Resolver decoderesolver(std::string_view text) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (resolver.servers.size() < maxservers) {
       const std::string server = servertext(argument(line, "nameserver"));
-      if (!server.empty()) resolver.servers.push_back(server);
+      if (!server.empty()) resolver.servers.emplace_back(server);
     }
     for (const char* keyword : {"domain", "search"}) {
       const std::string name = argument(line, keyword);
-      if (!name.empty()) resolver.domain = name;
+      if (!name.empty()) resolver.domain = Text(name);
     }
   }
+  if (resolver.servers.empty()) resolver.servers.emplace_back("127.0.0.1");
   return resolver;
 }
 
 Resolver readresolver(const std::string& root) {
   const auto text = readtext(root, "/etc/resolv.conf");
-  Resolver resolver = text ? decoderesolver(*text) : Resolver{};
-  if (const char* local = std::getenv("LOCALDOMAIN")) resolver.domain = firstword(local);
+  Resolver resolver = decoderesolver(text.value_or(""));
+  if (const char* local = std::getenv("LOCALDOMAIN")) resolver.domain = Text(firstword(local));
   return resolver;
 }
 

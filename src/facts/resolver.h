@@ -6,14 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/text.h"
+
 namespace facts {
 
 struct Resolver {
-  // The first three servers that parse, as the resolver uses no more.
-  std::vector<std::string> servers;
+  // The first three servers that parse, as the resolver uses no more; where
+  // none does, it asks 127.0.0.1.
+  std::vector<Text> servers;
   // The "domain" line's name, or the first name of a "search" line; of the
   // two, the later line counts. LOCALDOMAIN overrides both.
-  std::string domain;
+  Text domain;
 };
 
 // A resolv.conf text, read as the resolver reads it: a keyword at the start

@@ -86,7 +86,7 @@ void decodelinks(std::string_view dump, std::vector<Link>* links) {
     eachattribute(attributes(message, sizeof header),
                   [&](unsigned short type, std::string_view payload) {
                     if (type == IFLA_IFNAME)
-                      link.name = std::string(payload.substr(0, payload.find('\0')));
+                      link.name = Text(std::string(payload.substr(0, payload.find('\0'))));
                     if (type == IFLA_ADDRESS) link.address = std::string(payload);
                   });
     if (!link.name.empty()) links->push_back(link);

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/text.h"
+
 namespace facts {
 
 struct Link {
   int index = 0;
-  std::string name;
+  Text name;
   unsigned short type = 0;  // ARPHRD_*
   unsigned flags = 0;       // IFF_*
   std::string address;      // The hardware address's raw bytes.

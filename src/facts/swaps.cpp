@@ -4,18 +4,18 @@
 
 namespace facts {
 
-std::vector<std::string> decodeswaps(std::string_view text) {
+std::vector<Text> decodeswaps(std::string_view text) {
   // Filename Type Size Used Priority, under a heading line.
-  std::vector<std::string> swaps;
+  std::vector<Text> swaps;
   const std::vector<std::string> lines = splitlines(text);
   for (size_t i = 1; i < lines.size(); ++i) {
     const std::vector<std::string> field = words(lines[i]);
-    if (field.size() >= 5) swaps.push_back(unescaped(field[0]));
+    if (field.size() >= 5) swaps.emplace_back(unescaped(field[0]));
   }
   return swaps;
 }
 
-std::optional<std::vector<std::string>> readswaps(const std::string& root) {
+std::optional<std::vector<Text>> readswaps(const std::string& root) {
   const auto text = readtext(root, "/proc/swaps");
   if (!text) return std::nullopt;
   return decodeswaps(*text);

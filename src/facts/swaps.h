@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/text.h"
+
 namespace facts {
 
 // Each area's file name, with the kernel's octal escapes decoded.
-std::vector<std::string> decodeswaps(std::string_view text);
+std::vector<Text> decodeswaps(std::string_view text);
 
 // Nothing when /proc/swaps cannot be read.
-std::optional<std::vector<std::string>> readswaps(const std::string& root);
+std::optional<std::vector<Text>> readswaps(const std::string& root);
 
 }  // namespace facts

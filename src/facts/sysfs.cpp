@@ -9,7 +9,7 @@ namespace facts {
 
 namespace {
 
-std::string directory(const Link& link) { return "/sys/class/net/" + link.name; }
+std::string directory(const Link& link) { return "/sys/class/net/" + link.name.bytes(); }
 
 std::string linktarget(const std::string& path) {
   char target[4096];
@@ -33,12 +33,12 @@ bool iswireless(const Link& link, const std::string& root) {
 Device readdevice(const Link& link, const std::string& root) {
   Device device;
   const std::string driver = linktarget(root + directory(link) + "/device/driver");
-  device.driver = driver.substr(driver.rfind('/') + 1);
+  device.driver = Text(driver.substr(driver.rfind('/') + 1));
   // USB devices name themselves; firmware may label a built-in one.
   for (const char* name : {"/device/product", "/device/label"}) {
     const auto text = readtext(root, directory(link) + name);
     if (text && !trim(*text).empty()) {
-      device.name = trim(*text);
+      device.name = Text(trim(*text));
       break;
     }
   }

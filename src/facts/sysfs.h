@@ -15,8 +15,8 @@ bool hassysfsentry(const Link& link, const std::string& root, const std::string&
 bool iswireless(const Link& link, const std::string& root);
 
 struct Device {
-  std::string driver;  // The name of the driver that runs it.
-  std::string name;    // A USB device's product, or the firmware's label.
+  Text driver;  // The name of the driver that runs it.
+  Text name;    // A USB device's product, or the firmware's label.
 };
 
 // The device behind a link that has one.

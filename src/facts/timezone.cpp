@@ -62,8 +62,8 @@ std::string fromlocaltime(const std::string& root) {
 
 }  // namespace
 
-std::string timezonename(const std::string& root, const char* tz) {
-  return tz != nullptr ? fromtz(root, tz) : fromlocaltime(root);
+Text timezonename(const std::string& root, const char* tz) {
+  return Text(tz != nullptr ? fromtz(root, tz) : fromlocaltime(root));
 }
 
 }  // namespace facts

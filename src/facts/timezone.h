@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "facts/text.h"
+
 namespace facts {
 
 // The zone's name, such as Europe/Berlin, for the given TZ (null when unset)
 // and the system under root; "" when no name can be told for sure.
-std::string timezonename(const std::string& root, const char* tz);
+Text timezonename(const std::string& root, const char* tz);
 
 }  // namespace facts

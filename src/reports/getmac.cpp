@@ -2,6 +2,8 @@
 
 #include <iomanip>
 
+#include "reports/visible.h"
+
 namespace reports {
 
 std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& links) {
@@ -15,8 +17,7 @@ std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& l
       text += digits[static_cast<unsigned char>(byte) >> 4];
       text += digits[static_cast<unsigned char>(byte) & 0xf];
     }
-    // As on Windows, an adapter without a carrier is named by its state.
-    addresses.push_back({text, facts::isup(link) ? link.name : "Media disconnected"});
+    addresses.push_back({text, link.name, facts::isup(link)});
   }
   return addresses;
 }
@@ -25,7 +26,9 @@ void printgetmac(const std::vector<PhysicalAddress>& addresses, std::ostream& ou
   out << "\nPhysical Address    Transport Name\n"
       << "=================== ==========================================================\n";
   for (const PhysicalAddress& entry : addresses) {
-    out << std::left << std::setw(20) << entry.address << entry.interface << '\n';
+    // As on Windows, an adapter without a carrier is named by its state.
+    out << std::left << std::setw(20) << entry.address
+        << (entry.connected ? visible(entry.name) : "Media disconnected") << '\n';
   }
   if (addresses.empty()) out << "No physical addresses found.\n";
   out << std::flush;

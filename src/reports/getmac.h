@@ -11,7 +11,8 @@ namespace reports {
 
 struct PhysicalAddress {
   std::string address;  // XX-XX-XX-XX-XX-XX
-  std::string interface;
+  facts::Text name;     // The adapter's.
+  bool connected = false;
 };
 
 // The links with a six-byte, non-zero hardware address, in the kernel's order.

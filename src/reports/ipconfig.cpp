@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "facts/sysfs.h"
+#include "reports/visible.h"
 
 namespace reports {
 
@@ -114,12 +115,15 @@ IpConfig readipconfig(const std::string& root) {
 }
 
 void printipconfig(const IpConfig& config, std::ostream& out) {
+  const std::string domain = visible(config.resolver.domain);
+  std::vector<std::string> servers;
+  for (const facts::Text& server : config.resolver.servers) servers.push_back(visible(server));
   out << "\nLinux IP Configuration\n";
   for (const Interface& interface : config.interfaces) {
-    out << '\n' << interface.kind << " adapter " << interface.name << ":\n\n";
+    out << '\n' << interface.kind << " adapter " << visible(interface.name) << ":\n\n";
     if (!interface.up) out << label("Media State") << "Media disconnected\n";
     // The Windows tool leaves two blanks before this label's dots.
-    out << label("Connection-specific DNS Suffix  ") << config.resolver.domain << '\n';
+    out << label("Connection-specific DNS Suffix  ") << domain << '\n';
     for (const std::string& address : interface.ipv6) {
       out << label("IPv6 Address") << address << '\n';
     }
@@ -136,7 +140,7 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
     values(out, "Default Gateway", interface.gateways);
   }
   out << '\n';
-  values(out, "DNS Servers", config.resolver.servers);
+  values(out, "DNS Servers", servers);
   out << std::flush;
 }
 

@@ -12,7 +12,7 @@
 namespace reports {
 
 struct Interface {
-  std::string name;
+  facts::Text name;
   int index = 0;
   std::string kind;  // The Windows tool's word: Ethernet, Loopback, Tunnel, ...
   bool up = false;   // Up, with a carrier.

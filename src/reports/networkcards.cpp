@@ -13,11 +13,12 @@ std::vector<NetworkCard> assemblecards(const std::vector<facts::Link>& links,
   for (const facts::Link& link : links) {
     if (!facts::hassysfsentry(link, root, "device")) continue;
     const facts::Device device = facts::readdevice(link, root);
+    std::string description = device.driver.bytes();
+    if (!device.name.empty()) {
+      description += (description.empty() ? "" : ", ") + device.name.bytes();
+    }
     NetworkCard card;
-    card.description = device.driver;
-    if (!device.name.empty())
-      card.description += (card.description.empty() ? "" : ", ") + device.name;
-    if (card.description.empty()) card.description = "unavailable";
+    card.description = facts::Text(description.empty() ? "unavailable" : description);
     card.connection = link.name;
     card.connected = facts::isup(link);
     for (const int family : {AF_INET, AF_INET6}) {

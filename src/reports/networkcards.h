@@ -10,8 +10,8 @@
 namespace reports {
 
 struct NetworkCard {
-  std::string description;  // The driver, and the device's name where sysfs gives one.
-  std::string connection;   // The adapter's name.
+  facts::Text description;  // The driver, and the device's name where sysfs gives one.
+  facts::Text connection;   // The adapter's name.
   bool connected = false;
   std::vector<std::string> addresses;  // IPv4, then IPv6.
 };

@@ -16,7 +16,7 @@ bool run(const std::string& commandline, std::ostream& out) {
   if (commandline == "c:\\Windows\\System32\\systeminfo") {
     SystemInfo info = readsysteminfo(root);
     utsname names{};
-    if (uname(&names) == 0) info.machine = names.machine;
+    if (uname(&names) == 0) info.machine = facts::Text(names.machine);
     info.cards = assemblecards(facts::readlinks(), facts::readaddresses(), root);
     info.hypervisor = facts::hypervisorname(facts::cpuidsignature(), root);
     printsysteminfo(info, out);

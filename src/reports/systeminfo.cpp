@@ -11,6 +11,7 @@
 #include "facts/resolver.h"
 #include "facts/swaps.h"
 #include "facts/timezone.h"
+#include "reports/visible.h"
 
 namespace reports {
 
@@ -25,13 +26,15 @@ std::string megabytes(const std::optional<long long>& kb) {
   return digits + " MB";
 }
 
-std::string orunavailable(const std::string& value) {
-  return value.empty() ? "unavailable" : value;
+std::string orunavailable(const facts::Text& value) {
+  return value.empty() ? "unavailable" : visible(value);
 }
 
+// Nothing when either is unknown, or when the sum is out of range.
 std::optional<long long> sum(const std::optional<long long>& a, const std::optional<long long>& b) {
-  if (!a || !b) return std::nullopt;
-  return *a + *b;
+  long long total = 0;
+  if (!a || !b || __builtin_add_overflow(*a, *b, &total)) return std::nullopt;
+  return total;
 }
 
 // A moment in local time; a time beyond the calendar's years has none.
@@ -55,17 +58,17 @@ std::string yesorno(bool yes) { return yes ? "Yes" : "No"; }
 
 // The zone now, as "(UTC+01:00) Europe/Berlin". Without a name, the C
 // library's abbreviation for the zone it applies stands in.
-std::string zone(const std::string& name) {
+std::string zone(const facts::Text& name) {
   const std::time_t moment = std::time(nullptr);
   std::tm local{};
   if (localtime_r(&moment, &local) == nullptr) return "unavailable";
   const long minutes = local.tm_gmtoff / 60;
-  std::string shown = name;
-  if (shown.empty() && local.tm_zone != nullptr) shown = local.tm_zone;
+  facts::Text shown = name;
+  if (shown.empty() && local.tm_zone != nullptr) shown = facts::Text(local.tm_zone);
   std::ostringstream text;
   text << "(UTC" << (minutes < 0 ? '-' : '+') << std::setfill('0') << std::setw(2)
        << std::labs(minutes) / 60 << ':' << std::setw(2) << std::labs(minutes) % 60 << ") "
-       << shown;
+       << visible(shown);
   return text.str();
 }
 
@@ -110,7 +113,7 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
                             ? std::to_string(processors.count) + " Processor(s) Installed."
                             : "unavailable");
   for (size_t i = 0; i < processors.models.size(); ++i) {
-    field("", numbered(i) + processors.models[i]);
+    field("", numbered(i) + visible(processors.models[i]));
   }
   field("BIOS Version", orunavailable(info.firmware.bios));
   field("Boot Device", orunavailable(info.bootdevice));
@@ -132,16 +135,16 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
     field("Page File Location(s)", "none");
   }
   for (size_t i = 0; info.swaps && i < info.swaps->size(); ++i) {
-    field(i == 0 ? "Page File Location(s)" : "", (*info.swaps)[i]);
+    field(i == 0 ? "Page File Location(s)" : "", visible((*info.swaps)[i]));
   }
-  field("Domain", info.domain.empty() ? "WORKGROUP" : info.domain);
+  field("Domain", info.domain.empty() ? "WORKGROUP" : visible(info.domain));
 
   field("Network Card(s)", std::to_string(info.cards.size()) + " NIC(s) Installed.");
   const std::string under(width + 6, ' ');
   for (size_t i = 0; i < info.cards.size(); ++i) {
     const NetworkCard& card = info.cards[i];
-    field("", numbered(i) + card.description);
-    out << under << "Connection Name: " << card.connection << '\n';
+    field("", numbered(i) + visible(card.description));
+    out << under << "Connection Name: " << visible(card.connection) << '\n';
     if (!card.connected) {
       out << under << "Status:          Media disconnected\n";
     } else if (!card.addresses.empty()) {
@@ -154,7 +157,7 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
 
   if (facts::hasflag(processors, "hypervisor") || !info.hypervisor.empty()) {
     field("Hyper-V Requirements", "A hypervisor has been detected.");
-    if (!info.hypervisor.empty()) field("", "Hypervisor: " + info.hypervisor);
+    if (!info.hypervisor.empty()) field("", "Hypervisor: " + visible(info.hypervisor));
   } else if (!processors.flags.empty()) {
     field("Hyper-V Requirements",
           "VM Monitor Mode Extensions: " +

@@ -10,26 +10,29 @@
 #include "facts/cpuinfo.h"
 #include "facts/firmware.h"
 #include "facts/meminfo.h"
+#include "facts/text.h"
 #include "reports/networkcards.h"
 
 namespace reports {
 
 struct SystemInfo {
-  std::string hostname;
-  std::string osname;
-  std::string osversion;
+  // Every text that the machine tells is a facts::Text, which only
+  // visible() puts into words.
+  facts::Text hostname;
+  facts::Text osname;
+  facts::Text osversion;
   std::optional<std::time_t> installdate, boottime;
   facts::Firmware firmware;
-  std::string machine;
+  facts::Text machine;
   facts::Processors processors;
-  std::string bootdevice;
-  std::string systemlocale, inputlocale;
-  std::string timezone;  // The zone's name, such as Europe/Berlin.
+  facts::Text bootdevice;
+  facts::Text systemlocale, inputlocale;
+  facts::Text timezone;  // The zone's name, such as Europe/Berlin.
   facts::Memory memory;
-  std::optional<std::vector<std::string>> swaps;  // Nothing when unknown.
-  std::string domain;
+  std::optional<std::vector<facts::Text>> swaps;  // Nothing when unknown.
+  facts::Text domain;
   std::vector<NetworkCard> cards;
-  std::string hypervisor;  // Its name, where the processor or Xen tells it.
+  facts::Text hypervisor;  // Its name, where the processor or Xen tells it.
 };
 
 // Gathers what the files under root tell: all but the machine type, the

@@ -1,0 +1,189 @@
+// The one way from the machine's text to the output: what it shows, what it
+// escapes, and that no field of the reports gets past it.
+#include "reports/visible.h"
+
+#include <gtest/gtest.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "facts/rtnetlink.h"
+#include "reports/getmac.h"
+#include "reports/ipconfig.h"
+#include "reports/systeminfo.h"
+#include "testdata.h"
+
+namespace reports {
+namespace {
+
+using facts::Text;
+namespace fs = std::filesystem;
+
+// Takes the character type of a locale for the length of a test.
+class CharacterType {
+ public:
+  explicit CharacterType(const char* name) : saved_(std::setlocale(LC_CTYPE, nullptr)) {
+    EXPECT_NE(std::setlocale(LC_CTYPE, name), nullptr) << name;
+  }
+  ~CharacterType() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+
+ private:
+  std::string saved_;
+};
+
+TEST(Visible, ShowsPrintableCharactersAndEscapesEveryOtherByte) {
+  CharacterType utf8("C.UTF-8");
+  const struct {
+    std::string in, shown;
+  } cases[] = {
+      {"eth0", "eth0"},
+      {"Jos\xc3\xa9 \xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 \xe6\xbc\xa2\xe5\xad\x97",
+       "Jos\xc3\xa9 \xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 \xe6\xbc\xa2\xe5\xad\x97"},
+      {"\x1b[2J", "\\x1b[2J"},
+      {"\x1b]52;c;aGk=\x07", "\\x1b]52;c;aGk=\\x07"},
+      {"a\tb\nc\r", "a\\x09b\\x0ac\\x0d"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x7f", "\\x7f"},
+      {"\x9b"
+       "2J",
+       "\\x9b2J"},  // C1 as a raw byte
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},  // and as U+009B
+      {"abc\xe2\x80\xae"
+       "fdp.exe",
+       "abc\\xe2\\x80\\xaefdp.exe"},                                     // U+202E
+      {"\xe2\x81\xa6x\xe2\x81\xa9", "\\xe2\\x81\\xa6x\\xe2\\x81\\xa9"},  // U+2066, U+2069
+      {"\xff\xfe", "\\xff\\xfe"},
+      {"\xe6\xbc", "\\xe6\\xbc"},  // cut short
+      {"\xc0\xaf", "\\xc0\\xaf"},  // an overlong '/'
+      {"C:\\Windows\\x41", "C:\\x5cWindows\\x5cx41"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(visible(Text(c.in)), c.shown) << c.in;
+}
+
+TEST(Visible, ShowsOnlyAsciiWhereTheLocaleHasNoOtherCharacters) {
+  CharacterType plain("C");
+  EXPECT_EQ(visible(Text("Jos\xc3\xa9")), "Jos\\xc3\\xa9");
+  EXPECT_EQ(visible(Text("\x9b\xa0")), "\\x9b\\xa0");
+  EXPECT_EQ(visible(Text("ok ~")), "ok ~");
+}
+
+// The kernel's escapes in /proc/swaps and mountinfo.
+std::string kernelescaped(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
+      const auto byte = static_cast<unsigned char>(c);
+      escaped += '\\';
+      escaped += static_cast<char>('0' + (byte >> 6));
+      escaped += static_cast<char>('0' + ((byte >> 3) & 7));
+      escaped += static_cast<char>('0' + (byte & 7));
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+void write(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A machine whose every text holds the word, as a hostile container,
+// hypervisor, DHCP server or USB device could set it; its reports, read
+// with TZ naming a zone file of that name.
+std::string reportsofamachine(const std::string& word) {
+  const fs::path root = fs::temp_directory_path() / "qelinfo-hostile";
+  fs::remove_all(root);
+  for (const char* name : {"hostname", "osrelease", "version"}) {
+    write(root / "proc/sys/kernel" / name, word + "\n");
+  }
+  write(root / "etc/os-release", "PRETTY_NAME=\"" + word + "\"\n");
+  for (const char* name :
+       {"sys_vendor", "product_name", "bios_vendor", "bios_version", "bios_date"}) {
+    write(root / "sys/class/dmi/id" / name, word + "\n");
+  }
+  write(root / "proc/cpuinfo", "processor\t: 0\nmodel name\t: " + word + "\n");
+  write(root / "proc/self/mountinfo",
+        "22 1 259:2 / / rw - ext4 /dev/" + kernelescaped(word) + " rw\n");
+  write(root / "proc/swaps",
+        "Filename Type Size Used Priority\n/swap/" + kernelescaped(word) + " file 1024 0 -2\n");
+  write(root / "etc/default/locale", "LANG=" + word + "\n");
+  write(root / "etc/default/keyboard", "XKBLAYOUT=" + word + "\n");
+  write(root / "etc/resolv.conf", "search " + word + "\nnameserver fe80::1%" + word + "\n");
+  const fs::path zone = root / "usr/share/zoneinfo" / word;
+  write(zone, "");
+  const fs::path card = root / "sys/class/net" / word;
+  write(card / "ifindex", "2\n");
+  write(card / "device/product", word + "\n");
+  fs::create_symlink("../../bus/usb/drivers/" + word, card / "device/driver");
+
+  const std::vector<facts::Link> links = {
+      {2, Text(word), 1, IFF_UP | IFF_RUNNING, "\x02\x00\x00\x00\x00\x01"}};
+  const std::vector<facts::Address> addresses = {{2, AF_INET, "10.0.0.2", 24, 0}};
+  setenv("TZ", zone.c_str(), 1);
+  unsetenv("LOCALDOMAIN");
+  SystemInfo info = readsysteminfo(root);
+  unsetenv("TZ");
+  info.machine = Text(word);
+  info.cards = assemblecards(links, addresses, root);
+  const IpConfig config{assembleinterfaces(links, addresses, {}, root), facts::readresolver(root)};
+  fs::remove_all(root);
+  return printed(info, printsysteminfo) + printed(config, printipconfig) +
+         printed(physicaladdresses(links), printgetmac);
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t found = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+// Each field shows the hostile word escaped where a plain word shows as it
+// is, and nothing of it steers the terminal or starts a line of its own.
+TEST(Visible, NoFieldOfTheReportsGetsPast) {
+  CharacterType utf8("C.UTF-8");
+  const std::string plain = reportsofamachine("plainword");
+  ASSERT_GE(count(plain, "plainword"), 20u) << plain;
+  const std::string words[] = {
+      "\x1b[2J",
+      "\x1b]52;c;aGk=\x07",
+      "\x9b"
+      "1;1H",
+      "\xc2\x9b"
+      "2J",
+      "\xe2\x80\xae"
+      "lanigiro",
+      "\xff\xfe",
+      "x\nDomain:forged",
+      "back\\slash",
+  };
+  for (const std::string& word : words) {
+    const std::string text = reportsofamachine(word);
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      ASSERT_TRUE(c == '\n' || (byte >= 0x20 && byte < 0x7f))
+          << "byte " << int{byte} << " of " << visible(Text(word)) << " reached the output:\n"
+          << text;
+    }
+    EXPECT_EQ(count(text, "\n"), count(plain, "\n")) << text;
+    // A settings file ends its value at a line's end; only the kernel's
+    // tables keep a newline in a name.
+    if (word.find('\n') == std::string::npos) {
+      EXPECT_EQ(count(text, visible(Text(word))), count(plain, "plainword")) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace reports
