@@ -1,6 +1,7 @@
 # The front door: `make run` builds and runs the program here, `make test`
 # builds both executables and runs every test, `make bench` measures a run,
-# `make package` leaves a Debian package and a Windows zip in build/packages.
+# `make fuzz` runs the decoders' fuzzers, `make package` leaves a Debian
+# package and a Windows zip in build/packages.
 
 BUILD_PACKAGES := cmake ninja-build g++ make
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
@@ -8,12 +9,13 @@ TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(WINDOWS_PACKA
                  wine wine64 icoutils iproute2 tzdata dpkg-dev file groff-base
 PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) dpkg-dev file lintian
 BENCH_PACKAGES := util-linux procps net-tools
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 # Wine gets a throw-away prefix of its own under build/.
 export WINEPREFIX := $(CURDIR)/build/wine
 export WINEDEBUG := -all
 
-.PHONY: run test bench package native windows wineprefix
+.PHONY: run test bench fuzz package native windows wineprefix
 
 # Installs the missing Debian packages of $(1) when run as root; otherwise
 # names them and stops.
@@ -65,6 +67,14 @@ bench:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
 	$(MAKE) windows native wineprefix
 	./build/native/tests/bench; status=$$?; wineserver -k 2>/dev/null || true; exit $$status
+
+# Each decoder's fuzzer for FUZZ_SECONDS (default 60), seeded from the
+# fixtures; fails on any finding.
+fuzz:
+	$(call need,$(BUILD_PACKAGES) $(FUZZ_PACKAGES))
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	tests/fuzz/run.sh build/fuzz
 
 package:
 	$(call need,$(BUILD_PACKAGES) $(PACKAGE_PACKAGES))

@@ -1,0 +1,13 @@
+// The kernel's octal escapes, as in /proc/swaps and mountinfo.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "facts/files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path(reinterpret_cast<const char*>(data), size);
+  // Each escape of four characters becomes one byte; nothing grows.
+  if (facts::unescaped(path).size() > path.size()) __builtin_trap();
+  return 0;
+}
