@@ -26,9 +26,11 @@ std::string env(const char* name) {
 }
 
 // Runs after main returns but before the program's globals are destroyed,
-// since it is registered during main.
+// since it is registered during main. A read that failed on the way (as one
+// that ran out of memory does) is recorded too.
 void recordexit() {
-  std::fprintf(stderr, "[exit command=%s]", command.c_str());
+  std::fprintf(stderr, "[exit command=%s%s]", command.c_str(),
+               std::cin.bad() ? " after a failed read" : "");
   std::fflush(stderr);
 }
 

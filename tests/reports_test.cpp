@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <climits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,34 @@ TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
                       "  TCP    127.0.0.1:3306         127.0.0.1:41922        ESTABLISHED"});
   collect(missing);
   EXPECT_TRUE(rows.empty());
+}
+
+// A table of many output chunks lists each connection once, in order.
+TEST(NetStat, ABigTableListsEachConnectionOnce) {
+  const int count = 5000;
+  const std::string table = printed(
+      [&](const ConnectionSink& sink) {
+        for (int i = 0; i < count; ++i) {
+          Connection connection;
+          connection.family = AF_INET;
+          connection.local[0] = 127;
+          connection.foreign[0] = 10;
+          connection.localport = static_cast<unsigned short>(i + 1);
+          connection.foreignport = 443;
+          connection.state = 1;
+          sink(connection);
+        }
+      },
+      printnetstat);
+  std::istringstream lines(table);
+  int row = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  TCP", 0) != 0) continue;
+    const std::string local = "127.0.0.0:" + std::to_string(++row);
+    ASSERT_EQ(line, "  TCP    " + local + std::string(23 - local.size(), ' ') +
+                        "10.0.0.0:443           ESTABLISHED");
+  }
+  EXPECT_EQ(row, count);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct Fake {
 struct Result {
   int status;
   std::string output;
+  std::string rest;  // What the run left of its input, where it can be told.
 };
 
 void setenvironment(const std::string& name, const std::string& value) {
@@ -73,10 +74,13 @@ Result runfake(const Fake& fake) {
   setenvironment("QELINFO_FAKE_LATE", std::to_string(fake.late));
   const std::string limit =
       ADDRESS_SPACE_KIB > 0 ? "ulimit -v " + std::to_string(ADDRESS_SPACE_KIB) + "; " : "";
-  const std::string line =
-      limit + FAKE_PROGRAM + " " + fake.arguments + " < " + stem + ".in > " + stem + ".out 2>&1";
+  // Natively cat reads on from where the run left the shared input.
+  const std::string program = std::string(FAKE_PROGRAM) + " " + fake.arguments;
+  const std::string run =
+      READS_REST ? "(" + program + "; status=$?; cat > " + stem + ".rest; exit $status)" : program;
+  const std::string line = limit + run + " < " + stem + ".in > " + stem + ".out 2>&1";
   const int status = std::system(line.c_str());
-  return {status, readfile(stem + ".out")};
+  return {status, readfile(stem + ".out"), READS_REST ? readfile(stem + ".rest") : ""};
 }
 
 // What a whole run shows through the fake layer.
@@ -176,13 +180,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A word of 100 MB, as from /dev/zero, is read to its end at the blank that
 // follows, and only its first 256 characters are kept. Natively the run has
-// far less address space than the word would take.
+// far less address space than the word would take, so a read that holds it
+// whole fails part way, and the input is left inside the word.
 TEST(Run, KeepsABoundedPrefixOfAnEndlessWord) {
   Fake fake;
-  fake.input = std::string(100 << 20, 'w') + " next\n";
+  const std::string after = " next\n";
+  fake.input = std::string(100 << 20, 'w') + after;
   const Result result = runfake(fake);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, transcript("tester", std::string(256, 'w')));
+  if (READS_REST) {
+    // The library reads ahead, so some of what follows the word may be gone.
+    EXPECT_LE(result.rest.size(), after.size());
+    EXPECT_EQ(after.substr(after.size() - result.rest.size()), result.rest);
+  }
 }
 
 TEST(Run, IgnoresItsArguments) {

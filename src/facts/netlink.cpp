@@ -8,25 +8,16 @@
 
 namespace facts {
 
-bool netlinkdump(int protocol, const void* request, size_t size,
-                 const std::function<void(std::string_view chunk)>& chunk) {
-  const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol);
-  if (fd < 0) return false;
-  sockaddr_nl kernel{};
-  kernel.nl_family = AF_NETLINK;
-  bool ok = sendto(fd, request, size, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
-            static_cast<ssize_t>(size);
+bool receivedump(const Receive& receive, const std::function<void(std::string_view chunk)>& chunk) {
   // The kernel fills at most 32 KiB a read during a dump.
   alignas(nlmsghdr) static char buffer[32768];
+  bool ok = true;
   for (bool done = false; ok && !done;) {
-    // With MSG_TRUNC the answer is the message's whole length, so that one
-    // too long for the buffer fails the dump rather than going missing.
-    const ssize_t got = recv(fd, buffer, sizeof buffer, MSG_TRUNC);
+    const ssize_t got = receive(buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || static_cast<size_t>(got) > sizeof buffer) {
-      ok = false;
-      break;
-    }
+    // An answer longer than the buffer was cut: what is missing would go
+    // unseen, so the dump fails.
+    if (got <= 0 || static_cast<size_t>(got) > sizeof buffer) return false;
     const std::string_view bytes(buffer, static_cast<size_t>(got));
     eachmessage(bytes, [&](const nlmsghdr& message) {
       if (message.nlmsg_type == NLMSG_ERROR) {
@@ -49,6 +40,22 @@ bool netlinkdump(int protocol, const void* request, size_t size,
     });
     if (ok) chunk(bytes);
   }
+  return ok;
+}
+
+bool netlinkdump(int protocol, const void* request, size_t size,
+                 const std::function<void(std::string_view chunk)>& chunk) {
+  const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol);
+  if (fd < 0) return false;
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  bool ok = sendto(fd, request, size, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
+            static_cast<ssize_t>(size);
+  // With MSG_TRUNC the answer is the message's whole length, even where the
+  // buffer held less of it.
+  ok = ok &&
+       receivedump([fd](void* buffer, size_t room) { return recv(fd, buffer, room, MSG_TRUNC); },
+                   chunk);
   close(fd);
   return ok;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <linux/netlink.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <functional>
@@ -15,6 +16,13 @@ namespace facts {
 // be had or the kernel answers with an error.
 bool netlinkdump(int protocol, const void* request, size_t size,
                  const std::function<void(std::string_view chunk)>& chunk);
+
+// One read of the answer into the buffer: its whole length, which may be
+// more than the room, or -1 with errno set.
+using Receive = std::function<ssize_t(void* buffer, size_t room)>;
+
+// The answer's reads until the dump is done, as netlinkdump takes them.
+bool receivedump(const Receive& receive, const std::function<void(std::string_view chunk)>& chunk);
 
 // Calls back with each message of a chunk, or of a recorded dump, until a
 // message would run past the end.

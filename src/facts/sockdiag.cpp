@@ -34,7 +34,7 @@ void decodesockdiag(std::string_view chunk, const ConnectionSink& sink) {
   });
 }
 
-bool diagdump(int family, const std::function<void(std::string_view chunk)>& chunk) {
+bool diagdump(int family, const Chunk& chunk) {
   struct {
     nlmsghdr header;
     inet_diag_req_v2 body;
@@ -50,10 +50,13 @@ bool diagdump(int family, const std::function<void(std::string_view chunk)>& chu
   return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk);
 }
 
-void readconnections(const ConnectionSink& sink) {
+void readconnections(const ConnectionSink& sink) { readconnectionsfrom(diagdump, "", sink); }
+
+void readconnectionsfrom(const std::function<bool(int family, const Chunk& chunk)>& dump,
+                         const std::string& root, const ConnectionSink& sink) {
   for (const int family : {AF_INET, AF_INET6}) {
     bool handed = false;
-    const bool ok = diagdump(family, [&](std::string_view chunk) {
+    const bool ok = dump(family, [&](std::string_view chunk) {
       decodesockdiag(chunk, [&](const Connection& connection) {
         handed = true;
         sink(connection);
@@ -61,7 +64,9 @@ void readconnections(const ConnectionSink& sink) {
     });
     // Without sock_diag (a kernel built without it, a sandbox that refuses
     // it), the /proc table tells the same.
-    if (!ok && !handed) readproctable(family == AF_INET ? "/proc/net/tcp" : "/proc/net/tcp6", sink);
+    if (!ok && !handed) {
+      readproctable(root + (family == AF_INET ? "/proc/net/tcp" : "/proc/net/tcp6"), sink);
+    }
   }
 }
 

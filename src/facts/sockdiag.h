@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "facts/connection.h"
@@ -13,12 +14,19 @@ namespace facts {
 // left out.
 void decodesockdiag(std::string_view chunk, const ConnectionSink& sink);
 
+using Chunk = std::function<void(std::string_view chunk)>;
+
 // The raw sock_diag dump of one family's TCP sockets, listening ones left
 // out, chunk by chunk.
-bool diagdump(int family, const std::function<void(std::string_view chunk)>& chunk);
+bool diagdump(int family, const Chunk& chunk);
 
 // Live, IPv4 then IPv6: from sock_diag where the kernel has it, else from the
 // /proc tables.
 void readconnections(const ConnectionSink& sink);
+
+// The same from the dump given, falling back to the /proc tables under root
+// for a family whose dump fails before it has handed over anything.
+void readconnectionsfrom(const std::function<bool(int family, const Chunk& chunk)>& dump,
+                         const std::string& root, const ConnectionSink& sink);
 
 }  // namespace facts
