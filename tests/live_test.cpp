@@ -2,7 +2,11 @@
 // the tests make.
 #include <gtest/gtest.h>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,14 +42,21 @@ TEST(Live, HostNameAndProcessorsAreTheKernels) {
   EXPECT_EQ(info.processors.count, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-// A directory made now was born now, where the file system keeps birth times.
+// A directory made now was born now, and a change a second later moves its
+// change time but not its birth.
 TEST(Live, InstallDateIsTheRootDirectorysBirth) {
   char directory[] = "/tmp/qelinfo-birth-XXXXXX";
+  const std::time_t before = std::time(nullptr);
   ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::time_t after = std::time(nullptr);
+  while (std::time(nullptr) <= after) usleep(20000);
+  chmod(directory, 0750);
   const auto born = readinstalldate(directory);
   rmdir(directory);
   if (!born) GTEST_SKIP() << "this file system records no birth times";
-  EXPECT_LE(std::abs(std::difftime(*born, std::time(nullptr))), 60);
+  // File times come from a coarser clock, up to a tick behind.
+  EXPECT_GE(*born, before - 1);
+  EXPECT_LE(*born, after);
 }
 
 // Without root no namespace can be made, but this one's links can be read:
@@ -80,15 +91,39 @@ TEST(Live, TimeZoneFollowsTz) {
   tzset();
 }
 
+// Whether [::1] can be had: a container may run without IPv6.
+bool hasipv6loopback() {
+  const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+// Raises the soft limit of open files toward the hard one; whether it
+// reaches the count.
+bool canopen(rlim_t count) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  if (limit.rlim_cur >= count) return true;
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < count) return false;
+  limit.rlim_cur = count;
+  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 // Enough connections for several reads of /proc/net/tcp and tcp6, which the
 // kernel hands out about a page at a time.
 TEST(Live, ListsEveryConnectionOfABusyTable) {
+  if (!canopen(1024)) GTEST_SKIP() << "300 connections need more open files than the limit allows";
+  const bool ipv6 = hasipv6loopback();
   Loopback v4, v6;
   ASSERT_TRUE(v4.listen(false));
-  ASSERT_TRUE(v6.listen(true));
+  if (ipv6) ASSERT_TRUE(v6.listen(true));
   for (int i = 0; i < 150; ++i) {
     ASSERT_TRUE(v4.connect(false, nullptr));
-    ASSERT_TRUE(v6.connect(true, nullptr));
+    ASSERT_TRUE(ipv6 ? v6.connect(true, nullptr) : v4.connect(false, nullptr));
   }
   const std::string diag = printed(readconnections, printnetstat);
   const std::string proc =
@@ -106,22 +141,33 @@ TEST(Live, ListsEveryConnectionOfABusyTable) {
     }
   }
   EXPECT_FALSE(contains(diag, "LISTENING"));
+  if (!ipv6) GTEST_SKIP() << "no IPv6 on the loopback link: only IPv4 connections were listed";
 }
 
 // Runs the body in a child of its own network namespace, laid out by
-// tests/netns.sh, and returns what it wrote.
-std::string innamespace(const std::function<std::string()>& body, std::string* why) {
+// tests/netns.sh, and returns what it wrote. Where the namespace cannot be
+// had, says why and whether the machine lacks it (a skip) or the test's own
+// setup failed.
+std::string innamespace(const std::function<std::string()>& body, std::string* why, bool* lacks) {
   int ends[2];
   if (pipe(ends) != 0) return "";
   const pid_t pid = fork();
   if (pid == 0) {
     close(ends[0]);
     if (unshare(CLONE_NEWNET) != 0) _exit(2);
-    if (std::system("sh " NETNS_SCRIPT " >/dev/null 2>&1") != 0) _exit(3);
-    const std::string text = body();
+    if (std::system("command -v ip >/dev/null") != 0) _exit(3);
+    // On failure the script's own words are what the child writes.
+    FILE* script = popen("sh " NETNS_SCRIPT " 2>&1 >/dev/null", "r");
+    std::string text;
+    char buffer[4096];
+    for (size_t got; script && (got = fread(buffer, 1, sizeof buffer, script)) > 0;) {
+      text.append(buffer, got);
+    }
+    const bool laidout = script != nullptr && pclose(script) == 0;
+    if (laidout) text = body();
     const bool written =
         write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    _exit(written ? 0 : 4);
+    _exit(!laidout ? 4 : written ? 0 : 5);
   }
   close(ends[1]);
   std::string text;
@@ -131,8 +177,10 @@ std::string innamespace(const std::function<std::string()>& body, std::string* w
   int status = 0;
   waitpid(pid, &status, 0);
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  *lacks = code == 2 || code == 4;
   if (code == 2) *why = "no network namespace can be made here";
-  if (code == 3) *why = "tests/netns.sh failed: it needs ip (iproute2), veth and tun";
+  if (code == 3) *why = "ip (iproute2) is missing, which make test installs";
+  if (code == 4) *why = "this kernel lacks what tests/netns.sh lays out (veth, tun): " + text;
   if (code != 0 && why->empty()) *why = "the namespace's child failed";
   return text;
 }
@@ -142,14 +190,20 @@ std::string innamespace(const std::function<std::string()>& body, std::string* w
 TEST(Live, PrivateNamespaceReadsAsRecorded) {
   if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
   std::string why;
+  bool lacks = false;
   const std::string text = innamespace(
       [] {
-        return printed(readipconfig(typical), printipconfig) +
-               printed(physicaladdresses(readlinks()), printgetmac);
+        const std::vector<Link> links = readlinks();
+        return withindexes(std::string(namespaceipconfig) + namespacegetmac, links) + '\0' +
+               printed(readipconfig(typical), printipconfig) +
+               printed(physicaladdresses(links), printgetmac);
       },
-      &why);
+      &why, &lacks);
+  if (lacks) GTEST_SKIP() << why;
   ASSERT_TRUE(why.empty()) << why;
-  EXPECT_EQ(text, std::string(namespaceipconfig) + namespacegetmac);
+  const size_t split = text.find('\0');
+  ASSERT_NE(split, std::string::npos);
+  EXPECT_EQ(text.substr(split + 1), text.substr(0, split));
 }
 
 }  // namespace

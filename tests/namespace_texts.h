@@ -1,6 +1,12 @@
 // What the reports show of the network that tests/netns.sh lays out: the
 // recorded dumps in fixtures/netlink, and a live namespace made the same way.
+// A link's index, which the kernel numbers, stands as %{name}.
 #pragma once
+
+#include <string>
+#include <vector>
+
+#include "facts/rtnetlink.h"
 
 // The network that tests/netns.sh lays out, as the reports show it, with the
 // name servers of the typical tree.
@@ -19,14 +25,14 @@ inline const char* const namespaceipconfig =
     "Ethernet adapter v0p:\n"
     "\n"
     "   Connection-specific DNS Suffix  . : example.lan\n"
-    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:101%2\n"
+    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:101%{v0p}\n"
     "   Default Gateway . . . . . . . . . : \n"
     "\n"
     "Ethernet adapter v0:\n"
     "\n"
     "   Connection-specific DNS Suffix  . : example.lan\n"
     "   IPv6 Address. . . . . . . . . . . : 2001:db8:1::2\n"
-    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:1%3\n"
+    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:1%{v0}\n"
     "   IPv4 Address. . . . . . . . . . . : 10.1.0.2\n"
     "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
     "   IPv4 Address. . . . . . . . . . . : 10.2.0.2\n"
@@ -37,18 +43,18 @@ inline const char* const namespaceipconfig =
     "Ethernet adapter v1p:\n"
     "\n"
     "   Connection-specific DNS Suffix  . : example.lan\n"
-    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:102%4\n"
+    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:102%{v1p}\n"
     "   Default Gateway . . . . . . . . . : \n"
     "\n"
     "Ethernet adapter v1:\n"
     "\n"
     "   Connection-specific DNS Suffix  . : example.lan\n"
     "   IPv6 Address. . . . . . . . . . . : 2001:db8:3::2\n"
-    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:2%5\n"
+    "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:2%{v1}\n"
     "   IPv4 Address. . . . . . . . . . . : 10.3.0.2\n"
     "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
     "   Default Gateway . . . . . . . . . : 10.3.0.1\n"
-    "                                       fe80::1%5\n"
+    "                                       fe80::1%{v1}\n"
     "\n"
     "Ethernet adapter v2p:\n"
     "\n"
@@ -85,3 +91,14 @@ inline const char* const namespacegetmac =
     "02-00-00-00-00-02   v1\n"
     "02-00-00-00-01-03   Media disconnected\n"
     "02-00-00-00-00-03   Media disconnected\n";
+
+// The text with each %{name} as %index of the link of that name.
+inline std::string withindexes(std::string text, const std::vector<facts::Link>& links) {
+  for (const facts::Link& link : links) {
+    const std::string mark = "%{" + link.name.bytes() + "}";
+    for (size_t at; (at = text.find(mark)) != std::string::npos;) {
+      text.replace(at, mark.size(), "%" + std::to_string(link.index));
+    }
+  }
+  return text;
+}

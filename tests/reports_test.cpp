@@ -38,7 +38,7 @@ TEST(Netlink, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   decodegateways(recorded("routes"), &gateways);
   const IpConfig config{assembleinterfaces(links, addresses, gateways, typical),
                         readresolver(typical)};
-  EXPECT_EQ(printed(config, printipconfig), namespaceipconfig);
+  EXPECT_EQ(printed(config, printipconfig), withindexes(namespaceipconfig, links));
   EXPECT_EQ(printed(physicaladdresses(links), printgetmac), namespacegetmac);
 }
 
