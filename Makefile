@@ -15,7 +15,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 export WINEPREFIX := $(CURDIR)/build/wine
 export WINEDEBUG := -all
 
-.PHONY: run test bench fuzz package native windows wineprefix
+.PHONY: run test bench fuzz package native windows sanitize wineprefix
 
 # Installs the missing Debian packages of $(1) when run as root; otherwise
 # names them and stops.
@@ -54,11 +54,18 @@ windows:
 wineprefix:
 	@test -f $(WINEPREFIX)/system.reg || WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init
 
+# The unit tests of facts and reports, and the fuzz replays, once more with
+# AddressSanitizer and UBSan.
+sanitize:
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+
 test:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	$(MAKE) windows native wineprefix
+	$(MAKE) windows native sanitize wineprefix
 	@status=0; \
 	ctest --preset native || status=1; \
+	ctest --preset sanitize || status=1; \
 	ctest --preset windows || status=1; \
 	wineserver -k 2>/dev/null || true; \
 	exit $$status
