@@ -6,8 +6,9 @@
 BUILD_PACKAGES := cmake ninja-build g++ make
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(WINDOWS_PACKAGES) \
-                 wine wine64 icoutils iproute2 tzdata dpkg-dev file groff-base
-PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) dpkg-dev file lintian
+                 wine wine64 icoutils iproute2 tzdata dpkg-dev file groff-base \
+                 zip git devscripts lintian
+PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) dpkg-dev file lintian zip git
 BENCH_PACKAGES := util-linux procps net-tools
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
@@ -89,10 +90,7 @@ package:
 	cmake --build --preset native --target qelinfo gzipped
 	cmake --preset windows
 	cmake --build --preset windows
-	rm -rf build/packages build/native/packages build/windows/packages
-	cd build/native && cpack
-	cd build/windows && cpack
-	mkdir -p build/packages
-	cp build/native/packages/*.deb build/windows/packages/*.zip build/packages/
-	lintian --fail-on error build/packages/*.deb
-	@ls -l build/packages
+	rm -rf build/packages
+	packaging/make-packages.sh build/native build/windows build/packages
+	lintian --fail-on error,warning build/packages/*.deb
+	@cd build/packages && sha256sum *

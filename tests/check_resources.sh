@@ -1,7 +1,8 @@
 #!/bin/sh
 # Reads the Windows executable back: one icon group A (English, United
 # States) of nine images, 16 to 128 pixels as 32-bit bitmaps and 256 pixels
-# as PNG; no other resource; only system DLLs imported.
+# as PNG; no other resource; only system DLLs imported; its header's
+# hardening, subsystem and time stamp; at most 1 MiB.
 set -eu
 exe=$1
 work=$(mktemp -d)
@@ -49,5 +50,15 @@ done
 x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Magic.*(PE32+)' || fail "not PE32+"
 x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Subsystem.*(Windows CUI)' || fail "not a console program"
 
-[ "$failed" = 0 ] && echo "resources and imports as expected"
+header=$(x86_64-w64-mingw32-objdump -p "$exe")
+for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE; do
+  echo "$header" | grep -q "^[[:space:]]*$flag\$" || fail "no $flag"
+done
+echo "$header" | grep -q '^MajorSubsystemVersion[[:space:]]*6$' || fail "subsystem version is not 6.0"
+echo "$header" | grep -q '^MinorSubsystemVersion[[:space:]]*0$' || fail "subsystem version is not 6.0"
+echo "$header" | grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970$' || fail "a time stamp"
+size=$(wc -c < "$exe")
+[ "$size" -le 1048576 ] || fail "$size bytes, more than 1 MiB"
+
+[ "$failed" = 0 ] && echo "resources, imports and header as expected"
 exit "$failed"
