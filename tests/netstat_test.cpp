@@ -1,0 +1,92 @@
+// The connection table: its words, its wrapped endpoints and its rows, from
+// the recorded sock_diag dump, the /proc tables and a made-up big table.
+#include "reports/netstat.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "facts/proctcp.h"
+#include "facts/sockdiag.h"
+#include "testdata.h"
+
+namespace reports {
+namespace {
+
+using namespace facts;
+
+TEST(Netlink, RecordedConnectionsWithoutListenersAndWithLongEndpointsWrapped) {
+  const std::string dump = recorded("tcp");
+  const std::string table =
+      printed([&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }, printnetstat);
+  EXPECT_EQ(table,
+            "\nActive Connections\n\n"
+            "  Proto  Local Address          Foreign Address        State\n"
+            "  TCP    127.0.0.1:55963        127.0.0.1:46424        ESTABLISHED\n"
+            "  TCP    127.0.0.1:55963        127.0.0.1:46436        CLOSE_WAIT\n"
+            "  TCP    127.0.0.1:42108        127.0.0.1:40187        ESTABLISHED\n"
+            "  TCP    127.0.0.1:46424        127.0.0.1:55963        ESTABLISHED\n"
+            "  TCP    127.0.0.1:46436        127.0.0.1:55963        FIN_WAIT_2\n"
+            "  TCP    [::1]:40187            [::1]:38376            ESTABLISHED\n"
+            "  TCP    [::1]:38376            [::1]:40187            ESTABLISHED\n"
+            "  TCP    [::ffff:127.0.0.1]:40187\n"
+            "                                [::ffff:127.0.0.1]:42108\n"
+            "                                                       ESTABLISHED\n");
+}
+
+TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
+  std::vector<std::string> rows;
+  const auto collect = [&](const std::string& root) {
+    rows.clear();
+    const std::string text =
+        printed([&](const ConnectionSink& sink) { readproctcp(root, sink); }, printnetstat);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("  TCP", 0) == 0) rows.push_back(line);
+    }
+  };
+  collect(typical);
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "  TCP    192.168.1.5:54000      34.216.184.93:443      ESTABLISHED",
+                      "  TCP    127.0.0.1:3306         127.0.0.1:41922        TIME_WAIT",
+                      "  TCP    [::1]:8080             [::1]:45474            ESTABLISHED"}));
+  collect(malformed);
+  EXPECT_EQ(rows, std::vector<std::string>{
+                      "  TCP    127.0.0.1:3306         127.0.0.1:41922        ESTABLISHED"});
+  collect(missing);
+  EXPECT_TRUE(rows.empty());
+}
+
+// A table of many output chunks lists each connection once, in order.
+TEST(NetStat, ABigTableListsEachConnectionOnce) {
+  const int count = 5000;
+  const std::string table = printed(
+      [&](const ConnectionSink& sink) {
+        for (int i = 0; i < count; ++i) {
+          Connection connection;
+          connection.family = AF_INET;
+          connection.local[0] = 127;
+          connection.foreign[0] = 10;
+          connection.localport = static_cast<unsigned short>(i + 1);
+          connection.foreignport = 443;
+          connection.state = 1;
+          sink(connection);
+        }
+      },
+      printnetstat);
+  std::istringstream lines(table);
+  int row = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  TCP", 0) != 0) continue;
+    const std::string local = "127.0.0.0:" + std::to_string(++row);
+    ASSERT_EQ(line, "  TCP    " + local + std::string(23 - local.size(), ' ') +
+                        "10.0.0.0:443           ESTABLISHED");
+  }
+  EXPECT_EQ(row, count);
+}
+
+}  // namespace
+}  // namespace reports
