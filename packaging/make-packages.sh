@@ -1,50 +1,115 @@
 #!/bin/sh
-# Makes the Debian package from a native build and the Windows zip from a
-# Windows build, the same bytes for the same commit wherever and whenever
+# Makes every release file from the Windows build and one Linux build per
+# architecture, the same bytes for the same commit wherever and whenever
 # they are made:
 #
-#   packaging/make-packages.sh NATIVE-BUILD WINDOWS-BUILD OUT
+#   packaging/make-packages.sh OUT WINDOWS-BUILD LINUX-BUILD...
 #
-# Every time in them is SOURCE_DATE_EPOCH, or the last commit's time where
-# it is unset; members are sorted and owned by root.
+# From each Linux build: a Debian package of the program as Debian links it,
+# and an RPM and a tarball of the portable program. From the Windows build:
+# a zip. Then SHA256SUMS over them all. Every time in them is
+# SOURCE_DATE_EPOCH, or the last commit's time where it is unset; members
+# are sorted and owned by root.
 set -eu
-native=$(cd "$1" && pwd)
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
-mkdir -p "$3"
-out=$(cd "$3" && pwd)
+shift 2
 here=$(cd "$(dirname "$0")" && pwd)
+source=$(cd "$here/.." && pwd)
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git -C "$here" log -1 --format=%ct)
 fi
 export SOURCE_DATE_EPOCH
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$native/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Files as the package and the zip hold them: the epoch's time, and the
-# modes that the tools would give them.
+# Files as the packages hold them: the epoch's time, and the modes that the
+# tools would give them.
 settle() {
   find "$1" -type d -exec chmod 0755 {} +
   find "$1" -type f -exec chmod 0644 {} +
   find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 
-# The Debian package, from the native build's install tree.
-root=$work/deb
-DESTDIR=$root cmake --install "$native" --prefix /usr --strip > /dev/null
-settle "$root"
-chmod 0755 "$root/usr/bin/qelinfo"
-mkdir -p "$work/shlibs/debian" "$root/DEBIAN"
-printf 'Source: qelinfo\n\nPackage: qelinfo\nArchitecture: any\n' > "$work/shlibs/debian/control"
-depends=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$root/usr/bin/qelinfo" | sed -n 's/^shlibs:Depends=//p')
-arch=$(dpkg --print-architecture)
-size=$(du -sk --apparent-size "$root/usr" | cut -f1)
-sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@SIZE@/$size/" \
-  -e "s/@DEPENDS@/$depends/" "$here/control" > "$root/DEBIAN/control"
-(cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) > "$root/DEBIAN/md5sums"
-settle "$root/DEBIAN"
-deb=$out/qelinfo_${version}_$arch.deb
-dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" > /dev/null
+# The Debian package of one build: the program as Debian links it, from the
+# build's install tree, depending on the libraries of its architecture.
+makedeb() {
+  build=$1 debarch=$2
+  root=$work/deb-$debarch
+  DESTDIR=$root cmake --install "$build" --prefix /usr --strip > /dev/null
+  settle "$root"
+  chmod 0755 "$root/usr/bin/qelinfo"
+  mkdir -p "$work/shlibs/debian" "$root/DEBIAN"
+  printf 'Source: qelinfo\n\nPackage: qelinfo\nArchitecture: any\n' > "$work/shlibs/debian/control"
+  depends=$(cd "$work/shlibs" &&
+    DEB_HOST_ARCH=$debarch dpkg-shlibdeps -O "$root/usr/bin/qelinfo" | sed -n 's/^shlibs:Depends=//p')
+  size=$(du -sk --apparent-size "$root/usr" | cut -f1)
+  sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$debarch/" -e "s/@SIZE@/$size/" \
+    -e "s/@DEPENDS@/$depends/" "$here/control" > "$root/DEBIAN/control"
+  (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) > "$root/DEBIAN/md5sums"
+  settle "$root/DEBIAN"
+  dpkg-deb --root-owner-group -Zxz --build "$root" "$out/qelinfo_${version}_$debarch.deb" > /dev/null
+}
+
+# The portable program of one build, stripped, with its manual page, licence
+# and README, laid out as installed.
+stageportable() {
+  build=$1 stage=$2
+  strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
+  install -D "$build/qelinfo-portable" "$stage/usr/bin/qelinfo"
+  "$strip" "$stage/usr/bin/qelinfo"
+  install -D "$build/qelinfo.1.gz" "$stage/usr/share/man/man1/qelinfo.1.gz"
+  install -D "$source/LICENSE" "$stage/usr/share/licenses/qelinfo/LICENSE"
+  install -D "$source/README.md" "$stage/usr/share/doc/qelinfo/README.md"
+  settle "$stage"
+  chmod 0755 "$stage/usr/bin/qelinfo"
+}
+
+# The RPM, built with no host name and the epoch's time in it.
+makerpm() {
+  stage=$1 rpmarch=$2
+  rpmbuild -bb --quiet --target "$rpmarch-linux" \
+    --define "_topdir $work/rpmbuild" \
+    --define "qelinfo_version $version" --define "qelinfo_stage $stage" \
+    --define "_buildhost reproducible" \
+    --define "use_source_date_epoch_as_buildtime 1" \
+    --define "clamp_mtime_to_source_date_epoch 1" \
+    --define "source_date_epoch_from_changelog 0" \
+    --define "_build_id_links none" --define "debug_package %{nil}" \
+    --define "__os_install_post %{nil}" \
+    "$here/qelinfo.spec" > "$work/rpmbuild.log" 2>&1 || { cat "$work/rpmbuild.log" >&2; exit 1; }
+  mv "$work/rpmbuild/RPMS/$rpmarch/qelinfo-$version-1.$rpmarch.rpm" "$out/"
+}
+
+# The tarball: the program, its manual page, the licence and the README in
+# one folder.
+maketarball() {
+  stage=$1 rpmarch=$2
+  name=qelinfo-$version-linux-$rpmarch
+  folder=$work/tar/$name
+  mkdir -p "$folder"
+  cp "$stage/usr/bin/qelinfo" "$source/LICENSE" "$source/README.md" "$folder/"
+  gzip -dc "$stage/usr/share/man/man1/qelinfo.1.gz" > "$folder/qelinfo.1"
+  settle "$folder"
+  chmod 0755 "$folder/qelinfo"
+  tar -C "$work/tar" --sort=name --owner=0 --group=0 --numeric-owner --format=gnu \
+    -cf - "$name" | gzip -9n > "$out/$name.tar.gz"
+}
+
+for build in "$@"; do
+  build=$(cd "$build" && pwd)
+  case $(readelf -h "$build/qelinfo" | sed -n 's/^ *Machine: *//p') in
+    AArch64) debarch=arm64 rpmarch=aarch64 ;;
+    *X86-64) debarch=amd64 rpmarch=x86_64 ;;
+    *) echo "$build: a program of an architecture not packaged" >&2; exit 1 ;;
+  esac
+  makedeb "$build" "$debarch"
+  stageportable "$build" "$work/portable-$rpmarch"
+  makerpm "$work/portable-$rpmarch" "$rpmarch"
+  maketarball "$work/portable-$rpmarch" "$rpmarch"
+done
 
 # The Windows zip: the executable, the README and the licence.
 stage=$work/zip
@@ -53,5 +118,9 @@ settle "$stage"
 zip=$out/qelinfo-$version-win64.zip
 rm -f "$zip"
 (cd "$stage" && find . -type f | LC_ALL=C sort | TZ=UTC zip -X -q -D "$zip" -@)
-echo "$deb"
-echo "$zip"
+
+cd "$out"
+rm -f SHA256SUMS
+LC_ALL=C ls | grep -v '^SHA256SUMS$' | xargs sha256sum > "$work/sums"
+mv "$work/sums" SHA256SUMS
+ls "$out"

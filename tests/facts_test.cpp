@@ -2,11 +2,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "facts/files.h"
@@ -25,19 +25,19 @@ TEST(Files, ReadTextTakesEveryPieceUpToTheEnd) {
   ASSERT_NE(mkdtemp(directory), nullptr);
   const std::string path = std::string(directory) + "/fifo";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  const pid_t writer = fork();
-  if (writer == 0) {
+  // A thread rather than a child process, so that the test runs under
+  // qemu-user as well.
+  std::thread writer([&path] {
     const int fd = open(path.c_str(), O_WRONLY);
     for (char piece = 'a'; piece < 'f'; ++piece) {
       const std::string text(1000, piece);
-      if (write(fd, text.data(), text.size()) != 1000) _exit(1);
+      if (write(fd, text.data(), text.size()) != 1000) break;
       usleep(20000);
     }
-    _exit(0);
-  }
+    close(fd);
+  });
   const auto text = readtext("", path);
-  int status = 0;
-  waitpid(writer, &status, 0);
+  writer.join();
   unlink(path.c_str());
   rmdir(directory);
   ASSERT_TRUE(text.has_value());
