@@ -1,14 +1,19 @@
 # The front door: `make run` builds and runs the program here, `make test`
-# builds both executables and runs every test, `make bench` measures a run,
-# `make fuzz` runs the decoders' fuzzers, `make package` leaves a Debian
-# package and a Windows zip in build/packages.
+# builds the executables and runs every test, `make bench` measures a run,
+# `make fuzz` runs the decoders' fuzzers, `make package` leaves the release
+# files in build/packages: Debian packages, RPMs and tarballs for amd64 and
+# arm64, a Windows zip, and their sums.
 
 BUILD_PACKAGES := cmake ninja-build g++ make
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(WINDOWS_PACKAGES) \
-                 wine wine64 icoutils iproute2 tzdata dpkg-dev file groff-base \
-                 zip git devscripts lintian
-PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) dpkg-dev file lintian zip git
+# The arm64 cross compiler, and Debian's arm64 runtime beside this machine's
+# (multiarch), which qemu-user runs the arm64 programs on and which
+# dpkg-shlibdeps reads the arm64 package's dependencies from.
+ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64
+PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) $(ARM64_PACKAGES) dpkg-dev file lintian zip git \
+                    rpm rpmlint
+TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(PACKAGE_PACKAGES) \
+                 wine wine64 icoutils iproute2 tzdata groff-base devscripts
 BENCH_PACKAGES := util-linux procps net-tools
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
@@ -16,7 +21,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 export WINEPREFIX := $(CURDIR)/build/wine
 export WINEDEBUG := -all
 
-.PHONY: run test bench fuzz package native windows sanitize wineprefix
+.PHONY: run test bench fuzz package native windows arm64 sanitize wineprefix
 
 # Installs the missing Debian packages of $(1) when run as root; otherwise
 # names them and stops.
@@ -27,6 +32,7 @@ for p in $(1); do \
 done; \
 if [ -n "$$missing" ]; then \
   if [ "$$(id -u)" = 0 ]; then \
+    case "$$missing" in *:arm64*) dpkg --add-architecture arm64;; esac; \
     apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
   else \
     echo "Missing Debian packages:$$missing"; \
@@ -42,8 +48,16 @@ run:
 	./build/native/qelinfo
 
 native:
-	cmake --preset native -DQELINFO_WINDOWS_EXE=$(CURDIR)/build/windows/qelinfo.exe
+	cmake --preset native -DQELINFO_WINDOWS_EXE=$(CURDIR)/build/windows/qelinfo.exe \
+	  -DQELINFO_ARM64_BUILD=$(CURDIR)/build/arm64-tests
 	cmake --build --preset native
+
+# The arm64 program, and apart from it its unit tests, run under qemu-user.
+arm64:
+	cmake --preset arm64
+	cmake --build --preset arm64
+	cmake --preset arm64-tests
+	cmake --build --preset arm64-tests
 
 # The program, and apart from it the tests that run under Wine.
 windows:
@@ -63,10 +77,11 @@ sanitize:
 
 test:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	$(MAKE) windows native sanitize wineprefix
+	$(MAKE) windows arm64 native sanitize wineprefix
 	@status=0; \
 	ctest --preset native || status=1; \
 	ctest --preset sanitize || status=1; \
+	ctest --preset arm64 || status=1; \
 	ctest --preset windows || status=1; \
 	wineserver -k 2>/dev/null || true; \
 	exit $$status
@@ -87,10 +102,13 @@ fuzz:
 package:
 	$(call need,$(BUILD_PACKAGES) $(PACKAGE_PACKAGES))
 	cmake --preset native
-	cmake --build --preset native --target qelinfo gzipped
+	cmake --build --preset native --target qelinfo qelinfo-portable gzipped
+	cmake --preset arm64
+	cmake --build --preset arm64
 	cmake --preset windows
 	cmake --build --preset windows
 	rm -rf build/packages
-	packaging/make-packages.sh build/native build/windows build/packages
+	packaging/make-packages.sh build/packages build/windows build/native build/arm64
 	lintian --fail-on error,warning build/packages/*.deb
-	@cd build/packages && sha256sum *
+	rpmlint -c packaging/rpmlint.toml build/packages/*.rpm
+	@cd build/packages && cat SHA256SUMS && sha256sum --quiet -c SHA256SUMS

@@ -1,41 +1,114 @@
 #!/bin/sh
-# Makes the Debian package from a native and a Windows build folder and reads
-# it back, without installing it: the program, hardened as Debian builds
-# its packages, its manual page, copyright file and changelog, the libraries
-# it depends on; and lintian's word on it.
+# Makes every release file, as make package does, and reads each back: the
+# Debian packages without installing them, the RPMs installed into a
+# scratch root, the tarballs unpacked; the programs in them run, the arm64
+# ones under qemu-user, with the pauses skipped.
+#
+#   tests/check_package.sh NATIVE-BUILD
+#
+# The Windows and arm64 builds are the presets' (build/windows, build/arm64),
+# configured and built here where they are not yet.
 set -eu
-build=$1
-windows=$2
+native=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+source=$(cd "$here/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-cmake --build "$build" --target qelinfo gzipped > /dev/null
-"$here/../packaging/make-packages.sh" "$build" "$windows" "$work" > /dev/null
-deb=$(ls "$work"/qelinfo_*.deb)
-echo "$deb"
-contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/qelinfo ./usr/share/man/man1/qelinfo.1.gz \
-  ./usr/share/doc/qelinfo/copyright ./usr/share/doc/qelinfo/changelog.gz; do
-  echo "$contents" | grep -q " $path\$" || fail "no $path"
+cmake --build "$native" --target qelinfo qelinfo-portable gzipped nosleep > /dev/null
+for preset in windows arm64; do
+  (cd "$source" && { [ -f "build/$preset/build.ninja" ] || cmake --preset $preset > /dev/null; } &&
+    cmake --build --preset $preset > /dev/null)
 done
-[ "$(dpkg-deb -f "$deb" Package)" = qelinfo ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Section)" = admin ] || fail "section"
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-echo "$depends" | grep -q 'libc6 (>= ' || fail "Depends does not name libc6 with a version"
+out=$work/out
+"$source/packaging/make-packages.sh" "$out" "$source/build/windows" "$native" \
+  "$source/build/arm64" > /dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$native/CMakeCache.txt")
 
-# The program in the package is stripped; the manual page is ours.
-dpkg-deb -x "$deb" "$work/root"
-file "$work/root/usr/bin/qelinfo" | grep -q ', stripped' || fail "the program is not stripped"
-# Debian's glibc start files carry no control-flow marks, so no program
-# linked with them can have them.
-hardening-check --nocfprotection "$work/root/usr/bin/qelinfo" || fail "hardening-check"
-lintian --fail-on error,warning "$deb" > "$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
-zcat "$work/root/usr/share/man/man1/qelinfo.1.gz" | cmp -s - "$here/../docs/qelinfo.1" ||
-  fail "the packaged manual page is not docs/qelinfo.1"
+# Every file, and the sums of every file.
+expected="SHA256SUMS qelinfo-$version-1.aarch64.rpm qelinfo-$version-1.x86_64.rpm
+qelinfo-$version-linux-aarch64.tar.gz qelinfo-$version-linux-x86_64.tar.gz
+qelinfo-$version-win64.zip qelinfo_${version}_amd64.deb qelinfo_${version}_arm64.deb"
+[ "$(cd "$out" && LC_ALL=C ls | xargs)" = "$(echo $expected)" ] || fail "files: $(ls "$out" | xargs)"
+(cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not check"
+[ "$(cut -d' ' -f3 "$out/SHA256SUMS" | xargs)" = "$(echo $expected | cut -d' ' -f2-)" ] ||
+  fail "SHA256SUMS does not list every file, sorted"
 
-[ "$failed" = 0 ] && echo "package as expected"
+# Runs a program from a package, through the command given (env, or
+# qemu-aarch64); its report must reach the closing prompt.
+runs() {
+  what=$1
+  shift
+  report=$("$@" < /dev/null 2>&1) || { fail "$what: exit status"; return 1; }
+  for line in "Host Name:" "Physical Address    Transport Name" "Active Connections" \
+    "Enter anykey to exit"; do
+    echo "$report" | grep -q "$line" || { fail "$what: no \"$line\" in its report"; return 1; }
+  done
+}
+
+for arch in amd64 arm64; do
+  deb=$out/qelinfo_${version}_$arch.deb
+  contents=$(dpkg-deb -c "$deb")
+  for path in ./usr/bin/qelinfo ./usr/share/man/man1/qelinfo.1.gz \
+    ./usr/share/doc/qelinfo/copyright ./usr/share/doc/qelinfo/changelog.gz; do
+    echo "$contents" | grep -q " $path\$" || fail "$arch.deb: no $path"
+  done
+  [ "$(dpkg-deb -f "$deb" Package)" = qelinfo ] || fail "$arch.deb: package name"
+  [ "$(dpkg-deb -f "$deb" Section)" = admin ] || fail "$arch.deb: section"
+  [ "$(dpkg-deb -f "$deb" Architecture)" = $arch ] || fail "$arch.deb: architecture"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "$arch.deb: Depends: $depends"
+  echo "$depends" | grep -q '^libc6 (>= [0-9.]*), libgcc-s1 (>= [0-9.]*), libstdc++6 (>= [0-9.]*)$' ||
+    fail "$arch.deb: Depends should name the three runtime packages, with versions"
+  root=$work/deb-$arch
+  dpkg-deb -x "$deb" "$root"
+  file "$root/usr/bin/qelinfo" | grep -q ', stripped' || fail "$arch.deb: the program is not stripped"
+  # Debian's glibc start files carry no control-flow marks, so no program
+  # linked with them can have them. On arm64 hardening-check cannot read
+  # the code for stack-clash probes, and says so.
+  hardening-check --nocfprotection "$root/usr/bin/qelinfo" > "$work/hardening" 2> /dev/null ||
+    fail "$arch.deb: hardening-check: $(cat "$work/hardening")"
+  zcat "$root/usr/share/man/man1/qelinfo.1.gz" | cmp -s - "$source/docs/qelinfo.1" ||
+    fail "$arch.deb: the packaged manual page is not docs/qelinfo.1"
+done
+lintian --fail-on error,warning "$out"/*.deb > "$work/lintian" 2>&1 ||
+  fail "lintian: $(cat "$work/lintian")"
+
+rpmlint -c "$source/packaging/rpmlint.toml" "$out"/*.rpm > "$work/rpmlint" 2>&1 ||
+  fail "rpmlint: $(cat "$work/rpmlint")"
+grep -q ' 0 errors' "$work/rpmlint" || fail "rpmlint: $(cat "$work/rpmlint")"
+for arch in x86_64 aarch64; do
+  rpm=$out/qelinfo-$version-1.$arch.rpm
+  files=$(rpm -qpl "$rpm" 2> /dev/null | xargs)
+  [ "$files" = "/usr/bin/qelinfo /usr/share/doc/qelinfo/README.md /usr/share/licenses/qelinfo/LICENSE /usr/share/man/man1/qelinfo.1.gz" ] ||
+    fail "$arch.rpm holds: $files"
+  rpm -qp --changelog "$rpm" 2> /dev/null | grep -q "$version-1" || fail "$arch.rpm: no changelog"
+  root=$work/rpm-$arch
+  rpm --root "$root" --nodeps --ignorearch -i "$rpm" 2> "$work/rpm" || fail "$arch.rpm: $(cat "$work/rpm")"
+  tarball=$out/qelinfo-$version-linux-$arch.tar.gz
+  listing=$(tar -tzf "$tarball" | xargs)
+  folder=qelinfo-$version-linux-$arch
+  [ "$listing" = "$folder/ $folder/LICENSE $folder/README.md $folder/qelinfo $folder/qelinfo.1" ] ||
+    fail "$arch.tar.gz holds: $listing"
+  tar -C "$work" -xzf "$tarball"
+  cmp -s "$work/$folder/qelinfo" "$root/usr/bin/qelinfo" ||
+    fail "the $arch tarball and RPM hold different programs"
+  "$here/check_portable.sh" "$root/usr/bin/qelinfo" || fail "$arch: not portable"
+done
+nosleep="LD_PRELOAD=$native/tests/libnosleep.so"
+# The arm64 programs take their 14 seconds, side by side: the sleep shim
+# here is amd64's.
+runs arm64.deb qemu-aarch64 "$work/deb-arm64/usr/bin/qelinfo" &
+arm64deb=$!
+runs aarch64.rpm qemu-aarch64 "$work/rpm-aarch64/usr/bin/qelinfo" &
+aarch64rpm=$!
+runs amd64.deb env "$nosleep" "$work/deb-amd64/usr/bin/qelinfo"
+runs x86_64.rpm env "$nosleep" "$work/rpm-x86_64/usr/bin/qelinfo"
+runs x86_64.tar.gz env "$nosleep" "$work/qelinfo-$version-linux-x86_64/qelinfo"
+wait $arm64deb || failed=1
+wait $aarch64rpm || failed=1
+
+[ "$failed" = 0 ] && echo "packages as expected"
 exit "$failed"

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the packages twice, from copies of the source in two folders of
+# Builds the release twice, from copies of the source in two folders of
 # different names and a little apart in time, and compares them byte for
-# byte: the Debian package, the Windows zip, and the Windows executable.
+# byte: every file that make package leaves, and the Windows executable.
 set -eu
 source=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -18,11 +18,13 @@ for copy in one another-copy; do
   (
     cd "$tree"
     cmake --preset native -DBUILD_TESTING=OFF > /dev/null
-    cmake --build --preset native --target qelinfo gzipped > /dev/null
-    cmake --preset windows > /dev/null
-    cmake --build --preset windows > /dev/null
-    SOURCE_DATE_EPOCH=$epoch packaging/make-packages.sh build/native build/windows \
-      "$work/$copy/out" > /dev/null
+    cmake --build --preset native > /dev/null
+    for preset in arm64 windows; do
+      cmake --preset $preset > /dev/null
+      cmake --build --preset $preset > /dev/null
+    done
+    SOURCE_DATE_EPOCH=$epoch packaging/make-packages.sh "$work/$copy/out" build/windows \
+      build/native build/arm64 > /dev/null
     cp build/windows/qelinfo.exe "$work/$copy/out/"
   ) || { echo "FAIL: the build in $copy"; exit 1; }
   (cd "$work/$copy/out" && sha256sum *)

@@ -1,0 +1,107 @@
+// The released programs beside the one this machine builds: the arm64
+// program under qemu-user, and the portable program that the RPM and the
+// tarball hold. Each gives the report that the Debian package's program
+// gives, save what the processor alone decides and what changes from one
+// moment to the next. The pauses are skipped, as the benchmark skips them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "loopback.h"
+
+namespace {
+
+// Runs the program with standard input at its end and returns what it
+// wrote.
+std::string reportof(const std::vector<std::string>& argv) {
+  int ends[2];
+  if (pipe(ends) != 0) return "";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(ends[1], STDOUT_FILENO);
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, STDIN_FILENO);
+    close(ends[0]);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(ends[1]);
+  std::string text;
+  char buffer[65536];
+  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(ends[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << argv[0];
+  return text;
+}
+
+bool startswith(const std::string& line, const std::string& prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The report's lines up to the connection table, less those that name the
+// processor or hold a moment's memory figures.
+std::vector<std::string> steadylines(const std::string& report) {
+  static const char* const momentary[] = {
+      "System Type:", "Available Physical Memory:", "Virtual Memory: Available:",
+      "Virtual Memory: In Use:", "                           Hypervisor:"};
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = report.substr(start, end - start);
+    if (line == "Active Connections") break;
+    bool skip = false;
+    for (const char* prefix : momentary) skip = skip || startswith(line, prefix);
+    if (!skip) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Both runs list the connections held open across them.
+void expectsamereports(const std::vector<std::string>& shared,
+                       const std::vector<std::string>& other) {
+  Loopback loopback;
+  ASSERT_TRUE(loopback.listen(false));
+  LoopbackConnection made;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(loopback.connect(false, &made));
+
+  const std::string expected = reportof(shared);
+  const std::string report = reportof(other);
+  ASSERT_NE(expected.find("Active Connections"), std::string::npos) << expected;
+  const std::vector<std::string> want = steadylines(expected), got = steadylines(report);
+  EXPECT_GT(want.size(), 40u);
+  EXPECT_EQ(got, want);
+  for (const std::string& text : {expected, report}) {
+    for (const LoopbackConnection& c : loopback.connections) {
+      const std::string row = c.clientend + std::string(23 - c.clientend.size(), ' ') + c.serverend;
+      EXPECT_NE(text.find(row), std::string::npos) << row << " missing from\n" << text;
+    }
+  }
+}
+
+std::vector<std::string> native(const char* program) {
+  return {"env", "LD_PRELOAD=" NOSLEEP, program};
+}
+
+TEST(Release, PortableProgramReportsAsTheSharedOne) {
+  expectsamereports(native(QELINFO_NATIVE), native(QELINFO_PORTABLE));
+}
+
+// Under qemu-user the kernel's sock_diag cannot be had, so the arm64
+// program's table comes from /proc/net/tcp.
+TEST(Release, Arm64ProgramUnderQemuReportsAsTheNativeOne) {
+  if (std::string(QELINFO_ARM64_BUILD).empty()) GTEST_SKIP() << "no arm64 build given";
+  expectsamereports(native(QELINFO_NATIVE),
+                    {"qemu-aarch64", "-E", "LD_PRELOAD=" QELINFO_ARM64_BUILD "/tests/libnosleep.so",
+                     QELINFO_ARM64_BUILD "/qelinfo"});
+}
+
+}  // namespace
