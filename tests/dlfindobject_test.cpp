@@ -16,7 +16,7 @@ namespace {
 TEST(DlFindObject, FindsTheUnwindTableThatGlibcFinds) {
   void* const addresses[] = {
       reinterpret_cast<void*>(&__wrap__dl_find_object),  // This program.
-      dlsym(RTLD_DEFAULT, "strlen"),                    // The C library.
+      dlsym(RTLD_DEFAULT, "strlen"),                     // The C library.
   };
   for (void* address : addresses) {
     dl_find_object real{}, ours{};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,20 @@ TEST(Netlink, CutDumpsDecodeToAPrefix) {
   }
 }
 
+// The sequence number and port of a recorded dump's first message: those
+// of the request that the recording sent.
+unsigned sequenceof(const std::string& dump) {
+  nlmsghdr header;
+  std::memcpy(&header, dump.data(), sizeof header);
+  return header.nlmsg_seq;
+}
+
+unsigned portof(const std::string& dump) {
+  nlmsghdr header;
+  std::memcpy(&header, dump.data(), sizeof header);
+  return header.nlmsg_pid;
+}
+
 // A netlink answer is read in full or the dump fails: one cut short by the
 // buffer would lose the messages it held.
 TEST(Netlink, AnAnswerLongerThanTheBufferFailsTheDump) {
@@ -77,7 +92,7 @@ TEST(Netlink, AnAnswerLongerThanTheBufferFailsTheDump) {
   for (const size_t extra : {size_t{0}, size_t{1} << 16}) {
     bool read = false;
     size_t handed = 0;
-    const bool ok = receivedump(
+    const Dumped how = receivedump(
         [&](void* buffer, size_t room) -> ssize_t {
           if (read) return 0;
           read = true;
@@ -85,9 +100,120 @@ TEST(Netlink, AnAnswerLongerThanTheBufferFailsTheDump) {
           // As recv with MSG_TRUNC answers: the whole length.
           return static_cast<ssize_t>(links.size() + extra);
         },
-        [&](std::string_view chunk) { handed += chunk.size(); });
-    EXPECT_EQ(ok, extra == 0) << extra;
+        sequenceof(links), portof(links), [&](std::string_view chunk) { handed += chunk.size(); });
+    EXPECT_EQ(how, extra == 0 ? Dumped::whole : Dumped::failed) << extra;
     EXPECT_EQ(handed, extra == 0 ? links.size() : 0u) << extra;
+  }
+}
+
+// The recorded dump's messages, each changed as the function says.
+std::string rewritten(std::string dump, const std::function<void(nlmsghdr*)>& change) {
+  for (size_t at = 0; at + sizeof(nlmsghdr) <= dump.size();) {
+    nlmsghdr header;
+    std::memcpy(&header, dump.data() + at, sizeof header);
+    change(&header);
+    std::memcpy(&dump[at], &header, sizeof header);
+    at += NLMSG_ALIGN(header.nlmsg_len);
+  }
+  return dump;
+}
+
+// The links that receivedump hands over from one answer of these bytes.
+Dumped receivelinks(const std::string& answer, unsigned sequence, unsigned port,
+                    std::vector<Link>* links) {
+  bool read = false;
+  return receivedump(
+      [&](void* buffer, size_t room) -> ssize_t {
+        if (read) return 0;
+        read = true;
+        std::memcpy(buffer, answer.data(), std::min(room, answer.size()));
+        return static_cast<ssize_t>(answer.size());
+      },
+      sequence, port, [&](std::string_view chunk) { decodelinks(chunk, links); });
+}
+
+// The kernel marks the messages it sends after a change with
+// NLM_F_DUMP_INTR; from the first such mark on, the answer is interrupted.
+TEST(Netlink, ADumpMarkedInterruptedSaysSo) {
+  const std::string links = recorded("links");
+  const unsigned sequence = sequenceof(links), port = portof(links);
+  std::vector<Link> whole;
+  ASSERT_EQ(receivelinks(links, sequence, port, &whole), Dumped::whole);
+  ASSERT_GE(whole.size(), 3u);
+  int message = 0;
+  // Only the last message, the NLMSG_DONE, marked; then every one.
+  for (const int from : {static_cast<int>(whole.size()), 0}) {
+    std::vector<Link> got;
+    message = 0;
+    const std::string marked = rewritten(links, [&](nlmsghdr* header) {
+      if (message++ >= from) header->nlmsg_flags |= NLM_F_DUMP_INTR;
+    });
+    EXPECT_EQ(receivelinks(marked, sequence, port, &got), Dumped::interrupted) << from;
+    EXPECT_EQ(got.size(), whole.size()) << from;
+  }
+}
+
+// Messages of another request, or sent to another socket, are no part of
+// the answer: ip leaves them out, and so does the dump.
+TEST(Netlink, MessagesOfAnotherRequestOrPortAreLeftOut) {
+  const std::string links = recorded("links");
+  const unsigned sequence = sequenceof(links), port = portof(links);
+  std::vector<Link> whole;
+  ASSERT_EQ(receivelinks(links, sequence, port, &whole), Dumped::whole);
+  const struct {
+    const char* what;
+    std::function<void(nlmsghdr*)> change;
+  } strangers[] = {
+      {"sequence + 1", [](nlmsghdr* h) { ++h->nlmsg_seq; }},
+      {"sequence - 1", [](nlmsghdr* h) { --h->nlmsg_seq; }},
+      {"port + 1", [](nlmsghdr* h) { ++h->nlmsg_pid; }},
+      {"port 0", [](nlmsghdr* h) { h->nlmsg_pid = 0; }},
+  };
+  for (const auto& stranger : strangers) {
+    // The second link's message comes from the stranger.
+    int message = 0;
+    const std::string answer = rewritten(links, [&](nlmsghdr* header) {
+      if (message++ == 1) stranger.change(header);
+    });
+    std::vector<Link> got;
+    EXPECT_EQ(receivelinks(answer, sequence, port, &got), Dumped::whole) << stranger.what;
+    ASSERT_EQ(got.size(), whole.size() - 1) << stranger.what;
+    EXPECT_EQ(got[0].name, whole[0].name) << stranger.what;
+    EXPECT_EQ(got[1].name, whole[2].name) << stranger.what;
+  }
+}
+
+// A dump that a change cut across is taken again, three times at most; the
+// last answer stands, and a failed one gives nothing.
+TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
+  const std::string links = recorded("links");
+  std::vector<Link> whole;
+  decodelinks(links, &whole);
+  const struct {
+    std::vector<Dumped> answers;
+    int tries;
+    size_t found;
+  } cases[] = {
+      {{Dumped::whole}, 1, whole.size()},
+      {{Dumped::interrupted, Dumped::whole}, 2, whole.size()},
+      {{Dumped::interrupted, Dumped::interrupted, Dumped::whole}, 3, whole.size()},
+      {{Dumped::interrupted, Dumped::interrupted, Dumped::interrupted, Dumped::whole},
+       3,
+       2 * whole.size()},
+      {{Dumped::interrupted, Dumped::failed}, 2, 0},
+  };
+  for (const auto& c : cases) {
+    int tries = 0;
+    const std::vector<Link> got = readlinks([&](Dump what, const Chunk& chunk) {
+      EXPECT_EQ(what, Dump::links);
+      const Dumped how = c.answers[static_cast<size_t>(tries++)];
+      // An interrupted answer holds every link twice.
+      chunk(links);
+      if (how == Dumped::interrupted) chunk(links);
+      return how;
+    });
+    EXPECT_EQ(tries, c.tries) << c.answers.size();
+    EXPECT_EQ(got.size(), c.found) << c.answers.size();
   }
 }
 

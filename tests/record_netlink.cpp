@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
   const char* names[] = {"links", "addresses", "routes"};
   for (int i = 0; i < 3; ++i) {
     ok = record(directory + "/" + names[i],
-                [&](const Chunk& chunk) { return facts::rtdump(kinds[i], chunk); }) &&
+                [&](const Chunk& chunk) {
+                  return facts::rtdump(kinds[i], chunk) == facts::Dumped::whole;
+                }) &&
          ok;
   }
   ok = record(directory + "/tcp",

@@ -3,61 +3,92 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace facts {
 
-bool receivedump(const Receive& receive, const std::function<void(std::string_view chunk)>& chunk) {
+namespace {
+
+// The error that an NLMSG_ERROR or NLMSG_DONE message carries; a message
+// too short to carry one is a failure.
+int errorof(const nlmsghdr& message) {
+  int error = -1;
+  if (message.nlmsg_len >= NLMSG_LENGTH(sizeof error)) {
+    std::memcpy(&error, NLMSG_DATA(&message), sizeof error);
+  }
+  return error;
+}
+
+}  // namespace
+
+Dumped receivedump(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk) {
   // The kernel fills at most 32 KiB a read during a dump.
-  alignas(nlmsghdr) static char buffer[32768];
-  bool ok = true;
+  alignas(nlmsghdr) char buffer[32768];
+  bool ok = true, interrupted = false;
   for (bool done = false; ok && !done;) {
     const ssize_t got = receive(buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     // An answer longer than the buffer was cut: what is missing would go
     // unseen, so the dump fails.
-    if (got <= 0 || static_cast<size_t>(got) > sizeof buffer) return false;
+    if (got <= 0 || static_cast<size_t>(got) > sizeof buffer) return Dumped::failed;
     const std::string_view bytes(buffer, static_cast<size_t>(got));
+    // The answer's messages go on in runs, each broken by a stranger's.
+    size_t run = 0, end = 0;
+    std::vector<std::string_view> runs;
     eachmessage(bytes, [&](const nlmsghdr& message) {
+      const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(&message) - buffer);
+      end = at + NLMSG_ALIGN(message.nlmsg_len);
+      if (message.nlmsg_seq != sequence || message.nlmsg_pid != port) {
+        if (at > run) runs.push_back(bytes.substr(run, at - run));
+        run = std::min(end, bytes.size());
+        return;
+      }
+      if ((message.nlmsg_flags & NLM_F_DUMP_INTR) != 0) interrupted = true;
       if (message.nlmsg_type == NLMSG_ERROR) {
         // An acknowledgement carries error 0; anything else is a failure.
-        int error = -1;
-        if (message.nlmsg_len >= NLMSG_LENGTH(sizeof error)) {
-          std::memcpy(&error, NLMSG_DATA(&message), sizeof error);
-        }
-        ok = ok && error == 0;
+        ok = ok && errorof(message) == 0;
         done = true;
       } else if (message.nlmsg_type == NLMSG_DONE) {
         // A dump that failed part way ends with the negative error here.
-        int error = 0;
-        if (message.nlmsg_len >= NLMSG_LENGTH(sizeof error)) {
-          std::memcpy(&error, NLMSG_DATA(&message), sizeof error);
-        }
-        ok = ok && error >= 0;
+        ok = ok && errorof(message) >= 0;
         done = true;
       }
     });
-    if (ok) chunk(bytes);
+    if (run < bytes.size()) runs.push_back(bytes.substr(run));
+    if (ok) {
+      for (const std::string_view piece : runs) chunk(piece);
+    }
   }
-  return ok;
+  if (!ok) return Dumped::failed;
+  return interrupted ? Dumped::interrupted : Dumped::whole;
 }
 
-bool netlinkdump(int protocol, const void* request, size_t size,
-                 const std::function<void(std::string_view chunk)>& chunk) {
+Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk) {
   const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol);
-  if (fd < 0) return false;
+  if (fd < 0) return Dumped::failed;
+  // The kernel gives the socket its port on bind; the answer is sent to it.
+  sockaddr_nl local{};
+  local.nl_family = AF_NETLINK;
+  socklen_t length = sizeof local;
   sockaddr_nl kernel{};
   kernel.nl_family = AF_NETLINK;
-  bool ok = sendto(fd, request, size, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
-            static_cast<ssize_t>(size);
-  // With MSG_TRUNC the answer is the message's whole length, even where the
-  // buffer held less of it.
-  ok = ok &&
-       receivedump([fd](void* buffer, size_t room) { return recv(fd, buffer, room, MSG_TRUNC); },
-                   chunk);
+  nlmsghdr header{};
+  std::memcpy(&header, request, sizeof header);
+  Dumped how = Dumped::failed;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
+      sendto(fd, request, size, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
+          static_cast<ssize_t>(size)) {
+    // With MSG_TRUNC the answer is the message's whole length, even where
+    // the buffer held less of it.
+    how = receivedump([fd](void* buffer, size_t room) { return recv(fd, buffer, room, MSG_TRUNC); },
+                      header.nlmsg_seq, local.nl_pid, chunk);
+  }
   close(fd);
-  return ok;
+  return how;
 }
 
 void eachmessage(std::string_view bytes, const std::function<void(const nlmsghdr&)>& message) {

@@ -11,18 +11,26 @@
 
 namespace facts {
 
+using Chunk = std::function<void(std::string_view chunk)>;
+
+// How a dump ended. An interrupted one was cut across by a change to the
+// kernel's tables, links or addresses or routes coming or going while it
+// was taken: it may miss entries or hold some twice.
+enum class Dumped { failed, whole, interrupted };
+
 // Sends a dump request and hands each chunk of the answer, whole messages
-// only, to the callback as it arrives. Returns false when the socket cannot
-// be had or the kernel answers with an error.
-bool netlinkdump(int protocol, const void* request, size_t size,
-                 const std::function<void(std::string_view chunk)>& chunk);
+// only, to the callback as it arrives. Fails when the socket cannot be had
+// or the kernel answers with an error.
+Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk);
 
 // One read of the answer into the buffer: its whole length, which may be
 // more than the room, or -1 with errno set.
 using Receive = std::function<ssize_t(void* buffer, size_t room)>;
 
 // The answer's reads until the dump is done, as netlinkdump takes them.
-bool receivedump(const Receive& receive, const std::function<void(std::string_view chunk)>& chunk);
+// Only the messages of the request's sequence number, sent to this
+// socket's port, are the answer; any other is left out, as ip leaves it.
+Dumped receivedump(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk);
 
 // Calls back with each message of a chunk, or of a recorded dump, until a
 // message would run past the end.

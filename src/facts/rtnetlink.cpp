@@ -148,7 +148,7 @@ bool isup(const Link& link) {
   return (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
 }
 
-bool rtdump(Dump what, const std::function<void(std::string_view chunk)>& chunk) {
+Dumped rtdump(Dump what, const Chunk& chunk) {
   // Each request is a header and the fixed part of its kind, zero but for
   // the family, which all three kinds hold in their first byte.
   struct {
@@ -168,20 +168,30 @@ bool rtdump(Dump what, const std::function<void(std::string_view chunk)>& chunk)
 
 namespace {
 
-// A whole live dump through its decoder; nothing when netlink fails.
+// A whole dump through its decoder, taken again while a change cuts across
+// it; nothing when netlink fails.
 template <typename T>
-std::vector<T> readdump(Dump what, void (*decode)(std::string_view, std::vector<T>*)) {
+std::vector<T> readdump(const RtDump& dump, Dump what,
+                        void (*decode)(std::string_view, std::vector<T>*)) {
   std::vector<T> found;
-  if (!rtdump(what, [&](std::string_view chunk) { decode(chunk, &found); })) found.clear();
-  return found;
+  for (int tries = 1;; ++tries) {
+    found.clear();
+    const Dumped how = dump(what, [&](std::string_view chunk) { decode(chunk, &found); });
+    if (how == Dumped::failed) found.clear();
+    if (how != Dumped::interrupted || tries == 3) return found;
+  }
 }
 
 }  // namespace
 
-std::vector<Link> readlinks() { return readdump(Dump::links, decodelinks); }
+std::vector<Link> readlinks(const RtDump& dump) { return readdump(dump, Dump::links, decodelinks); }
 
-std::vector<Address> readaddresses() { return readdump(Dump::addresses, decodeaddresses); }
+std::vector<Address> readaddresses(const RtDump& dump) {
+  return readdump(dump, Dump::addresses, decodeaddresses);
+}
 
-std::vector<Gateway> readgateways() { return readdump(Dump::routes, decodegateways); }
+std::vector<Gateway> readgateways(const RtDump& dump) {
+  return readdump(dump, Dump::routes, decodegateways);
+}
 
 }  // namespace facts

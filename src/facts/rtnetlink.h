@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/netlink.h"
 #include "facts/text.h"
 
 namespace facts {
@@ -44,13 +45,18 @@ void decodegateways(std::string_view dump, std::vector<Gateway>* gateways);
 // Up, and with a carrier.
 bool isup(const Link& link);
 
-// The live dumps; empty when netlink cannot be had.
-std::vector<Link> readlinks();
-std::vector<Address> readaddresses();
-std::vector<Gateway> readgateways();
-
 // The request that each live dump sends, for a recording of the same bytes.
 enum class Dump { links, addresses, routes };
-bool rtdump(Dump what, const std::function<void(std::string_view chunk)>& chunk);
+Dumped rtdump(Dump what, const Chunk& chunk);
+
+// A whole dump: the live one, or a test's stand-in.
+using RtDump = std::function<Dumped(Dump what, const Chunk& chunk)>;
+
+// The dumps' entries; empty when netlink cannot be had. A dump that a
+// change cut across is taken again, three times at most; then its last
+// answer stands.
+std::vector<Link> readlinks(const RtDump& dump = rtdump);
+std::vector<Address> readaddresses(const RtDump& dump = rtdump);
+std::vector<Gateway> readgateways(const RtDump& dump = rtdump);
 
 }  // namespace facts

@@ -47,7 +47,7 @@ bool diagdump(int family, const Chunk& chunk) {
   request.body.sdiag_protocol = IPPROTO_TCP;
   // Every state from ESTABLISHED to NEW_SYN_RECV, but for listening sockets.
   request.body.idiag_states = 0x1ffeu & ~(1u << tcplisten);
-  return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk);
+  return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk) != Dumped::failed;
 }
 
 void readconnections(const ConnectionSink& sink) { readconnectionsfrom(diagdump, "", sink); }

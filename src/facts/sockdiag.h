@@ -7,14 +7,13 @@
 #include <string_view>
 
 #include "facts/connection.h"
+#include "facts/netlink.h"
 
 namespace facts {
 
 // The connections of a chunk of a sock_diag dump; listening sockets are
 // left out.
 void decodesockdiag(std::string_view chunk, const ConnectionSink& sink);
-
-using Chunk = std::function<void(std::string_view chunk)>;
 
 // The raw sock_diag dump of one family's TCP sockets, listening ones left
 // out, chunk by chunk.
