@@ -27,6 +27,8 @@ void gotoxy(short x, short y) {
 
 void clearscreen() { platform::run("CLS"); }
 
+void clearbelow() { platform::clearbelow(); }
+
 void drawopeningbanner() {
   const std::string lines[] = {rule, title, subtitle, std::string("----") + credit + opencredit,
                                rule};

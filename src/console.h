@@ -8,6 +8,9 @@ void gotoxy(short x, short y);
 // Blanks the console and puts the cursor in its top-left cell.
 void clearscreen();
 
+// Blanks the console from the cursor to its end; the cursor stays.
+void clearbelow();
+
 // The heading banner on rows 1 to 5, from column 1.
 void drawopeningbanner();
 

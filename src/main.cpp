@@ -58,6 +58,9 @@ int main(int, char**) {
       std::cout << '.' << std::flush;
     }
   }
+  // A long login name wraps onto the rows below the greeting; the tools
+  // write on a screen with none of it left.
+  clearbelow();
 
   // 8. The platform's diagnostic tools, each to its end.
   const char* const tools[] = {

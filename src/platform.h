@@ -24,6 +24,11 @@ namespace platform {
 // Returns false when the console refuses the placement.
 bool setcursorposition(COORD cell);
 
+// Blanks the console from the cursor's cell to the end of its screen
+// buffer; the cursor stays where it stands. Output that is no console is
+// left as it is.
+void clearbelow();
+
 // A moment on a clock that only goes forward, in microseconds.
 long long now();
 

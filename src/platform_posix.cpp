@@ -56,6 +56,10 @@ bool setcursorposition(COORD cell) {
   return true;
 }
 
+void clearbelow() {
+  if (isterminal()) std::cout << "\x1b[J" << std::flush;
+}
+
 long long now() {
   timespec moment{};
   clock_gettime(CLOCK_MONOTONIC, &moment);

@@ -15,6 +15,20 @@ bool setcursorposition(COORD cell) {
   return SetConsoleCursorPosition(GetStdHandle(STD_OUTPUT_HANDLE), cell) != 0;
 }
 
+void clearbelow() {
+  std::cout << std::flush;
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return;
+  const COORD from = info.dwCursorPosition;
+  const DWORD cells =
+      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y - from.Y) -
+      static_cast<DWORD>(from.X);
+  DWORD written = 0;
+  FillConsoleOutputCharacterA(out, ' ', cells, from, &written);
+  FillConsoleOutputAttribute(out, info.wAttributes, cells, from, &written);
+}
+
 long long now() {
   LARGE_INTEGER count, frequency;
   QueryPerformanceCounter(&count);

@@ -50,6 +50,8 @@ bool setcursorposition(COORD cell) {
   return true;
 }
 
+void clearbelow() { record("clear below"); }
+
 // The clock moves only when the program sleeps, and each wake-up comes
 // QELINFO_FAKE_LATE milliseconds after the moment asked for.
 long long fakeclock = 0;

@@ -93,14 +93,14 @@ std::string transcript(const std::string& name, const std::string& word,
   t += "[at 2,7]Hello dear,\n[at 15,7]" + name + "\n";
   t += "[at 2,9]" + progress;
   // Each pause ends on its mark, counted from the progress text: the dots at
-  // 1-4, 6-9 and 11-14 s.
-  int second = 0;
-  for (int group = 0; group < 3; ++group) {
-    if (group > 0) t += "[sleep until " + std::to_string(++second * 1000) + "]";
-    for (int tick = 0; tick < 4; ++tick) {
-      t += "[sleep until " + std::to_string(++second * 1000) + "].";
-    }
-  }
+  // 1-4, 6-9 and 11-14 s, with a pause of their own at 5 and 10 s.
+  t += "[sleep until 1000].[sleep until 2000].[sleep until 3000].[sleep until 4000]."
+       "[sleep until 5000]"
+       "[sleep until 6000].[sleep until 7000].[sleep until 8000].[sleep until 9000]."
+       "[sleep until 10000]"
+       "[sleep until 11000].[sleep until 12000].[sleep until 13000].[sleep until 14000].";
+  // Then the rows below are cleared, and the first tool follows the last dot.
+  t += "[clear below]";
   for (const char* tool : tools) {
     t += std::string("[run ") + tool + "]";
     if (failing == tool) t += "[not found]";

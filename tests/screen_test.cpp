@@ -126,6 +126,42 @@ TEST_F(WineScreen, WindowsExecutableGreetsTheLongestLoginNameWhole) {
   checkterminalrun(windows(std::string(250, 'w') + "123456"), 60, 300);
 }
 
+// A login name longer than the rest of its row wraps onto the rows below
+// the greeting. The progress text writes over part of it; from there on no
+// piece of it is left at the end of a row.
+void checklongname(const Program& program, const std::string& name) {
+  PtyScreen screen(24, 80);
+  ASSERT_TRUE(screen.start(program.argv, program.environment));
+  ASSERT_TRUE(screen.waitfor([&] { return screen.row(screen.cursorrow()) == prompt; }, 120));
+  const std::vector<std::string> lines = screen.lines();
+  ASSERT_GE(lines.size(), 16u);
+  // Columns 15 to 79 of row 7, then all of row 8, then row 9's first two.
+  EXPECT_EQ(lines[7], "  Hello dear,  " + name.substr(0, 65));
+  EXPECT_EQ(lines[8], name.substr(65, 80));
+  const std::string dots = name.substr(145, 2) + progress + std::string(12, '.');
+  EXPECT_TRUE(startswith(lines[9], dots)) << lines[9];
+  EXPECT_EQ(lines[9].find('q', dots.size()), std::string::npos) << lines[9];
+  for (size_t i = 10; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].find("qqq"), std::string::npos) << "row " << i << ": " << lines[i];
+  }
+  // Wine's console takes keys only once the read has started.
+  screen.waitfor([] { return false; }, 0.5);
+  screen.type("bye\r");
+  ASSERT_TRUE(screen.waitexit(30));
+}
+
+TEST(Screen, NativeLeavesNothingOfALongNameBelowTheProgressText) {
+  const std::string name(256, 'q');
+  Program program = native();
+  program.environment = {"LD_PRELOAD=" FAKELOGIN, "QELINFO_TEST_LOGIN=" + name};
+  checklongname(program, name);
+}
+
+TEST_F(WineScreen, WindowsExecutableLeavesNothingOfALongNameBelowTheProgressText) {
+  const std::string name(256, 'q');
+  checklongname(windows(name), name);
+}
+
 TEST(Report, NativeToAFileIsPlainTextInOrder) {
   const std::string path = "report-native.txt";
   const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
