@@ -60,6 +60,18 @@ TEST(Visible, ShowsPrintableCharactersAndEscapesEveryOtherByte) {
        "fdp.exe",
        "abc\\xe2\\x80\\xaefdp.exe"},                                     // U+202E
       {"\xe2\x81\xa6x\xe2\x81\xa9", "\\xe2\\x81\\xa6x\\xe2\\x81\\xa9"},  // U+2066, U+2069
+      {"\xe2\x80\xaa"
+       "a",
+       "\\xe2\\x80\\xaa"
+       "a"},  // U+202A, the first embedding
+      {"\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad",
+       "\\xe2\\x80\\xab\\xe2\\x80\\xac\\xe2\\x80\\xad"},  // U+202B-D
+      {"a\xe2\x80\xaf"
+       "b",
+       "a\xe2\x80\xaf"
+       "b"},  // U+202F, past the range, shows
+      {"\xe2\x80\x8e\xe2\x80\x8f", "\\xe2\\x80\\x8e\\xe2\\x80\\x8f"},  // U+200E, U+200F marks
+      {"\xd8\x9c", "\\xd8\\x9c"},  // U+061C, the Arabic letter mark
       {"\xff\xfe", "\\xff\\xfe"},
       {"\xe6\xbc", "\\xe6\\xbc"},  // cut short
       {"\xc0\xaf", "\\xc0\\xaf"},  // an overlong '/'

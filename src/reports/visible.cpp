@@ -18,9 +18,10 @@ void hex(unsigned char byte, std::string* out) {
 }
 
 bool showable(wchar_t c) {
-  if (c >= 0x80 && c <= 0x9f) return false;      // C1 controls
-  if (c >= 0x202a && c <= 0x202e) return false;  // bidi embeddings and overrides
-  if (c >= 0x2066 && c <= 0x2069) return false;  // bidi isolates
+  if (c >= 0x80 && c <= 0x9f) return false;                     // C1 controls
+  if (c == 0x200e || c == 0x200f || c == 0x061c) return false;  // bidi marks
+  if (c >= 0x202a && c <= 0x202e) return false;                 // bidi embeddings and overrides
+  if (c >= 0x2066 && c <= 0x2069) return false;                 // bidi isolates
   return std::iswprint(static_cast<wint_t>(c)) != 0;
 }
 
