@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "commands.h"
 #include "platform.h"
 
 namespace {
@@ -25,7 +26,7 @@ void gotoxy(short x, short y) {
   platform::setcursorposition(cell);
 }
 
-void clearscreen() { platform::run("CLS"); }
+void clearscreen() { platform::run(commands::clearscreen); }
 
 void clearbelow() { platform::clearbelow(); }
 

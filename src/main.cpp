@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "commands.h"
 #include "console.h"
 #include "platform.h"
 
@@ -63,13 +64,7 @@ int main(int, char**) {
   clearbelow();
 
   // 8. The platform's diagnostic tools, each to its end.
-  const char* const tools[] = {
-      "c:\\Windows\\System32\\systeminfo",
-      "c:\\Windows\\System32\\ipconfig",
-      "c:\\Windows\\System32\\getmac",
-      "c:\\Windows\\System32\\netstat",
-  };
-  for (const char* tool : tools) platform::run(tool);
+  for (const char* tool : commands::tools) platform::run(tool);
 
   // 9-11. The closing banner, then wait for one typed word.
   drawclosingbanner();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "platform.h"
 #include "reports/reports.h"
 #include "reports/visible.h"
@@ -94,7 +95,7 @@ void writeusername(const char* name) { std::cout << reports::visible(facts::Text
 
 int run(const char* commandline) {
   const std::string line = commandline;
-  if (line == "CLS") {
+  if (line == commands::clearscreen) {
     // Clears the screen and its scrollback and homes the cursor.
     if (isterminal()) std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
     return 0;

@@ -27,6 +27,7 @@
 
 #include "facts/sockdiag.h"
 #include "loopback.h"
+#include "commands.h"
 #include "pty_screen.h"
 #include "reports/reports.h"
 #include "screen_texts.h"
@@ -124,7 +125,7 @@ double timecommand(const std::vector<std::string>& argv) {
 double timereport(const std::string& tool) {
   std::ofstream null("/dev/null");
   const double start = now();
-  reports::run("c:\\Windows\\System32\\" + tool, null);
+  reports::run(tool, null);
   return now() - start;
 }
 
@@ -322,7 +323,7 @@ int main(int argc, char** argv) {
     columns[1].runs.push_back(measure({"sh", PEER_SCRIPT}, {}));
     if (windows) columns[2].runs.push_back(measure({"wine", QELINFO_WINDOWS_EXE}, {}));
     for (int t = 0; t < 4; ++t) {
-      for (int repeat = 0; repeat < 10; ++repeat) reporttimes[t].push_back(timereport(tools[t]));
+      for (int repeat = 0; repeat < 10; ++repeat) reporttimes[t].push_back(timereport(commands::tools[t]));
       double total = 0;
       for (const auto& command : natives[t]) total += timecommand(command);
       nativetimes[t].push_back(total);

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "commands.h"
 #include "platform.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST(PosixLayer, PlacesTheCursorOnlyInsideATerminal) {
 
   const std::string piped = captured(STDOUT_FILENO, [] {
     EXPECT_FALSE(platform::setcursorposition(COORD{1, 1}));
-    EXPECT_EQ(platform::run("CLS"), 0);
+    EXPECT_EQ(platform::run(commands::clearscreen), 0);
   });
   EXPECT_EQ(piped, "");
 }
@@ -107,7 +108,7 @@ TEST(PosixLayer, TerminalsThatTellLittle) {
       Redirect redirect(STDOUT_FILENO, slave);
       EXPECT_EQ(platform::setcursorposition(COORD{15, 7}), *c.written != '\0') << c.term;
       platform::setcursorposition(COORD{300, 200});
-      platform::run("CLS");
+      platform::run(commands::clearscreen);
     }
     EXPECT_EQ(readall(master), c.written) << c.term;
     close(slave);
@@ -121,7 +122,7 @@ TEST(PosixLayer, ClearsATerminalWithItsScrollback) {
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   {
     Redirect redirect(STDOUT_FILENO, slave);
-    EXPECT_EQ(platform::run("CLS"), 0);
+    EXPECT_EQ(platform::run(commands::clearscreen), 0);
   }
   EXPECT_EQ(readall(master), "\x1b[H\x1b[2J\x1b[3J");
   close(slave);
@@ -156,7 +157,7 @@ TEST(PosixLayer, WritesTheLoginNameAsVisibleText) {
 
 TEST(PosixLayer, AnswersTheToolsAndNamesAnUnknownCommand) {
   const std::string report = captured(
-      STDOUT_FILENO, [] { EXPECT_EQ(platform::run("c:\\Windows\\System32\\netstat"), 0); });
+      STDOUT_FILENO, [] { EXPECT_EQ(platform::run(commands::netstat), 0); });
   EXPECT_NE(report.find("Active Connections"), std::string::npos) << report;
 
   int status = 0;

@@ -14,6 +14,8 @@ namespace {
 
 using namespace screentexts;
 
+// Written out, not taken from commands.h, so that a change to the command
+// lines there shows here.
 const char* const tools[] = {
     "c:\\Windows\\System32\\systeminfo",
     "c:\\Windows\\System32\\ipconfig",

@@ -90,7 +90,7 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
 void readproctable(const std::string& path, const ConnectionSink& sink) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
-  static char buffer[65536];
+  char buffer[65536];
   size_t held = 0;
   for (;;) {
     const ssize_t got = read(fd, buffer + held, sizeof buffer - held);

@@ -1,5 +1,6 @@
 #include <sys/utsname.h>
 
+#include "commands.h"
 #include "facts/hypervisor.h"
 #include "facts/rtnetlink.h"
 #include "facts/sockdiag.h"
@@ -13,18 +14,18 @@ namespace reports {
 
 bool run(const std::string& commandline, std::ostream& out) {
   const std::string root;  // The live system.
-  if (commandline == "c:\\Windows\\System32\\systeminfo") {
+  if (commandline == commands::systeminfo) {
     SystemInfo info = readsysteminfo(root);
     utsname names{};
     if (uname(&names) == 0) info.machine = facts::Text(names.machine);
     info.cards = assemblecards(facts::readlinks(), facts::readaddresses(), root);
     info.hypervisor = facts::hypervisorname(facts::cpuidsignature(), root);
     printsysteminfo(info, out);
-  } else if (commandline == "c:\\Windows\\System32\\ipconfig") {
+  } else if (commandline == commands::ipconfig) {
     printipconfig(readipconfig(root), out);
-  } else if (commandline == "c:\\Windows\\System32\\getmac") {
+  } else if (commandline == commands::getmac) {
     printgetmac(physicaladdresses(facts::readlinks()), out);
-  } else if (commandline == "c:\\Windows\\System32\\netstat") {
+  } else if (commandline == commands::netstat) {
     printnetstat(facts::readconnections, out);
   } else {
     return false;

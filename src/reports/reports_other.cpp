@@ -1,12 +1,13 @@
+#include "commands.h"
 #include "reports/reports.h"
 
 namespace reports {
 
 bool run(const std::string& commandline, std::ostream& out) {
-  const char* const tools[] = {"systeminfo", "ipconfig", "getmac", "netstat"};
-  for (const char* tool : tools) {
-    if (commandline == std::string("c:\\Windows\\System32\\") + tool) {
-      out << '\n' << tool << " is not available on this system." << std::endl;
+  for (const char* tool : commands::tools) {
+    if (commandline == tool) {
+      const std::string name = commandline.substr(commandline.rfind('\\') + 1);
+      out << '\n' << name << " is not available on this system." << std::endl;
       return true;
     }
   }
