@@ -17,6 +17,9 @@ TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(PACKAGE_PACKA
 BENCH_PACKAGES := util-linux procps net-tools
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
+# Flags for every configure step; make test makes warnings errors.
+CMAKE_FLAGS :=
+
 # Wine gets a throw-away prefix of its own under build/.
 export WINEPREFIX := $(CURDIR)/build/wine
 export WINEDEBUG := -all
@@ -48,22 +51,22 @@ run:
 	./build/native/qelinfo
 
 native:
-	cmake --preset native -DQELINFO_WINDOWS_EXE=$(CURDIR)/build/windows/qelinfo.exe \
+	cmake --preset native $(CMAKE_FLAGS) -DQELINFO_WINDOWS_EXE=$(CURDIR)/build/windows/qelinfo.exe \
 	  -DQELINFO_ARM64_BUILD=$(CURDIR)/build/arm64-tests
 	cmake --build --preset native
 
 # The arm64 program, and apart from it its unit tests, run under qemu-user.
 arm64:
-	cmake --preset arm64
+	cmake --preset arm64 $(CMAKE_FLAGS)
 	cmake --build --preset arm64
-	cmake --preset arm64-tests
+	cmake --preset arm64-tests $(CMAKE_FLAGS)
 	cmake --build --preset arm64-tests
 
 # The program, and apart from it the tests that run under Wine.
 windows:
-	cmake --preset windows
+	cmake --preset windows $(CMAKE_FLAGS)
 	cmake --build --preset windows
-	cmake --preset windows-tests
+	cmake --preset windows-tests $(CMAKE_FLAGS)
 	cmake --build --preset windows-tests
 
 wineprefix:
@@ -72,12 +75,12 @@ wineprefix:
 # The unit tests of facts and reports, and the fuzz replays, once more with
 # AddressSanitizer and UBSan.
 sanitize:
-	cmake --preset sanitize
+	cmake --preset sanitize $(CMAKE_FLAGS)
 	cmake --build --preset sanitize
 
 test:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	$(MAKE) windows arm64 native sanitize wineprefix
+	$(MAKE) windows arm64 native sanitize wineprefix CMAKE_FLAGS=-DQELINFO_WERROR=ON
 	@status=0; \
 	ctest --preset native || status=1; \
 	ctest --preset sanitize || status=1; \

@@ -77,16 +77,24 @@ TEST(Resolver, ReadsWhatTheCLibraryReads) {
     EXPECT_EQ(bytes(resolver.servers), c.servers) << c.text;
     EXPECT_EQ(resolver.domain.bytes(), c.domain) << c.text;
   }
-  unsetenv("LOCALDOMAIN");
-  EXPECT_EQ(bytes(readresolver(missing).servers), std::vector<std::string>{"127.0.0.1"});
-  EXPECT_EQ(readresolver(typical).domain.bytes(), "example.lan");
-  setenv("LOCALDOMAIN", " local.example other", 1);
-  EXPECT_EQ(readresolver(typical).domain.bytes(), "local.example");
-  unsetenv("LOCALDOMAIN");
+  EXPECT_EQ(bytes(readresolver(missing, nullptr).servers), std::vector<std::string>{"127.0.0.1"});
+  // LOCALDOMAIN's first word wins over the file's; set but empty, it clears
+  // the domain, as the C library does.
+  const struct {
+    const char* localdomain;
+    std::string domain;
+  } overrides[] = {
+      {nullptr, "example.lan"},
+      {" local.example other", "local.example"},
+      {"", ""},
+  };
+  for (const auto& c : overrides) {
+    EXPECT_EQ(readresolver(typical, c.localdomain).domain.bytes(), c.domain)
+        << (c.localdomain ? c.localdomain : "unset");
+  }
 }
 
 TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
-  unsetenv("TZDIR");
   const std::string zones = fixtures + "/zones";
   const struct {
     std::string root;
@@ -106,13 +114,19 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
       {zones + "/stray", "Asia/Kolkata", ""},  // No such zone file: no name.
       {zones + "/stray", "CET-1CEST", ""},     // A rule, not a zone.
       {zones + "/stray", "../../etc/localtime", ""},
+      // A file that is there, but out of the database.
+      {zones + "/stray", "../../../etc/localtime", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(timezonename(c.root, c.tz).bytes(), c.name)
+    EXPECT_EQ(timezonename(c.root, c.tz, nullptr).bytes(), c.name)
         << c.root << " TZ=" << (c.tz ? c.tz : "unset");
   }
   const std::string absolute = zones + "/copy/usr/share/zoneinfo/Europe/Berlin";
-  EXPECT_EQ(timezonename(missing, absolute.c_str()).bytes(), "Europe/Berlin");
+  EXPECT_EQ(timezonename(missing, absolute.c_str(), nullptr).bytes(), "Europe/Berlin");
+  // TZDIR moves the database, for TZ's names and /etc/timezone's alike.
+  const std::string database = zones + "/copy/usr/share/zoneinfo";
+  EXPECT_EQ(timezonename(missing, "Europe/Berlin", database.c_str()).bytes(), "Europe/Berlin");
+  EXPECT_EQ(timezonename(zones + "/stray", "Europe/Berlin", missing.c_str()).bytes(), "");
 }
 
 TEST(Hypervisor, NamesFromTheSignatureOrXen) {

@@ -37,7 +37,7 @@ using namespace facts;
 TEST(Live, HostNameAndProcessorsAreTheKernels) {
   char name[256] = {};
   ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
-  const SystemInfo info = readsysteminfo("");
+  const SystemInfo info = readsysteminfo("", unset());
   EXPECT_EQ(info.hostname.bytes(), name);
   EXPECT_EQ(info.processors.count, sysconf(_SC_NPROCESSORS_ONLN));
 }
@@ -73,22 +73,32 @@ TEST(Live, ReadsThisNamespacesLinksAndAddresses) {
   EXPECT_EQ(localhost, (lo->flags & IFF_UP) != 0) << lo->name.bytes();
 }
 
+// The program's report, run with TZ set for it and the pauses skipped.
+std::string reportwithtz(const std::string& tz) {
+  const std::string line =
+      "TZ='" + tz + "' LD_PRELOAD='" NOSLEEP "' '" QELINFO_NATIVE "' < /dev/null 2>&1";
+  FILE* program = popen(line.c_str(), "r");
+  std::string text;
+  char buffer[4096];
+  for (size_t got; program && (got = fread(buffer, 1, sizeof buffer, program)) > 0;) {
+    text.append(buffer, got);
+  }
+  EXPECT_TRUE(program != nullptr && pclose(program) == 0) << line;
+  return text;
+}
+
+// The zone's name from TZ, and its offset from the C library, which TZ
+// sets as well.
 TEST(Live, TimeZoneFollowsTz) {
-  const char* const before = std::getenv("TZ");
-  const std::string saved = before != nullptr ? before : "";
   const struct {
     const char* tz;
     const char* shown;
   } cases[] = {{"Asia/Kolkata", "(UTC+05:30) Asia/Kolkata"}, {"XYZ-3", "(UTC+03:00) XYZ"}};
   for (const auto& c : cases) {
-    setenv("TZ", c.tz, 1);
-    tzset();
-    const std::string text = printed(readsysteminfo(""), printsysteminfo);
+    const std::string text = reportwithtz(c.tz);
     EXPECT_TRUE(contains(text, std::string("\nTime Zone:                 ") + c.shown + "\n"))
         << text;
   }
-  before != nullptr ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
-  tzset();
 }
 
 // Whether [::1] can be had: a container may run without IPv6.
@@ -120,7 +130,9 @@ TEST(Live, ListsEveryConnectionOfABusyTable) {
   const bool ipv6 = hasipv6loopback();
   Loopback v4, v6;
   ASSERT_TRUE(v4.listen(false));
-  if (ipv6) ASSERT_TRUE(v6.listen(true));
+  if (ipv6) {
+    ASSERT_TRUE(v6.listen(true));
+  }
   for (int i = 0; i < 150; ++i) {
     ASSERT_TRUE(v4.connect(false, nullptr));
     ASSERT_TRUE(ipv6 ? v6.connect(true, nullptr) : v4.connect(false, nullptr));
@@ -195,7 +207,7 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
       [] {
         const std::vector<Link> links = readlinks();
         return withindexes(std::string(namespaceipconfig) + namespacegetmac, links) + '\0' +
-               printed(readipconfig(typical), printipconfig) +
+               printed(readipconfig(typical, nullptr), printipconfig) +
                printed(physicaladdresses(links), printgetmac);
       },
       &why, &lacks);

@@ -33,7 +33,7 @@ TEST(Netlink, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   decodeaddresses(recorded("addresses"), &addresses);
   decodegateways(recorded("routes"), &gateways);
   const IpConfig config{assembleinterfaces(links, addresses, gateways, typical),
-                        readresolver(typical)};
+                        readresolver(typical, nullptr)};
   EXPECT_EQ(printed(config, printipconfig), withindexes(namespaceipconfig, links));
   EXPECT_EQ(printed(physicaladdresses(links), printgetmac), namespacegetmac);
 }
@@ -64,7 +64,7 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
 }
 
 TEST(SystemInfo, ReadsATypicalMachine) {
-  const SystemInfo info = readsysteminfo(typical);
+  const SystemInfo info = readsysteminfo(typical, unset());
   EXPECT_EQ(info.hostname.bytes(), "fixture-host");
   EXPECT_EQ(info.osname.bytes(), "Debian GNU/Linux 12 (bookworm)");
   EXPECT_EQ(info.osversion.bytes(),
@@ -88,7 +88,7 @@ TEST(SystemInfo, ReadsATypicalMachine) {
 
 TEST(SystemInfo, MarksMissingMalformedAndOutOfRangeFieldsUnavailable) {
   for (const std::string& root : {missing, malformed, fixtures + "/outofrange"}) {
-    const SystemInfo info = readsysteminfo(root);
+    const SystemInfo info = readsysteminfo(root, unset());
     EXPECT_EQ(info.hostname.bytes(), "") << root;
     EXPECT_FALSE(info.memory.totalkb.has_value()) << root;
     const std::string text = printed(info, printsysteminfo);
@@ -97,8 +97,8 @@ TEST(SystemInfo, MarksMissingMalformedAndOutOfRangeFieldsUnavailable) {
     EXPECT_TRUE(contains(text, "System Boot Time:          unavailable\n")) << text;
   }
   // A processor entry without a model still counts.
-  EXPECT_EQ(readsysteminfo(malformed).processors.count, 1);
-  EXPECT_TRUE(readsysteminfo(malformed).processors.models.empty());
+  EXPECT_EQ(readsysteminfo(malformed, unset()).processors.count, 1);
+  EXPECT_TRUE(readsysteminfo(malformed, unset()).processors.models.empty());
 }
 
 // A sum beyond what a long long holds is no size at all.
@@ -114,7 +114,6 @@ TEST(SystemInfo, VirtualMemoryBeyondRangeIsUnavailable) {
 // Each field of the machine's files, where they are as Debian writes them,
 // as systemd does, damaged, and missing.
 TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
-  unsetenv("LOCALDOMAIN");
   const struct {
     std::string root;
     std::vector<std::string> lines;
@@ -146,7 +145,7 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "Network Card(s):           0 NIC(s) Installed."}},
   };
   for (const auto& c : cases) {
-    const std::string text = printed(readsysteminfo(c.root), printsysteminfo);
+    const std::string text = printed(readsysteminfo(c.root, unset()), printsysteminfo);
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(contains(text, "\n" + line + "\n")) << c.root << ": " << line << "\n" << text;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "facts/environment.h"
 #include "facts/files.h"
 #include "facts/text.h"
 
@@ -20,6 +21,14 @@ inline const std::string fixtures = FIXTURES;
 inline const std::string typical = fixtures + "/typical";
 inline const std::string malformed = fixtures + "/malformed";
 inline const std::string missing = fixtures + "/no-such-root";
+
+// No TZ, TZDIR or LOCALDOMAIN, at a fixed moment, with the zone given.
+inline facts::Environment unset(const char* tz = nullptr) {
+  facts::Environment environment;
+  environment.tz = tz;
+  environment.now = 1765800000;  // 2025-12-15, 12:00:00 UTC.
+  return environment;
+}
 
 // What a print function writes of the data.
 template <typename T, typename Print>

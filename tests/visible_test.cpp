@@ -141,13 +141,10 @@ std::string reportsofamachine(const std::string& word) {
   const std::vector<facts::Link> links = {
       {2, Text(word), 1, IFF_UP | IFF_RUNNING, "\x02\x00\x00\x00\x00\x01"}};
   const std::vector<facts::Address> addresses = {{2, AF_INET, "10.0.0.2", 24, 0}};
-  setenv("TZ", zone.c_str(), 1);
-  unsetenv("LOCALDOMAIN");
-  SystemInfo info = readsysteminfo(root);
-  unsetenv("TZ");
+  SystemInfo info = readsysteminfo(root, unset(zone.c_str()));
   info.machine = Text(word);
   info.cards = assemblecards(links, addresses, root);
-  const IpConfig config{assembleinterfaces(links, addresses, {}, root), facts::readresolver(root)};
+  const IpConfig config{assembleinterfaces(links, addresses, {}, root), facts::readresolver(root, nullptr)};
   fs::remove_all(root);
   return printed(info, printsysteminfo) + printed(config, printipconfig) +
          printed(physicaladdresses(links), printgetmac);

@@ -3,8 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include <cstdlib>
-
 #include "facts/files.h"
 
 namespace facts {
@@ -65,10 +63,11 @@ Resolver decoderesolver(std::string_view text) {
   return resolver;
 }
 
-Resolver readresolver(const std::string& root) {
+Resolver readresolver(const std::string& root, const char* localdomain) {
   const auto text = readtext(root, "/etc/resolv.conf");
   Resolver resolver = decoderesolver(text.value_or(""));
-  if (const char* local = std::getenv("LOCALDOMAIN")) resolver.domain = Text(firstword(local));
+  // Set but empty, it clears the domain, as the C library's resolver does.
+  if (localdomain != nullptr) resolver.domain = Text(firstword(localdomain));
   return resolver;
 }
 

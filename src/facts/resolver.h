@@ -23,6 +23,8 @@ struct Resolver {
 // of a line, with a blank or a tab after it.
 Resolver decoderesolver(std::string_view text);
 
-Resolver readresolver(const std::string& root);
+// /etc/resolv.conf under root, with LOCALDOMAIN (null when unset) over its
+// domain.
+Resolver readresolver(const std::string& root, const char* localdomain);
 
 }  // namespace facts

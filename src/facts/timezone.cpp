@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "facts/files.h"
 
 namespace facts {
@@ -24,9 +22,8 @@ std::string namefrompath(const std::string& path) {
   return name;
 }
 
-std::string database(const std::string& root) {
-  const char* directory = std::getenv("TZDIR");
-  return directory != nullptr && *directory != '\0' ? directory : root + "/usr/share/zoneinfo";
+std::string database(const std::string& root, const char* tzdir) {
+  return tzdir != nullptr && *tzdir != '\0' ? tzdir : root + "/usr/share/zoneinfo";
 }
 
 bool isfile(const std::string& path) {
@@ -37,17 +34,17 @@ bool isfile(const std::string& path) {
 // TZ as the C library reads it: empty is UTC, a leading colon is dropped,
 // and a zone file, by absolute path or by name in the database, wins over a
 // rule such as CET-1CEST.
-std::string fromtz(const std::string& root, std::string tz) {
+std::string fromtz(const std::string& root, std::string tz, const char* tzdir) {
   if (!tz.empty() && tz[0] == ':') tz.erase(0, 1);
   if (tz.empty()) return "UTC";
   if (tz[0] == '/') return isfile(tz) ? namefrompath(tz) : "";
-  if (tz.find("..") != std::string::npos || !isfile(database(root) + "/" + tz)) return "";
+  if (tz.find("..") != std::string::npos || !isfile(database(root, tzdir) + "/" + tz)) return "";
   return namefrompath("zoneinfo/" + tz);
 }
 
 // /etc/localtime is most often a link into the database. A plain copy has
 // no name in it; /etc/timezone's name counts only when its file is the same.
-std::string fromlocaltime(const std::string& root) {
+std::string fromlocaltime(const std::string& root, const char* tzdir) {
   char target[4096];
   const ssize_t length = readlink((root + "/etc/localtime").c_str(), target, sizeof target - 1);
   if (length > 0) return namefrompath(std::string(target, static_cast<size_t>(length)));
@@ -56,14 +53,14 @@ std::string fromlocaltime(const std::string& root) {
   if (!copy || !named) return "";
   const std::string name = trim(*named);
   if (name.empty() || name.find("..") != std::string::npos) return "";
-  const auto original = readtext("", database(root) + "/" + name);
+  const auto original = readtext("", database(root, tzdir) + "/" + name);
   return original && *original == *copy ? namefrompath("zoneinfo/" + name) : "";
 }
 
 }  // namespace
 
-Text timezonename(const std::string& root, const char* tz) {
-  return Text(tz != nullptr ? fromtz(root, tz) : fromlocaltime(root));
+Text timezonename(const std::string& root, const char* tz, const char* tzdir) {
+  return Text(tz != nullptr ? fromtz(root, tz, tzdir) : fromlocaltime(root, tzdir));
 }
 
 }  // namespace facts

@@ -8,8 +8,9 @@
 
 namespace facts {
 
-// The zone's name, such as Europe/Berlin, for the given TZ (null when unset)
-// and the system under root; "" when no name can be told for sure.
-Text timezonename(const std::string& root, const char* tz);
+// The zone's name, such as Europe/Berlin, for the given TZ and TZDIR (null
+// when unset) and the system under root; "" when no name can be told for
+// sure.
+Text timezonename(const std::string& root, const char* tz, const char* tzdir);
 
 }  // namespace facts

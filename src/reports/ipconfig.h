@@ -33,8 +33,9 @@ std::vector<Interface> assembleinterfaces(const std::vector<facts::Link>& links,
                                           const std::vector<facts::Gateway>& gateways,
                                           const std::string& root);
 
-// Everything, live from the kernel, with resolv.conf under root.
-IpConfig readipconfig(const std::string& root);
+// Everything, live from the kernel, with resolv.conf under root and
+// LOCALDOMAIN (null when unset) over its domain.
+IpConfig readipconfig(const std::string& root, const char* localdomain);
 
 void printipconfig(const IpConfig& config, std::ostream& out);
 

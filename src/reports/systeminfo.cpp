@@ -56,25 +56,21 @@ std::string numbered(size_t i) {
 
 std::string yesorno(bool yes) { return yes ? "Yes" : "No"; }
 
-// The zone now, as "(UTC+01:00) Europe/Berlin". Without a name, the C
+// The zone, as "(UTC+01:00) Europe/Berlin". Without a name, the C
 // library's abbreviation for the zone it applies stands in.
-std::string zone(const facts::Text& name) {
-  const std::time_t moment = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&moment, &local) == nullptr) return "unavailable";
-  const long minutes = local.tm_gmtoff / 60;
-  facts::Text shown = name;
-  if (shown.empty() && local.tm_zone != nullptr) shown = facts::Text(local.tm_zone);
+std::string zone(const SystemInfo& info) {
+  if (!info.utcoffset) return "unavailable";
+  const long minutes = *info.utcoffset / 60;
   std::ostringstream text;
   text << "(UTC" << (minutes < 0 ? '-' : '+') << std::setfill('0') << std::setw(2)
        << std::labs(minutes) / 60 << ':' << std::setw(2) << std::labs(minutes) % 60 << ") "
-       << visible(shown);
+       << visible(info.timezone.empty() ? info.zoneabbreviation : info.timezone);
   return text.str();
 }
 
 }  // namespace
 
-SystemInfo readsysteminfo(const std::string& root) {
+SystemInfo readsysteminfo(const std::string& root, const facts::Environment& environment) {
   SystemInfo info;
   info.hostname = facts::readhostname(root);
   info.osname = facts::readosname(root);
@@ -86,10 +82,15 @@ SystemInfo readsysteminfo(const std::string& root) {
   info.bootdevice = facts::readbootdevice(root);
   info.systemlocale = facts::readsystemlocale(root);
   info.inputlocale = facts::readinputlocale(root);
-  info.timezone = facts::timezonename(root, std::getenv("TZ"));
+  info.timezone = facts::timezonename(root, environment.tz, environment.tzdir);
+  std::tm local{};
+  if (localtime_r(&environment.now, &local) != nullptr) {
+    info.utcoffset = local.tm_gmtoff;
+    if (local.tm_zone != nullptr) info.zoneabbreviation = facts::Text(local.tm_zone);
+  }
   info.memory = facts::readmeminfo(root);
   info.swaps = facts::readswaps(root);
-  info.domain = facts::readresolver(root).domain;
+  info.domain = facts::readresolver(root, environment.localdomain).domain;
   return info;
 }
 
@@ -119,7 +120,7 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
   field("Boot Device", orunavailable(info.bootdevice));
   field("System Locale", orunavailable(info.systemlocale));
   field("Input Locale", orunavailable(info.inputlocale));
-  field("Time Zone", zone(info.timezone));
+  field("Time Zone", zone(info));
   field("Total Physical Memory", megabytes(memory.totalkb));
   field("Available Physical Memory", megabytes(memory.availablekb));
   const auto maximum = sum(memory.totalkb, memory.swaptotalkb);

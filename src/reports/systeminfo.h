@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "facts/cpuinfo.h"
+#include "facts/environment.h"
 #include "facts/firmware.h"
 #include "facts/meminfo.h"
 #include "facts/text.h"
@@ -28,6 +29,10 @@ struct SystemInfo {
   facts::Text bootdevice;
   facts::Text systemlocale, inputlocale;
   facts::Text timezone;  // The zone's name, such as Europe/Berlin.
+  // The zone at the moment of the report: its offset east of UTC in
+  // seconds, nothing when unknown, and the C library's abbreviation for it.
+  std::optional<long> utcoffset;
+  facts::Text zoneabbreviation;
   facts::Memory memory;
   std::optional<std::vector<facts::Text>> swaps;  // Nothing when unknown.
   facts::Text domain;
@@ -35,9 +40,10 @@ struct SystemInfo {
   facts::Text hypervisor;  // Its name, where the processor or Xen tells it.
 };
 
-// Gathers what the files under root tell: all but the machine type, the
-// network cards and the hypervisor's name, which only the live system can.
-SystemInfo readsysteminfo(const std::string& root);
+// Gathers what the files under root and the environment tell: all but the
+// machine type, the network cards and the hypervisor's name, which only the
+// live system can.
+SystemInfo readsysteminfo(const std::string& root, const facts::Environment& environment);
 
 void printsysteminfo(const SystemInfo& info, std::ostream& out);
 

@@ -3,17 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  unsetenv("TZDIR");
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A variable of the environment ends at its first NUL.
   const std::string tz(reinterpret_cast<const char*>(data), size);
-  facts::timezonename(FIXTURES "/zones/link", tz.c_str());
+  facts::timezonename(FIXTURES "/zones/link", tz.c_str(), nullptr);
   return 0;
 }
