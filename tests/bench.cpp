@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "facts/sockdiag.h"
 #include "loopback.h"
-#include "commands.h"
 #include "pty_screen.h"
 #include "reports/reports.h"
 #include "screen_texts.h"
@@ -323,7 +323,8 @@ int main(int argc, char** argv) {
     columns[1].runs.push_back(measure({"sh", PEER_SCRIPT}, {}));
     if (windows) columns[2].runs.push_back(measure({"wine", QELINFO_WINDOWS_EXE}, {}));
     for (int t = 0; t < 4; ++t) {
-      for (int repeat = 0; repeat < 10; ++repeat) reporttimes[t].push_back(timereport(commands::tools[t]));
+      for (int repeat = 0; repeat < 10; ++repeat)
+        reporttimes[t].push_back(timereport(commands::tools[t]));
       double total = 0;
       for (const auto& command : natives[t]) total += timecommand(command);
       nativetimes[t].push_back(total);

@@ -156,8 +156,8 @@ TEST(PosixLayer, WritesTheLoginNameAsVisibleText) {
 }
 
 TEST(PosixLayer, AnswersTheToolsAndNamesAnUnknownCommand) {
-  const std::string report = captured(
-      STDOUT_FILENO, [] { EXPECT_EQ(platform::run(commands::netstat), 0); });
+  const std::string report =
+      captured(STDOUT_FILENO, [] { EXPECT_EQ(platform::run(commands::netstat), 0); });
   EXPECT_NE(report.find("Active Connections"), std::string::npos) << report;
 
   int status = 0;

@@ -144,7 +144,8 @@ std::string reportsofamachine(const std::string& word) {
   SystemInfo info = readsysteminfo(root, unset(zone.c_str()));
   info.machine = Text(word);
   info.cards = assemblecards(links, addresses, root);
-  const IpConfig config{assembleinterfaces(links, addresses, {}, root), facts::readresolver(root, nullptr)};
+  const IpConfig config{assembleinterfaces(links, addresses, {}, root),
+                        facts::readresolver(root, nullptr)};
   fs::remove_all(root);
   return printed(info, printsysteminfo) + printed(config, printipconfig) +
          printed(physicaladdresses(links), printgetmac);
