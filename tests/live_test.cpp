@@ -73,10 +73,13 @@ TEST(Live, ReadsThisNamespacesLinksAndAddresses) {
   EXPECT_EQ(localhost, (lo->flags & IFF_UP) != 0) << lo->name.bytes();
 }
 
-// The program's report, run with TZ set for it and the pauses skipped.
+// The program's report, run with TZ set for it and the pauses skipped (the
+// sanitizer build's runtime must let the shim come first).
 std::string reportwithtz(const std::string& tz) {
-  const std::string line =
-      "TZ='" + tz + "' LD_PRELOAD='" NOSLEEP "' '" QELINFO_NATIVE "' < /dev/null 2>&1";
+  const std::string line = "TZ='" + tz +
+                           "' LD_PRELOAD='" NOSLEEP
+                           "' ASAN_OPTIONS=verify_asan_link_order=0 '" QELINFO_NATIVE
+                           "' < /dev/null 2>&1";
   FILE* program = popen(line.c_str(), "r");
   std::string text;
   char buffer[4096];

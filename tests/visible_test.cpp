@@ -87,23 +87,6 @@ TEST(Visible, ShowsOnlyAsciiWhereTheLocaleHasNoOtherCharacters) {
   EXPECT_EQ(visible(Text("ok ~")), "ok ~");
 }
 
-// The kernel's escapes in /proc/swaps and mountinfo.
-std::string kernelescaped(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
-      const auto byte = static_cast<unsigned char>(c);
-      escaped += '\\';
-      escaped += static_cast<char>('0' + (byte >> 6));
-      escaped += static_cast<char>('0' + ((byte >> 3) & 7));
-      escaped += static_cast<char>('0' + (byte & 7));
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
 void write(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
@@ -125,9 +108,9 @@ std::string reportsofamachine(const std::string& word) {
   }
   write(root / "proc/cpuinfo", "processor\t: 0\nmodel name\t: " + word + "\n");
   write(root / "proc/self/mountinfo",
-        "22 1 259:2 / / rw - ext4 /dev/" + kernelescaped(word) + " rw\n");
+        "22 1 259:2 / / rw - ext4 /dev/" + facts::escaped(word) + " rw\n");
   write(root / "proc/swaps",
-        "Filename Type Size Used Priority\n/swap/" + kernelescaped(word) + " file 1024 0 -2\n");
+        "Filename Type Size Used Priority\n/swap/" + facts::escaped(word) + " file 1024 0 -2\n");
   write(root / "etc/default/locale", "LANG=" + word + "\n");
   write(root / "etc/default/keyboard", "XKBLAYOUT=" + word + "\n");
   write(root / "etc/resolv.conf", "search " + word + "\nnameserver fe80::1%" + word + "\n");

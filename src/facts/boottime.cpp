@@ -1,7 +1,6 @@
 #include "facts/boottime.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <limits>
 
 #include "facts/files.h"
 
@@ -12,10 +11,11 @@ std::optional<std::time_t> decodeboottime(std::string_view stat) {
   for (const std::string& line : splitlines(stat)) {
     const std::vector<std::string> field = words(line);
     if (field.size() == 2 && field[0] == "btime") {
-      char* end = nullptr;
-      errno = 0;
-      const long long seconds = std::strtoll(field[1].c_str(), &end, 10);
-      if (*end == '\0' && seconds > 0 && errno != ERANGE) boottime = seconds;
+      const auto seconds = number(field[1]);
+      if (seconds && *seconds > 0 &&
+          *seconds <= static_cast<unsigned long long>(std::numeric_limits<std::time_t>::max())) {
+        boottime = static_cast<std::time_t>(*seconds);
+      }
     }
   }
   return boottime;

@@ -5,29 +5,31 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <sstream>
+#include <charconv>
 
 namespace facts {
 
-std::optional<std::string> readtext(const std::string& root, const std::string& path) {
-  const int fd = open((root + path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
+bool readpieces(const std::string& path, const std::function<void(std::string_view)>& piece) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   char buffer[65536];
+  bool ok = true;
   for (;;) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      close(fd);
-      return std::nullopt;
-    }
-    // Only a read of nothing is the end: the kernel's tables hand out about
-    // a page a read, whatever the room.
-    if (got == 0) break;
-    text.append(buffer, static_cast<size_t>(got));
+    ok = got >= 0;
+    if (got <= 0) break;
+    piece(std::string_view(buffer, static_cast<size_t>(got)));
   }
   close(fd);
+  return ok;
+}
+
+std::optional<std::string> readtext(const std::string& root, const std::string& path) {
+  std::string text;
+  if (!readpieces(root + path, [&text](std::string_view piece) { text.append(piece); })) {
+    return std::nullopt;
+  }
   return text;
 }
 
@@ -46,11 +48,33 @@ std::vector<std::string> splitlines(std::string_view text) {
   return lines;
 }
 
-std::vector<std::string> words(const std::string& line) {
+std::string_view nextword(std::string_view* text, std::string_view blanks) {
+  const size_t start = text->find_first_not_of(blanks);
+  if (start == std::string_view::npos) {
+    *text = {};
+    return {};
+  }
+  text->remove_prefix(start);
+  const size_t end = std::min(text->find_first_of(blanks), text->size());
+  const std::string_view word = text->substr(0, end);
+  text->remove_prefix(end);
+  return word;
+}
+
+std::vector<std::string> words(std::string_view line) {
   std::vector<std::string> result;
-  std::istringstream in(line);
-  for (std::string word; in >> word;) result.push_back(word);
+  for (std::string_view word; !(word = nextword(&line, " \t\n\v\f\r")).empty();) {
+    result.emplace_back(word);
+  }
   return result;
+}
+
+std::optional<unsigned long long> number(std::string_view text, int base) {
+  unsigned long long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
 }
 
 std::string trim(const std::string& text) {
@@ -63,13 +87,30 @@ std::string trim(const std::string& text) {
 std::string unescaped(const std::string& path) {
   std::string out;
   for (size_t i = 0; i < path.size(); ++i) {
-    const std::string digits = path.substr(i + 1, 3);
-    if (path[i] == '\\' && digits.size() == 3 &&
-        digits.find_first_not_of("01234567") == std::string::npos) {
-      out += static_cast<char>(std::strtol(digits.c_str(), nullptr, 8));
+    const auto code =
+        path[i] == '\\' ? number(std::string_view(path).substr(i + 1, 3), 8) : std::nullopt;
+    // Three octal digits.
+    if (code && i + 3 < path.size()) {
+      out += static_cast<char>(*code);
       i += 3;
     } else {
       out += path[i];
+    }
+  }
+  return out;
+}
+
+std::string escaped(std::string_view path) {
+  std::string out;
+  for (const char c : path) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
+      const auto byte = static_cast<unsigned char>(c);
+      out += '\\';
+      out += static_cast<char>('0' + (byte >> 6));
+      out += static_cast<char>('0' + ((byte >> 3) & 7));
+      out += static_cast<char>('0' + (byte & 7));
+    } else {
+      out += c;
     }
   }
   return out;

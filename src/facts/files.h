@@ -2,12 +2,19 @@
 // taking their lines and words apart.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace facts {
+
+// Reads the file at path to its end, handing over each read's bytes as they
+// come; false when it cannot be opened or a read fails. Only a read of
+// nothing is the end: the kernel's tables hand out about a page a read,
+// whatever the room.
+bool readpieces(const std::string& path, const std::function<void(std::string_view)>& piece);
 
 // The whole file at root + path, or nothing when it cannot be read. The
 // readers take a root so that tests can point them at a fixture tree; the
@@ -21,8 +28,16 @@ std::string firstline(const std::string& root, const std::string& path);
 // The lines of a text, as getline gives them.
 std::vector<std::string> splitlines(std::string_view text);
 
-// The blank-separated words of a line.
-std::vector<std::string> words(const std::string& line);
+// The next word of the text, up to any of the blanks, taken off its front;
+// empty when only blanks are left.
+std::string_view nextword(std::string_view* text, std::string_view blanks = " \t");
+
+// The words of a line, between any white space.
+std::vector<std::string> words(std::string_view line);
+
+// The whole text as a number without a sign in the base; nothing when it is
+// no such number or too large to hold.
+std::optional<unsigned long long> number(std::string_view text, int base = 10);
 
 std::string trim(const std::string& text);
 
@@ -33,5 +48,9 @@ std::string shellvalue(std::string_view text, const std::string& key);
 // A path as the kernel's tables write it, with octal escapes such as \040
 // for a blank, written plainly.
 std::string unescaped(const std::string& path);
+
+// The other way: blanks, tabs, line ends and backslashes in octal, as the
+// kernel writes a path into /proc/swaps and mountinfo.
+std::string escaped(std::string_view path);
 
 }  // namespace facts

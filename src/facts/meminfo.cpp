@@ -1,7 +1,6 @@
 #include "facts/meminfo.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <climits>
 
 #include "facts/files.h"
 
@@ -10,13 +9,10 @@ namespace facts {
 namespace {
 
 // A count of kB, or nothing when it is no number or too large to hold.
-std::optional<long long> number(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (*end != '\0' || value < 0 || errno == ERANGE) return std::nullopt;
-  return value;
+std::optional<long long> kilobytes(const std::string& text) {
+  const auto value = number(text);
+  if (!value || *value > static_cast<unsigned long long>(LLONG_MAX)) return std::nullopt;
+  return static_cast<long long>(*value);
 }
 
 }  // namespace
@@ -26,10 +22,10 @@ Memory decodememinfo(std::string_view text) {
   for (const std::string& line : splitlines(text)) {
     const std::vector<std::string> field = words(line);
     if (field.size() < 2) continue;
-    if (field[0] == "MemTotal:") memory.totalkb = number(field[1]);
-    if (field[0] == "MemAvailable:") memory.availablekb = number(field[1]);
-    if (field[0] == "SwapTotal:") memory.swaptotalkb = number(field[1]);
-    if (field[0] == "SwapFree:") memory.swapfreekb = number(field[1]);
+    if (field[0] == "MemTotal:") memory.totalkb = kilobytes(field[1]);
+    if (field[0] == "MemAvailable:") memory.availablekb = kilobytes(field[1]);
+    if (field[0] == "SwapTotal:") memory.swaptotalkb = kilobytes(field[1]);
+    if (field[0] == "SwapFree:") memory.swapfreekb = kilobytes(field[1]);
   }
   return memory;
 }

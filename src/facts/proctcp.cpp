@@ -1,43 +1,21 @@
 #include "facts/proctcp.h"
 
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#include "facts/files.h"
 
 namespace facts {
 
 namespace {
 
-// The next blank-separated word of a line, taken off its front.
-std::string_view word(std::string_view* line) {
-  const size_t start = line->find_first_not_of(" \t");
-  if (start == std::string_view::npos) {
-    *line = {};
-    return {};
-  }
-  line->remove_prefix(start);
-  const size_t end = std::min(line->find_first_of(" \t"), line->size());
-  const std::string_view result = line->substr(0, end);
-  line->remove_prefix(end);
-  return result;
-}
-
+// Up to eight hex digits.
 bool hexvalue(std::string_view text, uint32_t* value) {
-  if (text.empty() || text.size() > 8) return false;
-  *value = 0;
-  for (const char c : text) {
-    const int digit = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                             : -1;
-    if (digit < 0) return false;
-    *value = *value << 4 | static_cast<uint32_t>(digit);
-  }
+  const auto parsed = text.size() <= 8 ? number(text, 16) : std::nullopt;
+  if (!parsed) return false;
+  *value = static_cast<uint32_t>(*parsed);
   return true;
 }
 
@@ -67,8 +45,9 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
   for (size_t end; (end = text.find('\n', taken)) != std::string_view::npos; taken = end + 1) {
     // sl local_address rem_address st ...
     std::string_view line = text.substr(taken, end - taken);
-    word(&line);
-    const std::string_view local = word(&line), foreign = word(&line), state = word(&line);
+    nextword(&line);
+    const std::string_view local = nextword(&line), foreign = nextword(&line),
+                           state = nextword(&line);
     Connection connection;
     int foreignfamily = 0;
     uint32_t number = 0;
@@ -88,22 +67,14 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
 
 // Hands whole lines to the decoder; a line cut by a read waits for the rest.
 void readproctable(const std::string& path, const ConnectionSink& sink) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  char buffer[65536];
-  size_t held = 0;
-  for (;;) {
-    const ssize_t got = read(fd, buffer + held, sizeof buffer - held);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    held += static_cast<size_t>(got);
-    size_t taken = decodeproctcp(std::string_view(buffer, held), sink);
-    // A line longer than the buffer is no table line; it is dropped.
-    if (taken == 0 && held == sizeof buffer) taken = held;
-    std::memmove(buffer, buffer + taken, held - taken);
-    held -= taken;
-  }
-  close(fd);
+  std::string held;
+  readpieces(path, [&](std::string_view piece) {
+    held.append(piece);
+    size_t taken = decodeproctcp(held, sink);
+    // A line longer than 64 KiB is no table line; it is dropped.
+    if (taken == 0 && held.size() >= 65536) taken = held.size();
+    held.erase(0, taken);
+  });
 }
 
 void readproctcp(const std::string& root, const ConnectionSink& sink) {

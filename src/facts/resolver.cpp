@@ -27,12 +27,7 @@ std::string servertext(const std::string& word) {
   return percent == std::string::npos ? text : text + word.substr(percent);
 }
 
-std::string firstword(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "";
-  text.remove_prefix(first);
-  return std::string(text.substr(0, text.find_first_of(" \t")));
-}
+std::string firstword(std::string_view text) { return std::string(nextword(&text)); }
 
 // The first word after the keyword that starts the line, or "" when the
 // line is not of that keyword.

@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "facts/files.h"
+
 namespace reports {
 
 namespace {
@@ -56,6 +58,22 @@ std::string visible(const facts::Text& text) {
     }
   }
   return shown;
+}
+
+std::optional<std::string> readback(std::string_view shown) {
+  std::string text;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != '\\') {
+      text += shown[i];
+      continue;
+    }
+    const auto byte =
+        shown.substr(i + 1, 1) == "x" ? facts::number(shown.substr(i + 2, 2), 16) : std::nullopt;
+    if (!byte || i + 3 >= shown.size()) return std::nullopt;
+    text += static_cast<char>(*byte);
+    i += 3;
+  }
+  return text;
 }
 
 }  // namespace reports

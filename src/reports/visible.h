@@ -1,7 +1,9 @@
 // The one way from the machine's text to the output.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "facts/text.h"
 
@@ -11,8 +13,13 @@ namespace reports {
 // character type stay as they are; every other byte becomes \xNN. That is
 // C0 controls (tab and newline too, so that a field stays one line), DEL,
 // C1 controls raw or as U+0080 to U+009F, bytes that do not form a
-// character, and the bidi overrides and isolates that reorder what the eye
-// reads. A backslash is \x5c, so that the result reads back without doubt.
+// character, and the bidi marks, overrides and isolates that reorder what
+// the eye reads. A backslash is \x5c, so that the result reads back without
+// doubt.
 std::string visible(const facts::Text& text);
+
+// The other way: the text that visible() showed so; nothing when an escape
+// is malformed.
+std::optional<std::string> readback(std::string_view shown);
 
 }  // namespace reports

@@ -11,31 +11,9 @@
 
 namespace {
 
-int hexdigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The text back from its shown form, or false when an escape is malformed.
-bool readback(const std::string& shown, std::string* text) {
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] != '\\') {
-      *text += shown[i];
-      continue;
-    }
-    if (i + 3 >= shown.size() || shown[i + 1] != 'x') return false;
-    const int high = hexdigit(shown[i + 2]), low = hexdigit(shown[i + 3]);
-    if (high < 0 || low < 0) return false;
-    *text += static_cast<char>(high << 4 | low);
-    i += 3;
-  }
-  return true;
-}
-
 bool forbidden(wchar_t c) {
-  return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x202a && c <= 0x202e) ||
-         (c >= 0x2066 && c <= 0x2069);
+  return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x200e || c == 0x200f || c == 0x061c ||
+         (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
 // Every character of the shown form is whole and none is one that steers.
@@ -61,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C") == nullptr) __builtin_trap();
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::string shown = reports::visible(facts::Text(text));
-  std::string back;
-  if (!safe(shown, utf8) || !readback(shown, &back) || back != text) __builtin_trap();
+  if (!safe(shown, utf8) || reports::readback(shown) != text) __builtin_trap();
   return 0;
 }
