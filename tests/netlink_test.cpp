@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <linux/inet_diag.h>
+#include <linux/rtnetlink.h>
 #include <linux/sock_diag.h>
 
 #include <algorithm>
@@ -68,6 +69,59 @@ TEST(Netlink, CutDumpsDecodeToAPrefix) {
           << name << " cut at " << size;
     }
   }
+}
+
+// An attribute as the kernel packs it: header, payload, padding.
+std::string attribute(unsigned short type, const std::string& payload) {
+  nlattr header{};
+  header.nla_len = static_cast<unsigned short>(NLA_HDRLEN + payload.size());
+  header.nla_type = type;
+  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+  bytes += payload;
+  bytes.resize(NLA_ALIGN(bytes.size()), '\0');
+  return bytes;
+}
+
+std::string addressbytes(int family, const char* text) {
+  unsigned char raw[16] = {};
+  EXPECT_EQ(inet_pton(family, text, raw), 1) << text;
+  return std::string(reinterpret_cast<const char*>(raw), family == AF_INET ? 4 : 16);
+}
+
+// One next hop of RTA_MULTIPATH, with its own attributes.
+std::string nexthop(int index, const std::string& attributes) {
+  rtnexthop hop{};
+  hop.rtnh_len = static_cast<unsigned short>(RTNH_LENGTH(attributes.size()));
+  hop.rtnh_ifindex = index;
+  return std::string(reinterpret_cast<const char*>(&hop), sizeof hop) + attributes;
+}
+
+// An IPv4 default route of the main table over two next hops: one through
+// an IPv4 router (RTA_GATEWAY), one through an IPv6 one (RTA_VIA).
+TEST(Netlink, MultipathHopsThroughGatewayOrVia) {
+  const unsigned short inet6 = AF_INET6;
+  const std::string via = std::string(reinterpret_cast<const char*>(&inet6), sizeof inet6) +
+                          addressbytes(AF_INET6, "fe80::1");
+  const std::string hops = nexthop(3, attribute(RTA_GATEWAY, addressbytes(AF_INET, "10.0.0.1"))) +
+                           nexthop(4, attribute(RTA_VIA, via));
+  rtmsg route{};
+  route.rtm_family = AF_INET;
+  route.rtm_table = RT_TABLE_MAIN;
+  route.rtm_type = RTN_UNICAST;
+  const std::string body = std::string(reinterpret_cast<const char*>(&route), sizeof route) +
+                           attribute(RTA_MULTIPATH, hops);
+  nlmsghdr header{};
+  header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(body.size()));
+  header.nlmsg_type = RTM_NEWROUTE;
+  const std::string message =
+      std::string(reinterpret_cast<const char*>(&header), sizeof header) + body;
+  std::vector<Gateway> gateways;
+  decodegateways(message, &gateways);
+  ASSERT_EQ(gateways.size(), 2u);
+  EXPECT_EQ(gateways[0].index, 3);
+  EXPECT_EQ(gateways[0].address, "10.0.0.1");
+  EXPECT_EQ(gateways[1].index, 4);
+  EXPECT_EQ(gateways[1].address, "fe80::1");
 }
 
 // The sequence number and port of a recorded dump's first message: those

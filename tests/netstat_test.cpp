@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +37,38 @@ TEST(Netlink, RecordedConnectionsWithoutListenersAndWithLongEndpointsWrapped) {
             "  TCP    [::ffff:127.0.0.1]:40187\n"
             "                                [::ffff:127.0.0.1]:42108\n"
             "                                                       ESTABLISHED\n");
+}
+
+// Every state the kernel numbers, in the Windows tool's words; a number
+// outside them gives no row.
+TEST(NetStat, EveryStateByName) {
+  const char* const names[] = {nullptr,        "ESTABLISHED", "SYN_SENT",  "SYN_RECEIVED",
+                               "FIN_WAIT_1",   "FIN_WAIT_2",  "TIME_WAIT", "CLOSED",
+                               "CLOSE_WAIT",   "LAST_ACK",    "LISTENING", "CLOSING",
+                               "SYN_RECEIVED", nullptr,       nullptr};
+  for (int state = 0; state < 15; ++state) {
+    Connection connection;
+    connection.family = AF_INET;
+    connection.state = state;
+    const std::string table =
+        printed([&](const ConnectionSink& sink) { sink(connection); }, printnetstat);
+    const std::string header = "  Proto  Local Address          Foreign Address        State\n";
+    const std::string row = table.substr(table.find(header) + header.size());
+    if (names[state] == nullptr) {
+      EXPECT_EQ(row, "") << state;
+    } else {
+      EXPECT_EQ(row, std::string("  TCP    0.0.0.0:0              0.0.0.0:0              ") +
+                         names[state] + "\n")
+          << state;
+    }
+  }
+  Connection wide;
+  wide.family = AF_INET;
+  wide.state = 1;
+  std::fill(std::begin(wide.local), std::begin(wide.local) + 4, 255);
+  wide.localport = 65535;
+  EXPECT_TRUE(contains(printed([&](const ConnectionSink& sink) { sink(wide); }, printnetstat),
+                       "  TCP    255.255.255.255:65535  0.0.0.0:0              ESTABLISHED\n"));
 }
 
 TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {

@@ -176,6 +176,53 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
       << text;
 }
 
+// Figures at the ends of their ranges: memory of 1 to 3 digits and of 7 or
+// more, where the thousands separators start and stop; zone offsets of
+// zero, under an hour, west and east of UTC, and unknown.
+TEST(SystemInfo, MemoryFiguresAndZonesAtTheirEnds) {
+  const struct {
+    long long kb;
+    const char* shown;
+  } figures[] = {
+      {0, "0 MB"},
+      {1023, "0 MB"},
+      {1024, "1 MB"},
+      {999 * 1024LL, "999 MB"},
+      {1000 * 1024LL, "1,000 MB"},
+      {999999 * 1024LL, "999,999 MB"},
+      {1000000 * 1024LL, "1,000,000 MB"},
+      {1234567890 * 1024LL, "1,234,567,890 MB"},
+  };
+  for (const auto& f : figures) {
+    SystemInfo info;
+    info.memory.totalkb = f.kb;
+    EXPECT_TRUE(contains(printed(info, printsysteminfo),
+                         std::string("\nTotal Physical Memory:     ") + f.shown + "\n"))
+        << f.kb;
+  }
+  const struct {
+    std::optional<long> offset;
+    const char *name, *abbreviation, *shown;
+  } zones[] = {
+      {0, "Etc/UTC", "UTC", "(UTC+00:00) Etc/UTC"},
+      {-1800, "X/Y", "", "(UTC-00:30) X/Y"},
+      {19800, "Asia/Kolkata", "IST", "(UTC+05:30) Asia/Kolkata"},
+      {-36000, "Pacific/Honolulu", "HST", "(UTC-10:00) Pacific/Honolulu"},
+      {50400, "Pacific/Kiritimati", "", "(UTC+14:00) Pacific/Kiritimati"},
+      {3600, "", "CET", "(UTC+01:00) CET"},  // No name: the abbreviation.
+      {std::nullopt, "Etc/UTC", "UTC", "unavailable"},
+  };
+  for (const auto& z : zones) {
+    SystemInfo info;
+    info.utcoffset = z.offset;
+    info.timezone = Text(z.name);
+    info.zoneabbreviation = Text(z.abbreviation);
+    EXPECT_TRUE(contains(printed(info, printsysteminfo),
+                         std::string("\nTime Zone:                 ") + z.shown + "\n"))
+        << z.shown;
+  }
+}
+
 TEST(SystemInfo, HypervisorLines) {
   SystemInfo info;
   info.hypervisor = Text("KVM");
