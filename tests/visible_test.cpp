@@ -122,7 +122,7 @@ std::string reportsofamachine(const std::string& word) {
   fs::create_symlink("../../bus/usb/drivers/" + word, card / "device/driver");
 
   const std::vector<facts::Link> links = {
-      {2, Text(word), 1, IFF_UP | IFF_RUNNING, "\x02\x00\x00\x00\x00\x01"}};
+      {2, Text(word), 1, IFF_UP | IFF_RUNNING, std::string("\x02\x00\x00\x00\x00\x01", 6)}};
   const std::vector<facts::Address> addresses = {{2, AF_INET, "10.0.0.2", 24, 0}};
   SystemInfo info = readsysteminfo(root, unset(zone.c_str()));
   info.machine = Text(word);
@@ -148,32 +148,40 @@ TEST(Visible, NoFieldOfTheReportsGetsPast) {
   CharacterType utf8("C.UTF-8");
   const std::string plain = reportsofamachine("plainword");
   ASSERT_GE(count(plain, "plainword"), 20u) << plain;
-  const std::string words[] = {
-      "\x1b[2J",
-      "\x1b]52;c;aGk=\x07",
-      "\x9b"
-      "1;1H",
-      "\xc2\x9b"
-      "2J",
-      "\xe2\x80\xae"
-      "lanigiro",
-      "\xff\xfe",
-      "x\nDomain:forged",
-      "back\\slash",
+  // getmac names a connected adapter.
+  ASSERT_TRUE(contains(plain, "02-00-00-00-00-01   plainword\n")) << plain;
+  // Each word, and what it shows as, written out.
+  const struct {
+    std::string word, shown;
+  } words[] = {
+      {"\x1b[2J", "\\x1b[2J"},
+      {"\x1b]52;c;aGk=\x07", "\\x1b]52;c;aGk=\\x07"},
+      {"\x9b"
+       "1;1H",
+       "\\x9b1;1H"},
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},
+      {"\xe2\x80\xae"
+       "lanigiro",
+       "\\xe2\\x80\\xaelanigiro"},
+      {"\xff\xfe", "\\xff\\xfe"},
+      {"x\nDomain:forged", "x\\x0aDomain:forged"},
+      {"back\\slash", "back\\x5cslash"},
   };
-  for (const std::string& word : words) {
+  for (const auto& [word, shown] : words) {
     const std::string text = reportsofamachine(word);
     for (const char c : text) {
       const auto byte = static_cast<unsigned char>(c);
       ASSERT_TRUE(c == '\n' || (byte >= 0x20 && byte < 0x7f))
-          << "byte " << int{byte} << " of " << visible(Text(word)) << " reached the output:\n"
+          << "byte " << int{byte} << " of " << shown << " reached the output:\n"
           << text;
     }
     EXPECT_EQ(count(text, "\n"), count(plain, "\n")) << text;
     // A settings file ends its value at a line's end; only the kernel's
     // tables keep a newline in a name.
     if (word.find('\n') == std::string::npos) {
-      EXPECT_EQ(count(text, visible(Text(word))), count(plain, "plainword")) << text;
+      EXPECT_EQ(count(text, shown), count(plain, "plainword")) << text;
     }
   }
 }
