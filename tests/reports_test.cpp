@@ -86,19 +86,11 @@ TEST(SystemInfo, ReadsATypicalMachine) {
   EXPECT_TRUE(contains(text, "\nAvailable Physical Memory: 4,096 MB\n")) << text;
 }
 
-TEST(SystemInfo, MarksMissingMalformedAndOutOfRangeFieldsUnavailable) {
-  for (const std::string& root : {missing, malformed, fixtures + "/outofrange"}) {
-    const SystemInfo info = readsysteminfo(root, unset());
-    EXPECT_EQ(info.hostname.bytes(), "") << root;
-    EXPECT_FALSE(info.memory.totalkb.has_value()) << root;
-    const std::string text = printed(info, printsysteminfo);
-    EXPECT_TRUE(contains(text, "Host Name:                 unavailable\n")) << text;
-    EXPECT_TRUE(contains(text, "Total Physical Memory:     unavailable\n")) << text;
-    EXPECT_TRUE(contains(text, "System Boot Time:          unavailable\n")) << text;
-  }
-  // A processor entry without a model still counts.
-  EXPECT_EQ(readsysteminfo(malformed, unset()).processors.count, 1);
-  EXPECT_TRUE(readsysteminfo(malformed, unset()).processors.models.empty());
+// A processor entry without a model still counts.
+TEST(SystemInfo, ProcessorsWithoutAModelCount) {
+  const SystemInfo info = readsysteminfo(malformed, unset());
+  EXPECT_EQ(info.processors.count, 1);
+  EXPECT_TRUE(info.processors.models.empty());
 }
 
 // A sum beyond what a long long holds is no size at all.
@@ -134,15 +126,21 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "Input Locale:              de-latin1", "Domain:                    corp.example",
         "Hyper-V Requirements:      A hypervisor has been detected."}},
       {malformed,
-       {"System Manufacturer:       unavailable", "BIOS Version:              unavailable",
-        "Boot Device:               unavailable", "System Locale:             unavailable",
-        "Input Locale:              unavailable", "Virtual Memory: Max Size:  unavailable",
-        "Virtual Memory: In Use:    unavailable", "Page File Location(s):     none",
-        "Domain:                    WORKGROUP", "Hyper-V Requirements:      unavailable"}},
+       {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
+        "System Boot Time:          unavailable", "System Manufacturer:       unavailable",
+        "BIOS Version:              unavailable", "Boot Device:               unavailable",
+        "System Locale:             unavailable", "Input Locale:              unavailable",
+        "Virtual Memory: Max Size:  unavailable", "Virtual Memory: In Use:    unavailable",
+        "Page File Location(s):     none", "Domain:                    WORKGROUP",
+        "Hyper-V Requirements:      unavailable"}},
+      {fixtures + "/outofrange",
+       {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
+        "System Boot Time:          unavailable"}},
       {missing,
-       {"System Model:              unavailable", "Original Install Date:     unavailable",
-        "Page File Location(s):     unavailable", "Domain:                    WORKGROUP",
-        "Network Card(s):           0 NIC(s) Installed."}},
+       {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
+        "System Boot Time:          unavailable", "System Model:              unavailable",
+        "Original Install Date:     unavailable", "Page File Location(s):     unavailable",
+        "Domain:                    WORKGROUP", "Network Card(s):           0 NIC(s) Installed."}},
   };
   for (const auto& c : cases) {
     const std::string text = printed(readsysteminfo(c.root, unset()), printsysteminfo);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,23 +112,50 @@ std::string transcript(const std::string& name, const std::string& word,
   return t;
 }
 
-// The whole order, and with it the flushing: the fake's records reach the
-// output at once, so any text not flushed before a pause, a command or the
-// read would appear after the record instead of before it.
-TEST(Run, FollowsTheStepsInOrderAndExitsZero) {
-  const Result result = runfake(Fake());
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, transcript("tester", "bye"));
+struct RunCase {
+  const char* name;
+  Fake fake;
+  std::string greeted;  // The name that the greeting shows.
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
+
+Fake fakewith(const std::function<void(Fake*)>& change) {
+  Fake fake;
+  change(&fake);
+  return fake;
 }
 
-// A late wake-up does not move the marks that follow it.
-TEST(Run, PausesKeepTheirMarksWhenWakingLate) {
-  Fake fake;
-  fake.late = 300;
-  const Result result = runfake(fake);
+class Runs : public ::testing::TestWithParam<RunCase> {};
+
+// The whole order, and with it the flushing: the fake's records reach the
+// output at once, so any text not flushed before a pause, a command or the
+// read would appear after the record instead of before it. Whatever the
+// platform does, the run goes through every step and exits 0.
+TEST_P(Runs, FollowTheStepsInOrderAndExitZero) {
+  const RunCase& c = GetParam();
+  const Result result = runfake(c.fake);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, transcript("tester", "bye"));
+  EXPECT_EQ(result.output, transcript(c.greeted, "bye", c.fake.failing));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, Runs,
+    ::testing::Values(
+        RunCase{"AsExpected", Fake(), "tester"},
+        // A late wake-up does not move the marks that follow it.
+        RunCase{"WakingLate", fakewith([](Fake* f) { f->late = 300; }), "tester"},
+        RunCase{"WithArguments", fakewith([](Fake* f) { f->arguments = "--help extra 42"; }),
+                "tester"},
+        RunCase{"LookupFails", fakewith([](Fake* f) { f->lookupfails = true; }), ""},
+        RunCase{"LongestName",
+                fakewith([](Fake* f) { f->user = std::string(250, 'n') + "abcdef"; }),
+                std::string(250, 'n') + "abcdef"},
+        RunCase{"SystemInfoFails", fakewith([](Fake* f) { f->failing = tools[0]; }), "tester"},
+        RunCase{"IpConfigFails", fakewith([](Fake* f) { f->failing = tools[1]; }), "tester"},
+        RunCase{"GetMacFails", fakewith([](Fake* f) { f->failing = tools[2]; }), "tester"},
+        RunCase{"NetStatFails", fakewith([](Fake* f) { f->failing = tools[3]; }), "tester"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Run, BannerLinesAreSixtyFourWideAndTheClosingCreditSixtyThree) {
   const std::string output = runfake(Fake()).output;
@@ -195,40 +223,6 @@ TEST(Run, KeepsABoundedPrefixOfAnEndlessWord) {
     // The library reads ahead, so some of what follows the word may be gone.
     EXPECT_LE(result.rest.size(), after.size());
     EXPECT_EQ(after.substr(after.size() - result.rest.size()), result.rest);
-  }
-}
-
-TEST(Run, IgnoresItsArguments) {
-  Fake fake;
-  fake.arguments = "--help extra 42";
-  const Result result = runfake(fake);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, transcript("tester", "bye"));
-}
-
-TEST(Run, GreetsWithNoNameWhenTheLookupFails) {
-  Fake fake;
-  fake.lookupfails = true;
-  const Result result = runfake(fake);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, transcript("", "bye"));
-}
-
-TEST(Run, WritesTheLongestLoginNameWhole) {
-  Fake fake;
-  fake.user = std::string(250, 'n') + "abcdef";
-  const Result result = runfake(fake);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, transcript(fake.user, "bye"));
-}
-
-TEST(Run, GoesOnPastAFailingTool) {
-  for (const char* tool : tools) {
-    Fake fake;
-    fake.failing = tool;
-    const Result result = runfake(fake);
-    EXPECT_EQ(result.status, 0) << tool;
-    EXPECT_EQ(result.output, transcript("tester", "bye", tool)) << tool;
   }
 }
 
