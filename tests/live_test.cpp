@@ -178,11 +178,13 @@ std::string innamespace(const std::function<std::string()>& body, std::string* w
     for (size_t got; script && (got = fread(buffer, 1, sizeof buffer, script)) > 0;) {
       text.append(buffer, got);
     }
-    const bool laidout = script != nullptr && pclose(script) == 0;
+    const int status = script != nullptr ? pclose(script) : -1;
+    const bool laidout = status == 0;
     if (laidout) text = body();
     const bool written =
         write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    _exit(!laidout ? 4 : written ? 0 : 5);
+    const bool kernellacks = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 77;
+    _exit(laidout ? (written ? 0 : 5) : kernellacks ? 4 : 6);
   }
   close(ends[1]);
   std::string text;
@@ -193,9 +195,10 @@ std::string innamespace(const std::function<std::string()>& body, std::string* w
   waitpid(pid, &status, 0);
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   *lacks = code == 2 || code == 4;
-  if (code == 2) *why = "no network namespace can be made here";
+  if (code == 2) *why = "this kernel makes no network namespaces (CONFIG_NET_NS)";
   if (code == 3) *why = "ip (iproute2) is missing, which make test installs";
-  if (code == 4) *why = "this kernel lacks what tests/netns.sh lays out (veth, tun): " + text;
+  if (code == 4) *why = text;
+  if (code == 6) *why = "tests/netns.sh failed: " + text;
   if (code != 0 && why->empty()) *why = "the namespace's child failed";
   return text;
 }

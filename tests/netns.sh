@@ -5,7 +5,21 @@
 # carrier, a default behind many IPv6 routes, and defaults that are not the
 # machine's (another table, a source-specific route). Run it only inside
 # `unshare -n`: it changes the namespace it runs in.
+#
+# The kernel must make veth pairs and tun devices. Where it cannot, the
+# script says which it lacks and exits with 77, which the tests take for a
+# skip; any other failure fails them.
 set -e
+if ! ip link add qprobe0 type veth peer name qprobe1 2> /dev/null; then
+  echo "this kernel makes no veth pairs (CONFIG_VETH)" >&2
+  exit 77
+fi
+ip link delete qprobe0
+if ! ip tuntap add dev qprobe2 mode tun 2> /dev/null; then
+  echo "this kernel makes no tun devices (CONFIG_TUN, /dev/net/tun)" >&2
+  exit 77
+fi
+ip tuntap del dev qprobe2 mode tun
 ip link set lo up
 ip link add v0 address 02:00:00:00:00:01 type veth peer name v0p address 02:00:00:00:01:01
 ip link add v1 address 02:00:00:00:00:02 type veth peer name v1p address 02:00:00:00:01:02
