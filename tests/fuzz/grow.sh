@@ -1,7 +1,8 @@
 #!/bin/sh
-# Grows each target's corpus in tests/fuzz/corpus from a fuzz run: of what
-# the run found, only the inputs that reach something the corpus does not
-# are added (libFuzzer's -merge=1), small ones first:
+# Grows each target's corpus in tests/fuzz/corpus from a fuzz run, then
+# keeps of it only the inputs that reach code no other input reaches
+# (libFuzzer's -merge=1, counting edges, not how often each is taken),
+# small ones first, and the inputs with names of their own:
 #
 #   cmake --preset fuzz && cmake --build --preset fuzz
 #   FUZZ_SECONDS=30 tests/fuzz/grow.sh build/fuzz [TARGET...]
@@ -31,7 +32,14 @@ for target in $targets; do
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 \
     "$found" "$here/corpus/$target" 2> "$work/$target.log" || { tail "$work/$target.log"; exit 1; }
   rm -f "$found"/seed-*
-  "$build/tests/fuzz/fuzz_$target" -merge=1 -max_len="$maxlen" "$here/corpus/$target" "$found" \
-    2> /dev/null
+  kept=$work/kept-$target
+  mkdir -p "$kept"
+  for input in "$here/corpus/$target"/*; do
+    basename "$input" | grep -qE '^[0-9a-f]{40}$' || cp "$input" "$kept/"
+  done
+  "$build/tests/fuzz/fuzz_$target" -merge=1 -use_counters=0 -max_len="$maxlen" "$kept" \
+    "$here/corpus/$target" "$found" 2> /dev/null
+  rm -rf "$here/corpus/$target"
+  cp -r "$kept" "$here/corpus/$target"
   echo "$target: $(ls "$here/corpus/$target" | wc -l) inputs"
 done
