@@ -213,7 +213,7 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
       [] {
         const std::vector<Link> links = readlinks();
         return withindexes(std::string(namespaceipconfig) + namespacegetmac, links) + '\0' +
-               printed(readipconfig(typical, nullptr), printipconfig) +
+               printed(readipconfig(links, readaddresses(), typical, nullptr), printipconfig) +
                printed(physicaladdresses(links), printgetmac);
       },
       &why, &lacks);

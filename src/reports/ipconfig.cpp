@@ -108,10 +108,10 @@ std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
   return interfaces;
 }
 
-IpConfig readipconfig(const std::string& root, const char* localdomain) {
-  return {
-      assembleinterfaces(facts::readlinks(), facts::readaddresses(), facts::readgateways(), root),
-      facts::readresolver(root, localdomain)};
+IpConfig readipconfig(const std::vector<Link>& links, const std::vector<Address>& addresses,
+                      const std::string& root, const char* localdomain) {
+  return {assembleinterfaces(links, addresses, facts::readgateways(), root),
+          facts::readresolver(root, localdomain)};
 }
 
 void printipconfig(const IpConfig& config, std::ostream& out) {

@@ -33,9 +33,12 @@ std::vector<Interface> assembleinterfaces(const std::vector<facts::Link>& links,
                                           const std::vector<facts::Gateway>& gateways,
                                           const std::string& root);
 
-// Everything, live from the kernel, with resolv.conf under root and
-// LOCALDOMAIN (null when unset) over its domain.
-IpConfig readipconfig(const std::string& root, const char* localdomain);
+// Everything for the links and addresses given, with the gateways live from
+// the kernel, resolv.conf under root and LOCALDOMAIN (null when unset) over
+// its domain.
+IpConfig readipconfig(const std::vector<facts::Link>& links,
+                      const std::vector<facts::Address>& addresses, const std::string& root,
+                      const char* localdomain);
 
 void printipconfig(const IpConfig& config, std::ostream& out);
 
