@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -69,6 +70,25 @@ TEST(NetStat, EveryStateByName) {
   wide.localport = 65535;
   EXPECT_TRUE(contains(printed([&](const ConnectionSink& sink) { sink(wide); }, printnetstat),
                        "  TCP    255.255.255.255:65535  0.0.0.0:0              ESTABLISHED\n"));
+  // The widest IPv6 endpoints in both columns, each wrapped onto a line of
+  // its own.
+  Connection widest;
+  widest.family = AF_INET6;
+  widest.state = 2;
+  const unsigned char mapped[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255};
+  std::memcpy(widest.local, mapped, 16);
+  std::memset(widest.foreign, 0xff, 16);
+  widest.foreign[0] = 0xfe;
+  widest.localport = widest.foreignport = 65535;
+  EXPECT_TRUE(
+      contains(printed(
+                   [&](const ConnectionSink& sink) {
+                     for (int i = 0; i < 2000; ++i) sink(widest);
+                   },
+                   printnetstat),
+               "  TCP    [::ffff:255.255.255.255]:65535\n"
+               "                                [feff:ffff:ffff:ffff:ffff:ffff:ffff:ffff]:65535\n"
+               "                                                       SYN_SENT\n"));
 }
 
 TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
