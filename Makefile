@@ -44,11 +44,14 @@ if [ -n "$$missing" ]; then \
 fi
 endef
 
+# The program with the C++ runtime linked in, as the RPM and the tarball
+# ship it: it starts about 2 ms sooner than with the shared runtime, which
+# the Debian package keeps (docs/benchmarks.md).
 run:
 	$(call need,$(BUILD_PACKAGES))
 	@test -f build/native/build.ninja || cmake --preset native
-	cmake --build --preset native --target qelinfo
-	./build/native/qelinfo
+	cmake --build --preset native --target qelinfo-portable
+	./build/native/qelinfo-portable
 
 native:
 	cmake --preset native $(CMAKE_FLAGS) -DQELINFO_WINDOWS_EXE=$(CURDIR)/build/windows/qelinfo.exe \

@@ -300,6 +300,57 @@ std::string connectiontable(int runs) {
   return table.str();
 }
 
+std::string ratio(double a, double b) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(2) << a / b;
+  return text.str();
+}
+
+// The whole run, pauses aside, beside the floor (tests/floor.c: a bare
+// process that takes the same two sock_diag dumps and throws them away) and
+// ss, idle and at 10,000 connections. Each pair is one run of each, back to
+// back, so that what the machine does meanwhile weighs on both alike; the
+// ratios are taken pair by pair.
+std::string floortable(int pairs) {
+  const std::vector<std::string> quiet = {"LD_PRELOAD=" NOSLEEP};
+  std::ostringstream table, summary;
+  table << "| connections | pair | floor (ms) | qelinfo (ms) | portable (ms) | ss -tan (ms) | "
+           "qelinfo / floor | portable / floor | qelinfo / ss | portable / ss |\n"
+           "|---|---|---|---|---|---|---|---|---|---|\n";
+  summary << "| connections | median qelinfo / floor | median portable / floor | "
+             "median qelinfo / ss | median portable / ss |\n|---|---|---|---|---|\n";
+  for (const int count : {0, 10000}) {
+    std::cerr << "against the floor at " << count << "..." << std::endl;
+    Holder v4(false, count / 2), v6(true, count - count / 2);
+    if (!v4.held || !v6.held) {
+      summary << "| " << count << " | could not be held open here ||||\n";
+      continue;
+    }
+    std::vector<double> ratios[4];
+    for (int i = 0; i < pairs; ++i) {
+      const double floor = runto({FLOOR}, "/dev/null").seconds;
+      const double run = runto({QELINFO_NATIVE}, "/dev/null", quiet).seconds;
+      const double portable = runto({QELINFO_PORTABLE}, "/dev/null", quiet).seconds;
+      const double ss = runto({"ss", "-tan"}, "/dev/null").seconds;
+      ratios[0].push_back(run / floor);
+      ratios[1].push_back(portable / floor);
+      ratios[2].push_back(run / ss);
+      ratios[3].push_back(portable / ss);
+      std::ostringstream row;
+      row << "| " << count << " | " << i + 1 << " | " << ms(floor) << " | " << ms(run) << " | "
+          << ms(portable) << " | " << ms(ss) << " | " << ratio(run, floor) << " | "
+          << ratio(portable, floor) << " | " << ratio(run, ss) << " | " << ratio(portable, ss)
+          << " |\n";
+      std::cout << row.str() << std::flush;
+      table << row.str();
+    }
+    summary << "| " << count;
+    for (const auto& each : ratios) summary << " | " << ratio(median(each), 1);
+    summary << " |\n";
+  }
+  return summary.str() + "\n" + table.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -404,6 +455,7 @@ int main(int argc, char** argv) {
   }
 
   const std::string connections = connectiontable(std::max(runs, 5));
+  const std::string floor = floortable(std::max(runs * 5, 15));
 
   // A single word of 100 MB at the prompt, as from /dev/zero.
   { std::ofstream("bench-word.txt") << std::string(100 << 20, 'w') << " next\n"; }
@@ -442,6 +494,15 @@ int main(int argc, char** argv) {
          "/proc/net/tcp and tcp6 to the end. Medians of "
       << std::max(runs, 5) << ".\n\n"
       << connections
+      << "\n## Against the floor\n\nThe floor is a bare process in C that takes the same two "
+         "sock_diag dumps and throws them away (tests/floor.c): no run can cost less. qelinfo is "
+         "the program as the Debian package links it, with Debian's shared C++ runtime; "
+         "portable is the one of the RPM and the tarball, which `make run` runs, with the C++ "
+         "runtime linked in. Each pair is one run of each, back to back, in this order; the "
+         "runs have their pauses left out by a preloaded shim (which the floor and ss are spared) "
+         "and write to /dev/null; the ratios are taken pair by pair, and the first table gives "
+         "their medians.\n\n"
+      << floor
       << "\nThe netstat report reads sock_diag, as ss does, and falls back to the /proc tables "
          "only where the kernel lacks it: the raw dump costs less than reading the tables to "
          "their end, and it comes in whole messages, so that each chunk the kernel hands over "
