@@ -67,9 +67,17 @@ for arch in amd64 arm64; do
   file "$root/usr/bin/qelinfo" | grep -q ', stripped' || fail "$arch.deb: the program is not stripped"
   # Debian's glibc start files carry no control-flow marks, so no program
   # linked with them can have them. On arm64 hardening-check cannot read
-  # the code for stack-clash probes, and says so.
-  hardening-check --nocfprotection "$root/usr/bin/qelinfo" > "$work/hardening" 2> /dev/null ||
-    fail "$arch.deb: hardening-check: $(cat "$work/hardening")"
+  # the code for stack-clash probes, and says so. It finds fortified calls
+  # only where the compiler could not prove a call's bounds, and the
+  # program has none such, so _FORTIFY_SOURCE is checked where it is set.
+  hardening-check --nocfprotection --nofortify "$root/usr/bin/qelinfo" > "$work/hardening" \
+    2> /dev/null || fail "$arch.deb: hardening-check: $(cat "$work/hardening")"
+  build=$native
+  [ $arch = arm64 ] && build=$source/build/arm64
+  grep -q '^CMAKE_CXX_FLAGS:.*-D_FORTIFY_SOURCE=2' "$build/CMakeCache.txt" ||
+    fail "$arch.deb: built without _FORTIFY_SOURCE"
+  grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" ||
+    fail "$arch.deb: not an optimised build, where _FORTIFY_SOURCE does nothing"
   zcat "$root/usr/share/man/man1/qelinfo.1.gz" | cmp -s - "$source/docs/qelinfo.1" ||
     fail "$arch.deb: the packaged manual page is not docs/qelinfo.1"
 done
