@@ -14,6 +14,7 @@ set -eu
 build=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/seeds.sh"
 seconds=${FUZZ_SECONDS:-30}
 maxlen=${MAX_LEN:-256}
 targets=${*:-$(grep '^[a-z]' "$here/seeds.txt" | cut -d' ' -f1)}
@@ -22,13 +23,7 @@ trap 'rm -rf "$work"' EXIT
 for target in $targets; do
   found=$work/$target
   mkdir -p "$found" "$here/corpus/$target"
-  patterns=$(grep "^$target\b" "$here/seeds.txt" | cut -d' ' -f2-)
-  n=0
-  for pattern in $patterns; do
-    for seed in "$here"/../fixtures/$pattern; do
-      [ -f "$seed" ] && cp "$seed" "$found/seed-$n" && n=$((n + 1))
-    done
-  done
+  copyseeds "$target" "$found"
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 \
     "$found" "$here/corpus/$target" 2> "$work/$target.log" || { tail "$work/$target.log"; exit 1; }
   rm -f "$found"/seed-*

@@ -5,21 +5,17 @@
 set -u
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/seeds.sh"
 seconds=${FUZZ_SECONDS:-60}
 findings=$build/findings
 mkdir -p "$findings"
 failed=""
 targets=$(grep '^[a-z]' "$here/seeds.txt")
-while read -r target patterns; do
+while read -r target _; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   [ -d "$here/corpus/$target" ] && cp "$here/corpus/$target"/* "$corpus/"
-  n=0
-  for pattern in $patterns; do
-    for seed in "$here"/../fixtures/$pattern; do
-      [ -f "$seed" ] && cp "$seed" "$corpus/seed-$n" && n=$((n + 1))
-    done
-  done
+  copyseeds "$target" "$corpus"
   echo "== $target: $seconds s"
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
     -artifact_prefix="$findings/$target-" "$corpus" || failed="$failed $target"
