@@ -2,6 +2,7 @@
 // the recorded sock_diag dump, the /proc tables and a made-up big table.
 #include "reports/netstat.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -89,6 +90,49 @@ TEST(NetStat, EveryStateByName) {
                "  TCP    [::ffff:255.255.255.255]:65535\n"
                "                                [feff:ffff:ffff:ffff:ffff:ffff:ffff:ffff]:65535\n"
                "                                                       SYN_SENT\n"));
+}
+
+// Each IPv6 endpoint as the C library's inet_ntop writes it: every pattern
+// of zero and nonzero groups, with short and long groups, and the IPv4
+// forms that it writes with dots.
+TEST(NetStat, IPv6EndpointsAsInetNtopWritesThem) {
+  std::vector<std::vector<unsigned char>> addresses;
+  for (const unsigned group : {0x1u, 0xabcu, 0xffffu}) {
+    for (unsigned zeros = 0; zeros < 256; ++zeros) {
+      std::vector<unsigned char> address(16);
+      for (int i = 0; i < 8; ++i) {
+        if ((zeros & (1u << i)) != 0) continue;
+        address[2 * i] = static_cast<unsigned char>(group >> 8);
+        address[2 * i + 1] = static_cast<unsigned char>(group);
+      }
+      addresses.push_back(address);
+    }
+  }
+  for (const unsigned five : {0x0u, 0xffffu, 0xfffeu}) {
+    for (const unsigned six : {0x0u, 0x0a00u, 0x7f00u}) {
+      for (const unsigned seven : {0x0u, 0x1u, 0x0100u}) {
+        std::vector<unsigned char> address(16);
+        const unsigned groups[] = {five, six, seven};
+        for (int i = 0; i < 3; ++i) {
+          address[10 + 2 * i] = static_cast<unsigned char>(groups[i] >> 8);
+          address[11 + 2 * i] = static_cast<unsigned char>(groups[i]);
+        }
+        addresses.push_back(address);
+      }
+    }
+  }
+  for (const std::vector<unsigned char>& address : addresses) {
+    char expected[INET6_ADDRSTRLEN];
+    ASSERT_NE(inet_ntop(AF_INET6, address.data(), expected, sizeof expected), nullptr);
+    Connection connection;
+    connection.family = AF_INET6;
+    connection.state = 1;
+    std::memcpy(connection.local, address.data(), 16);
+    connection.localport = 7;
+    const std::string table =
+        printed([&](const ConnectionSink& sink) { sink(connection); }, printnetstat);
+    EXPECT_TRUE(contains(table, "[" + std::string(expected) + "]:7")) << expected << "\n" << table;
+  }
 }
 
 TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {

@@ -8,8 +8,10 @@ namespace facts {
 
 std::optional<std::time_t> decodeboottime(std::string_view stat) {
   std::optional<std::time_t> boottime;
-  for (const std::string& line : splitlines(stat)) {
-    const std::vector<std::string> field = words(line);
+  for (const std::string_view line : splitlines(stat)) {
+    // The other lines can be long: a count for each interrupt.
+    if (line.rfind("btime", 0) != 0) continue;
+    const std::vector<std::string_view> field = words(line);
     if (field.size() == 2 && field[0] == "btime") {
       const auto seconds = number(field[1]);
       if (seconds && *seconds > 0 &&

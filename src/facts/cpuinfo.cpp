@@ -6,17 +6,19 @@ namespace facts {
 
 Processors decodecpuinfo(std::string_view text) {
   Processors processors;
-  for (const std::string& line : splitlines(text)) {
+  for (const std::string_view line : splitlines(text)) {
     const size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    const std::string key = trim(line.substr(0, colon));
-    const std::string value = trim(line.substr(colon + 1));
+    if (colon == std::string_view::npos) continue;
+    const std::string_view key = trim(line.substr(0, colon));
+    const std::string_view value = trim(line.substr(colon + 1));
     if (key == "processor") ++processors.count;
-    if (key == "flags" && processors.flags.empty()) processors.flags = " " + value + " ";
+    if (key == "flags" && processors.flags.empty()) {
+      processors.flags = " " + std::string(value) + " ";
+    }
     if (key == "model name" && !value.empty()) {
       bool known = false;
       for (const Text& model : processors.models) known = known || model.bytes() == value;
-      if (!known) processors.models.emplace_back(value);
+      if (!known) processors.models.emplace_back(std::string(value));
     }
   }
   return processors;

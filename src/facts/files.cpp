@@ -35,11 +35,11 @@ std::optional<std::string> readtext(const std::string& root, const std::string& 
 
 std::string firstline(const std::string& root, const std::string& path) {
   const auto text = readtext(root, path);
-  return text ? trim(text->substr(0, text->find('\n'))) : "";
+  return text ? std::string(trim(std::string_view(*text).substr(0, text->find('\n')))) : "";
 }
 
-std::vector<std::string> splitlines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<std::string_view> splitlines(std::string_view text) {
+  std::vector<std::string_view> lines;
   while (!text.empty()) {
     const size_t end = std::min(text.find('\n'), text.size());
     lines.emplace_back(text.substr(0, end));
@@ -61,8 +61,8 @@ std::string_view nextword(std::string_view* text, std::string_view blanks) {
   return word;
 }
 
-std::vector<std::string> words(std::string_view line) {
-  std::vector<std::string> result;
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> result;
   for (std::string_view word; !(word = nextword(&line, " \t\n\v\f\r")).empty();) {
     result.emplace_back(word);
   }
@@ -77,18 +77,17 @@ std::optional<unsigned long long> number(std::string_view text, int base) {
   return value;
 }
 
-std::string trim(const std::string& text) {
+std::string_view trim(std::string_view text) {
   const char* blanks = " \t\r\n";
   const size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
+  if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::string unescaped(const std::string& path) {
+std::string unescaped(std::string_view path) {
   std::string out;
   for (size_t i = 0; i < path.size(); ++i) {
-    const auto code =
-        path[i] == '\\' ? number(std::string_view(path).substr(i + 1, 3), 8) : std::nullopt;
+    const auto code = path[i] == '\\' ? number(path.substr(i + 1, 3), 8) : std::nullopt;
     // Three octal digits.
     if (code && i + 3 < path.size()) {
       out += static_cast<char>(*code);
@@ -117,14 +116,14 @@ std::string escaped(std::string_view path) {
 }
 
 std::string shellvalue(std::string_view text, const std::string& key) {
-  for (const std::string& line : splitlines(text)) {
+  for (const std::string_view line : splitlines(text)) {
     if (line.compare(0, key.size() + 1, key + "=") != 0) continue;
-    std::string value = trim(line.substr(key.size() + 1));
+    std::string_view value = trim(line.substr(key.size() + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }
-    return value;
+    return std::string(value);
   }
   return "";
 }

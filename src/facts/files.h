@@ -25,21 +25,22 @@ std::optional<std::string> readtext(const std::string& root, const std::string& 
 // read.
 std::string firstline(const std::string& root, const std::string& path);
 
-// The lines of a text, as getline gives them.
-std::vector<std::string> splitlines(std::string_view text);
+// The lines of a text, as getline gives them, as views into it.
+std::vector<std::string_view> splitlines(std::string_view text);
 
 // The next word of the text, up to any of the blanks, taken off its front;
 // empty when only blanks are left.
 std::string_view nextword(std::string_view* text, std::string_view blanks = " \t");
 
-// The words of a line, between any white space.
-std::vector<std::string> words(std::string_view line);
+// The words of a line, between any white space, as views into it.
+std::vector<std::string_view> words(std::string_view line);
 
 // The whole text as a number without a sign in the base; nothing when it is
 // no such number or too large to hold.
 std::optional<unsigned long long> number(std::string_view text, int base = 10);
 
-std::string trim(const std::string& text);
+// The text without the blanks and line ends at its ends, as a view into it.
+std::string_view trim(std::string_view text);
 
 // The value of a KEY=value line in a shell-like settings file, such as
 // os-release, without its quotes; "" when no line sets it.
@@ -47,7 +48,7 @@ std::string shellvalue(std::string_view text, const std::string& key);
 
 // A path as the kernel's tables write it, with octal escapes such as \040
 // for a blank, written plainly.
-std::string unescaped(const std::string& path);
+std::string unescaped(std::string_view path);
 
 // The other way: blanks, tabs, line ends and backslashes in octal, as the
 // kernel writes a path into /proc/swaps and mountinfo.

@@ -6,10 +6,11 @@ namespace facts {
 
 Firmware decodefirmware(const DmiFiles& files) {
   Firmware firmware;
-  firmware.manufacturer = Text(trim(files.sys_vendor));
-  firmware.model = Text(trim(files.product_name));
-  std::string bios = trim(trim(files.bios_vendor) + " " + trim(files.bios_version));
-  const std::string date = trim(files.bios_date);
+  firmware.manufacturer = Text(std::string(trim(files.sys_vendor)));
+  firmware.model = Text(std::string(trim(files.product_name)));
+  const std::string vendor(trim(files.bios_vendor));
+  std::string bios(trim(vendor + " " + std::string(trim(files.bios_version))));
+  const std::string date(trim(files.bios_date));
   if (!date.empty()) bios += (bios.empty() ? "" : ", ") + date;
   firmware.bios = Text(bios);
   return firmware;

@@ -14,7 +14,7 @@ Text hypervisorname(const std::string& signature, const std::string& root) {
       {"bhyve bhyve", "bhyve"}, {" lrpepyh  vr", "Parallels"},         {"ACRNACRNACRN", "ACRN"},
       {"QNXQVMBSQG", "QNX"},
   };
-  const std::string trimmed = trim(signature);
+  const std::string trimmed(trim(signature));
   for (const auto& entry : known) {
     if (trimmed == trim(entry.signature)) return Text(entry.name);
   }

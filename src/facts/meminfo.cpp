@@ -9,7 +9,7 @@ namespace facts {
 namespace {
 
 // A count of kB, or nothing when it is no number or too large to hold.
-std::optional<long long> kilobytes(const std::string& text) {
+std::optional<long long> kilobytes(std::string_view text) {
   const auto value = number(text);
   if (!value || *value > static_cast<unsigned long long>(LLONG_MAX)) return std::nullopt;
   return static_cast<long long>(*value);
@@ -19,8 +19,8 @@ std::optional<long long> kilobytes(const std::string& text) {
 
 Memory decodememinfo(std::string_view text) {
   Memory memory;
-  for (const std::string& line : splitlines(text)) {
-    const std::vector<std::string> field = words(line);
+  for (const std::string_view line : splitlines(text)) {
+    const std::vector<std::string_view> field = words(line);
     if (field.size() < 2) continue;
     if (field[0] == "MemTotal:") memory.totalkb = kilobytes(field[1]);
     if (field[0] == "MemAvailable:") memory.availablekb = kilobytes(field[1]);

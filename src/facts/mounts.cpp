@@ -10,8 +10,8 @@ namespace facts {
 Text decodebootdevice(std::string_view mountinfo) {
   // ID parent major:minor root mountpoint options [tags...] - type source options
   std::string device;
-  for (const std::string& line : splitlines(mountinfo)) {
-    const std::vector<std::string> field = words(line);
+  for (const std::string_view line : splitlines(mountinfo)) {
+    const std::vector<std::string_view> field = words(line);
     if (field.size() < 10 || field[4] != "/") continue;
     for (size_t i = 6; i + 2 < field.size(); ++i) {
       if (field[i] == "-") {

@@ -19,7 +19,7 @@ Text readhostname(const std::string& root) {
 Text readkernelversion(const std::string& root) {
   const std::string release = firstline(root, "/proc/sys/kernel/osrelease");
   const std::string version = firstline(root, "/proc/sys/kernel/version");
-  return Text(trim(release + " " + version));
+  return Text(std::string(trim(release + " " + version)));
 }
 
 }  // namespace facts

@@ -38,7 +38,7 @@ Device readdevice(const Link& link, const std::string& root) {
   for (const char* name : {"/device/product", "/device/label"}) {
     const auto text = readtext(root, directory(link) + name);
     if (text && !trim(*text).empty()) {
-      device.name = Text(trim(*text));
+      device.name = Text(std::string(trim(*text)));
       break;
     }
   }

@@ -51,7 +51,7 @@ std::string fromlocaltime(const std::string& root, const char* tzdir) {
   const auto copy = readtext(root, "/etc/localtime");
   const auto named = readtext(root, "/etc/timezone");
   if (!copy || !named) return "";
-  const std::string name = trim(*named);
+  const std::string name(trim(*named));
   if (name.empty() || name.find("..") != std::string::npos) return "";
   const auto original = readtext("", database(root, tzdir) + "/" + name);
   return original && *original == *copy ? namefrompath("zoneinfo/" + name) : "";

@@ -1,6 +1,5 @@
 #include "reports/netstat.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 
 #include <cstring>
@@ -33,18 +32,64 @@ char* decimal(unsigned value, char* out) {
   return out;
 }
 
-// "127.0.0.1:8080" or "[::1]:8080". IPv4 is written by hand, since a big
-// table spends much of its time here; IPv6 needs inet_ntop's shortening.
+char* ipv4(const unsigned char* address, char* out) {
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) *out++ = '.';
+    out = decimal(address[i], out);
+  }
+  return out;
+}
+
+char* hex(unsigned value, char* out) {
+  static const char digits[] = "0123456789abcdef";
+  int shift = 12;
+  while (shift > 0 && (value >> shift) == 0) shift -= 4;
+  for (; shift >= 0; shift -= 4) *out++ = digits[(value >> shift) & 0xf];
+  return out;
+}
+
+// IPv6 as inet_ntop writes it: the longest run of two or more zero groups
+// (the first of equal runs) shortened to "::", and an IPv4 address mapped
+// or embedded after "::" or "::ffff:" written with dots. Written by hand,
+// since inet_ntop formats each group through sprintf and a big table spends
+// much of its time here.
+char* ipv6(const unsigned char* address, char* out) {
+  unsigned groups[8];
+  for (int i = 0; i < 8; ++i) groups[i] = address[2 * i] << 8 | address[2 * i + 1];
+  int best = -1, bestlength = 0;
+  for (int i = 0; i < 8;) {
+    int length = 0;
+    while (i + length < 8 && groups[i + length] == 0) ++length;
+    if (length > bestlength) {
+      best = i;
+      bestlength = length;
+    }
+    i += length > 0 ? length : 1;
+  }
+  if (bestlength < 2) best = -1;
+  for (int i = 0; i < 8; ++i) {
+    if (i == best) {
+      *out++ = ':';
+      i += bestlength - 1;
+      continue;
+    }
+    if (i > 0) *out++ = ':';
+    if (i == 6 && best == 0 && (bestlength == 6 || (bestlength == 5 && groups[5] == 0xffff))) {
+      return ipv4(address + 12, out);
+    }
+    out = hex(groups[i], out);
+  }
+  if (best != -1 && best + bestlength == 8) *out++ = ':';
+  return out;
+}
+
+// "127.0.0.1:8080" or "[::1]:8080".
 char* endpoint(int family, const unsigned char* address, unsigned short port, char* out) {
   if (family == AF_INET) {
-    for (int i = 0; i < 4; ++i) {
-      if (i > 0) *out++ = '.';
-      out = decimal(address[i], out);
-    }
+    out = ipv4(address, out);
   } else {
     *out++ = '[';
-    inet_ntop(AF_INET6, address, out, INET6_ADDRSTRLEN);
-    out += std::strlen(out);
+    out = ipv6(address, out);
     *out++ = ']';
   }
   *out++ = ':';
