@@ -310,7 +310,8 @@ std::string ratio(double a, double b) {
 // process that takes the same two sock_diag dumps and throws them away) and
 // ss, idle and at 10,000 connections. Each pair is one run of each, back to
 // back, so that what the machine does meanwhile weighs on both alike; the
-// ratios are taken pair by pair.
+// ratios are taken pair by pair. All four run with the shim that leaves the
+// pauses out preloaded, so that loading it weighs on all alike too.
 std::string floortable(int pairs) {
   const std::vector<std::string> quiet = {"LD_PRELOAD=" NOSLEEP};
   std::ostringstream table, summary;
@@ -327,11 +328,20 @@ std::string floortable(int pairs) {
       continue;
     }
     std::vector<double> ratios[4];
+    const std::vector<std::string> commands[4] = {
+        {FLOOR}, {QELINFO_NATIVE}, {QELINFO_PORTABLE}, {"ss", "-tan"}};
     for (int i = 0; i < pairs; ++i) {
-      const double floor = runto({FLOOR}, "/dev/null").seconds;
-      const double run = runto({QELINFO_NATIVE}, "/dev/null", quiet).seconds;
-      const double portable = runto({QELINFO_PORTABLE}, "/dev/null", quiet).seconds;
-      const double ss = runto({"ss", "-tan"}, "/dev/null").seconds;
+      // A run leaves the kernel work to finish after it exits, such as
+      // freeing its sockets' buffers, which falls on whatever runs next. So
+      // the first to run changes from pair to pair, and each run starts after
+      // a short rest.
+      double seconds[4];
+      for (int k = 0; k < 4; ++k) {
+        const int which = (i + k) % 4;
+        usleep(20000);
+        seconds[which] = runto(commands[which], "/dev/null", quiet).seconds;
+      }
+      const double floor = seconds[0], run = seconds[1], portable = seconds[2], ss = seconds[3];
       ratios[0].push_back(run / floor);
       ratios[1].push_back(portable / floor);
       ratios[2].push_back(run / ss);
@@ -354,6 +364,11 @@ std::string floortable(int pairs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "bench floor [PAIRS]" measures against the floor alone, for a quick look.
+  if (argc > 1 && std::string(argv[1]) == "floor") {
+    std::cout << floortable(argc > 2 ? std::max(1, std::atoi(argv[2])) : 15);
+    return 0;
+  }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   std::vector<Column> columns = {{"qelinfo (Linux)", {}}, {"shell script", {}}};
   const bool windows = access(QELINFO_WINDOWS_EXE, R_OK) == 0;
@@ -498,10 +513,13 @@ int main(int argc, char** argv) {
          "sock_diag dumps and throws them away (tests/floor.c): no run can cost less. qelinfo is "
          "the program as the Debian package links it, with Debian's shared C++ runtime; "
          "portable is the one of the RPM and the tarball, which `make run` runs, with the C++ "
-         "runtime linked in. Each pair is one run of each, back to back, in this order; the "
-         "runs have their pauses left out by a preloaded shim (which the floor and ss are spared) "
-         "and write to /dev/null; the ratios are taken pair by pair, and the first table gives "
-         "their medians.\n\n"
+         "runtime linked in. Each pair is one run of each, each after a rest of 20 ms, in an order "
+         "that turns from pair to pair, since a run leaves kernel work that falls on the next; "
+         "the "
+         "runs have their pauses left out by a preloaded shim, which the floor and ss are given "
+         "too so that loading it weighs on all alike, and write to /dev/null; the ratios are "
+         "taken pair by pair, and the first table gives their medians. `build/native/tests/bench "
+         "floor` prints these two tables alone.\n\n"
       << floor
       << "\nThe netstat report reads sock_diag, as ss does, and falls back to the /proc tables "
          "only where the kernel lacks it: the raw dump costs less than reading the tables to "

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 
 #include <cstring>
+#include <string_view>
 
 namespace reports {
 
@@ -11,60 +12,89 @@ namespace {
 using facts::Connection;
 
 // The kernel's TCP states, numbered from 1, in the Windows tool's words.
-const char* statename(int state) {
-  static const char* const names[] = {"ESTABLISHED", "SYN_SENT",  "SYN_RECEIVED", "FIN_WAIT_1",
-                                      "FIN_WAIT_2",  "TIME_WAIT", "CLOSED",       "CLOSE_WAIT",
-                                      "LAST_ACK",    "LISTENING", "CLOSING",      "SYN_RECEIVED"};
-  if (state < 1 || state > static_cast<int>(sizeof names / sizeof names[0])) return nullptr;
+std::string_view statename(int state) {
+  static const std::string_view names[] = {
+      "ESTABLISHED", "SYN_SENT",   "SYN_RECEIVED", "FIN_WAIT_1", "FIN_WAIT_2", "TIME_WAIT",
+      "CLOSED",      "CLOSE_WAIT", "LAST_ACK",     "LISTENING",  "CLOSING",    "SYN_RECEIVED"};
+  if (state < 1 || state > static_cast<int>(sizeof names / sizeof names[0])) return {};
   return names[state - 1];
 }
 
 // Each writer puts its text at out and returns where the text ends: the
-// rows go straight into the output buffer.
-char* decimal(unsigned value, char* out) {
-  char digits[10];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) *out++ = digits[--count];
-  return out;
+// rows go straight into the output buffer. A big table spends much of its
+// time here, so the digits are counted first and written from the last,
+// two at a time.
+char* decimal(unsigned short value, char* out) {
+  static const char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const int count = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : value < 10000 ? 4 : 5;
+  char* const end = out + count;
+  char* at = end;
+  for (; value >= 100; value /= 100) {
+    at -= 2;
+    std::memcpy(at, pairs + value % 100 * 2, 2);
+  }
+  if (value >= 10) {
+    std::memcpy(at - 2, pairs + value * 2, 2);
+  } else {
+    at[-1] = static_cast<char>('0' + value);
+  }
+  return end;
 }
 
+// "0" to "255", each in four bytes: the digits, and their count last.
+struct Octets {
+  char text[256][4];
+  constexpr Octets() : text() {
+    for (int value = 0; value < 256; ++value) {
+      const int count = value < 10 ? 1 : value < 100 ? 2 : 3;
+      for (int i = count - 1, rest = value; i >= 0; --i, rest /= 10) {
+        text[value][i] = static_cast<char>('0' + rest % 10);
+      }
+      text[value][3] = static_cast<char>(count);
+    }
+  }
+};
+
+constexpr Octets octets;
+
+// Each octet is copied in four bytes; the dot or colon after it writes over
+// the fourth where the octet is shorter.
 char* ipv4(const unsigned char* address, char* out) {
   for (int i = 0; i < 4; ++i) {
     if (i > 0) *out++ = '.';
-    out = decimal(address[i], out);
+    std::memcpy(out, octets.text[address[i]], 4);
+    out += octets.text[address[i]][3];
   }
   return out;
 }
 
 char* hex(unsigned value, char* out) {
   static const char digits[] = "0123456789abcdef";
-  int shift = 12;
-  while (shift > 0 && (value >> shift) == 0) shift -= 4;
-  for (; shift >= 0; shift -= 4) *out++ = digits[(value >> shift) & 0xf];
-  return out;
+  const int count = value < 0x10 ? 1 : value < 0x100 ? 2 : value < 0x1000 ? 3 : 4;
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = digits[value & 0xf];
+    value >>= 4;
+  }
+  return out + count;
 }
 
 // IPv6 as inet_ntop writes it: the longest run of two or more zero groups
 // (the first of equal runs) shortened to "::", and an IPv4 address mapped
 // or embedded after "::" or "::ffff:" written with dots. Written by hand,
-// since inet_ntop formats each group through sprintf and a big table spends
-// much of its time here.
+// since inet_ntop formats each group through sprintf.
 char* ipv6(const unsigned char* address, char* out) {
   unsigned groups[8];
   for (int i = 0; i < 8; ++i) groups[i] = address[2 * i] << 8 | address[2 * i + 1];
   int best = -1, bestlength = 0;
-  for (int i = 0; i < 8;) {
-    int length = 0;
-    while (i + length < 8 && groups[i + length] == 0) ++length;
-    if (length > bestlength) {
-      best = i;
-      bestlength = length;
+  for (int i = 0, run = 0; i < 8; ++i) {
+    run = groups[i] == 0 ? run + 1 : 0;
+    if (run > bestlength) {
+      best = i + 1 - run;
+      bestlength = run;
     }
-    i += length > 0 ? length : 1;
   }
   if (bestlength < 2) best = -1;
   for (int i = 0; i < 8; ++i) {
@@ -110,10 +140,9 @@ char* pad(const char* start, char* out, size_t nextcolumn) {
   return out + nextcolumn;
 }
 
-char* text(const char* words, char* out) {
-  const size_t length = std::strlen(words);
-  std::memcpy(out, words, length);
-  return out + length;
+char* text(std::string_view words, char* out) {
+  std::memcpy(out, words.data(), words.size());
+  return out + words.size();
 }
 
 // The longest endpoint, "[" and IPv6 of 45 characters "]:" and a port of
@@ -123,8 +152,8 @@ const size_t longestendpoint = 1 + (INET6_ADDRSTRLEN - 1) + 2 + 5;
 const size_t longestrow = 9 + longestendpoint + 1 + 32 + longestendpoint + 1 + 55 + 12 + 1;
 
 char* formatrow(const Connection& connection, char* out) {
-  const char* state = statename(connection.state);
-  if (state == nullptr) return out;
+  const std::string_view state = statename(connection.state);
+  if (state.empty()) return out;
   out = text("  TCP    ", out);
   char* start = out;
   out = endpoint(connection.family, connection.local, connection.localport, out);
