@@ -318,16 +318,16 @@ std::string floortable(int pairs) {
   table << "| connections | pair | floor (ms) | qelinfo (ms) | portable (ms) | ss -tan (ms) | "
            "qelinfo / floor | portable / floor | qelinfo / ss | portable / ss |\n"
            "|---|---|---|---|---|---|---|---|---|---|\n";
-  summary << "| connections | median qelinfo / floor | median portable / floor | "
-             "median qelinfo / ss | median portable / ss |\n|---|---|---|---|---|\n";
+  summary << "| connections | of | qelinfo / floor | portable / floor | qelinfo / ss | "
+             "portable / ss |\n|---|---|---|---|---|---|\n";
   for (const int count : {0, 10000}) {
     std::cerr << "against the floor at " << count << "..." << std::endl;
     Holder v4(false, count / 2), v6(true, count - count / 2);
     if (!v4.held || !v6.held) {
-      summary << "| " << count << " | could not be held open here ||||\n";
+      summary << "| " << count << " | could not be held open here |||||\n";
       continue;
     }
-    std::vector<double> ratios[4];
+    std::vector<double> ratios[4], fastest(4, 1e9);
     const std::vector<std::string> commands[4] = {
         {FLOOR}, {QELINFO_NATIVE}, {QELINFO_PORTABLE}, {"ss", "-tan"}};
     for (int i = 0; i < pairs; ++i) {
@@ -340,6 +340,7 @@ std::string floortable(int pairs) {
         const int which = (i + k) % 4;
         usleep(20000);
         seconds[which] = runto(commands[which], "/dev/null", quiet).seconds;
+        fastest[which] = std::min(fastest[which], seconds[which]);
       }
       const double floor = seconds[0], run = seconds[1], portable = seconds[2], ss = seconds[3];
       ratios[0].push_back(run / floor);
@@ -354,9 +355,11 @@ std::string floortable(int pairs) {
       std::cout << row.str() << std::flush;
       table << row.str();
     }
-    summary << "| " << count;
+    summary << "| " << count << " | the pairs, median";
     for (const auto& each : ratios) summary << " | " << ratio(median(each), 1);
-    summary << " |\n";
+    summary << " |\n| " << count << " | the fastest runs | " << ratio(fastest[1], fastest[0])
+            << " | " << ratio(fastest[2], fastest[0]) << " | " << ratio(fastest[1], fastest[3])
+            << " | " << ratio(fastest[2], fastest[3]) << " |\n";
   }
   return summary.str() + "\n" + table.str();
 }
@@ -518,8 +521,9 @@ int main(int argc, char** argv) {
          "the "
          "runs have their pauses left out by a preloaded shim, which the floor and ss are given "
          "too so that loading it weighs on all alike, and write to /dev/null; the ratios are "
-         "taken pair by pair, and the first table gives their medians. `build/native/tests/bench "
-         "floor` prints these two tables alone.\n\n"
+         "taken pair by pair, and the first table gives their medians, and beside them the "
+         "ratios of each program's fastest run, since what else the machine does only ever adds "
+         "to a run's time. `build/native/tests/bench floor` prints these two tables alone.\n\n"
       << floor
       << "\nThe netstat report reads sock_diag, as ss does, and falls back to the /proc tables "
          "only where the kernel lacks it: the raw dump costs less than reading the tables to "

@@ -94,8 +94,10 @@ TEST(NetStat, EveryStateByName) {
 
 // Each IPv6 endpoint as the C library's inet_ntop writes it: every pattern
 // of zero and nonzero groups, with short and long groups, and the IPv4
-// forms that it writes with dots.
-TEST(NetStat, IPv6EndpointsAsInetNtopWritesThem) {
+// forms that it writes with dots. All go in one table, each row's addresses
+// unlike the row's before, and some of them IPv4 addresses with the same
+// first bytes as the IPv6 address before them.
+TEST(NetStat, EndpointsAsInetNtopWritesThem) {
   std::vector<std::vector<unsigned char>> addresses;
   for (const unsigned group : {0x1u, 0xabcu, 0xffffu}) {
     for (unsigned zeros = 0; zeros < 256; ++zeros) {
@@ -121,17 +123,47 @@ TEST(NetStat, IPv6EndpointsAsInetNtopWritesThem) {
       }
     }
   }
-  for (const std::vector<unsigned char>& address : addresses) {
-    char expected[INET6_ADDRSTRLEN];
-    ASSERT_NE(inet_ntop(AF_INET6, address.data(), expected, sizeof expected), nullptr);
-    Connection connection;
-    connection.family = AF_INET6;
-    connection.state = 1;
-    std::memcpy(connection.local, address.data(), 16);
-    connection.localport = 7;
-    const std::string table =
-        printed([&](const ConnectionSink& sink) { sink(connection); }, printnetstat);
-    EXPECT_TRUE(contains(table, "[" + std::string(expected) + "]:7")) << expected << "\n" << table;
+  std::vector<Connection> connections;
+  std::vector<std::string> locals, foreigns;
+  const auto shown = [](int family, const unsigned char* address) {
+    char text[INET6_ADDRSTRLEN];
+    if (inet_ntop(family, address, text, sizeof text) == nullptr) return std::string("?");
+    return family == AF_INET6 ? "[" + std::string(text) + "]" : std::string(text);
+  };
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    for (const int family : {AF_INET6, AF_INET}) {
+      if (family == AF_INET && i % 7 != 0) continue;
+      Connection connection;
+      connection.family = family;
+      connection.state = 1;
+      std::memcpy(connection.local, addresses[i].data(), 16);
+      std::memcpy(connection.foreign, addresses[(i + 1) % addresses.size()].data(), 16);
+      connection.localport = 7;
+      connection.foreignport = 9;
+      connections.push_back(connection);
+      locals.push_back(shown(family, connection.local) + ":7");
+      foreigns.push_back(shown(family, connection.foreign) + ":9");
+    }
+  }
+  const std::string table = printed(
+      [&](const ConnectionSink& sink) {
+        for (const Connection& connection : connections) sink(connection);
+      },
+      printnetstat);
+  // Each row, with the lines that a long endpoint wraps onto.
+  std::vector<std::string> rows;
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  TCP    ", 0) == 0) {
+      rows.push_back(line);
+    } else if (!rows.empty()) {
+      rows.back() += "\n" + line;
+    }
+  }
+  ASSERT_EQ(rows.size(), connections.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].rfind("  TCP    " + locals[i], 0), 0u) << rows[i];
+    EXPECT_TRUE(contains(rows[i], " " + foreigns[i])) << rows[i];
   }
 }
 

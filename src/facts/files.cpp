@@ -6,20 +6,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <memory>
 
 namespace facts {
 
 bool readpieces(const std::string& path, const std::function<void(std::string_view)>& piece) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  char buffer[65536];
+  // Buffers are taken from the heap, where only the pages that a read fills
+  // are touched; on the stack, the guard probes touch every page of them,
+  // and each page a process touches first costs it a fault.
+  const size_t size = 65536;
+  const std::unique_ptr<char[]> buffer(new char[size]);
   bool ok = true;
   for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    const ssize_t got = read(fd, buffer.get(), size);
     if (got < 0 && errno == EINTR) continue;
     ok = got >= 0;
     if (got <= 0) break;
-    piece(std::string_view(buffer, static_cast<size_t>(got)));
+    piece(std::string_view(buffer.get(), static_cast<size_t>(got)));
   }
   close(fd);
   return ok;

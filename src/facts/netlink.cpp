@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace facts {
@@ -25,15 +26,18 @@ int errorof(const nlmsghdr& message) {
 }  // namespace
 
 Dumped receivedump(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk) {
-  // The kernel fills at most 32 KiB a read during a dump.
-  alignas(nlmsghdr) char buffer[32768];
+  // The kernel fills at most 32 KiB a read during a dump. The buffer is on
+  // the heap for the reason readpieces gives (facts/files.cpp).
+  const size_t size = 32768;
+  const std::unique_ptr<char[]> owned(new char[size]);
+  char* const buffer = owned.get();
   bool ok = true, interrupted = false;
   for (bool done = false; ok && !done;) {
-    const ssize_t got = receive(buffer, sizeof buffer);
+    const ssize_t got = receive(buffer, size);
     if (got < 0 && errno == EINTR) continue;
     // An answer longer than the buffer was cut: what is missing would go
     // unseen, so the dump fails.
-    if (got <= 0 || static_cast<size_t>(got) > sizeof buffer) return Dumped::failed;
+    if (got <= 0 || static_cast<size_t>(got) > size) return Dumped::failed;
     const std::string_view bytes(buffer, static_cast<size_t>(got));
     // The answer's messages go on in runs, each broken by a stranger's.
     size_t run = 0, end = 0;

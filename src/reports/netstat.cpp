@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace reports {
@@ -113,15 +114,36 @@ char* ipv6(const unsigned char* address, char* out) {
   return out;
 }
 
+// The last address written in a column and its text. A table names the same
+// few addresses over and over, and copying the text costs much less than
+// writing it anew.
+struct Written {
+  int family = 0;
+  unsigned char address[16] = {};
+  // "[", the longest IPv6, "]", and room for the octet that ipv4 copies whole.
+  char text[1 + INET6_ADDRSTRLEN + 1 + 3] = {};
+  size_t length = 0;
+};
+
 // "127.0.0.1:8080" or "[::1]:8080".
-char* endpoint(int family, const unsigned char* address, unsigned short port, char* out) {
-  if (family == AF_INET) {
-    out = ipv4(address, out);
-  } else {
-    *out++ = '[';
-    out = ipv6(address, out);
-    *out++ = ']';
+char* endpoint(int family, const unsigned char* address, unsigned short port, Written& last,
+               char* out) {
+  const size_t size = family == AF_INET ? 4 : 16;
+  if (last.length == 0 || family != last.family || std::memcmp(address, last.address, size) != 0) {
+    char* end = last.text;
+    if (family == AF_INET) {
+      end = ipv4(address, end);
+    } else {
+      *end++ = '[';
+      end = ipv6(address, end);
+      *end++ = ']';
+    }
+    last.family = family;
+    std::memcpy(last.address, address, size);
+    last.length = static_cast<size_t>(end - last.text);
   }
+  std::memcpy(out, last.text, last.length);
+  out += last.length;
   *out++ = ':';
   return decimal(port, out);
 }
@@ -151,15 +173,15 @@ char* text(std::string_view words, char* out) {
 const size_t longestendpoint = 1 + (INET6_ADDRSTRLEN - 1) + 2 + 5;
 const size_t longestrow = 9 + longestendpoint + 1 + 32 + longestendpoint + 1 + 55 + 12 + 1;
 
-char* formatrow(const Connection& connection, char* out) {
+char* formatrow(const Connection& connection, Written written[2], char* out) {
   const std::string_view state = statename(connection.state);
   if (state.empty()) return out;
   out = text("  TCP    ", out);
   char* start = out;
-  out = endpoint(connection.family, connection.local, connection.localport, out);
+  out = endpoint(connection.family, connection.local, connection.localport, written[0], out);
   out = pad(start, out, 32);
   start = out;
-  out = endpoint(connection.family, connection.foreign, connection.foreignport, out);
+  out = endpoint(connection.family, connection.foreign, connection.foreignport, written[1], out);
   out = pad(start, out, 55);
   out = text(state, out);
   *out++ = '\n';
@@ -172,11 +194,14 @@ void printnetstat(const std::function<void(const facts::ConnectionSink&)>& sourc
                   std::ostream& out) {
   out << "\nActive Connections\n\n"
       << "  Proto  Local Address          Foreign Address        State\n";
-  // Rows go out in chunks of about 64 KiB.
-  char buffer[65536 + longestrow];
+  // Rows go out in chunks of about 64 KiB, from a buffer on the heap, where
+  // a short table touches only the pages it fills.
+  const std::unique_ptr<char[]> owned(new char[65536 + longestrow]);
+  char* const buffer = owned.get();
   char* end = buffer;
+  Written written[2];
   source([&](const Connection& connection) {
-    end = formatrow(connection, end);
+    end = formatrow(connection, written, end);
     if (end - buffer >= 65536) {
       out.write(buffer, end - buffer);
       end = buffer;
