@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -51,18 +52,25 @@ std::string readall(int fd) {
   return text;
 }
 
-// Runs body with standard output (or error) sent into a pipe; returns what it wrote.
+// Runs body with standard output (or error) sent into a temporary file,
+// which holds all it writes however busy the machine's tables, where a pipe
+// would fill and stop it; returns what it wrote.
 template <typename Body>
 std::string captured(int fd, Body body) {
-  int ends[2];
-  EXPECT_EQ(pipe(ends), 0);
+  FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  if (file == nullptr) return "";
   {
-    Redirect redirect(fd, ends[1]);
+    Redirect redirect(fd, fileno(file));
     body();
   }
-  close(ends[1]);
-  const std::string text = readall(ends[0]);
-  close(ends[0]);
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    text.append(buffer, got);
+  }
+  std::fclose(file);
   return text;
 }
 
