@@ -4,6 +4,7 @@
 //
 //   bench [runs]   (3 by default)
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -314,6 +315,14 @@ std::string ratio(double a, double b) {
 // pauses out preloaded, so that loading it weighs on all alike too.
 std::string floortable(int pairs) {
   const std::vector<std::string> quiet = {"LD_PRELOAD=" NOSLEEP};
+  // Every run on the processor the bench is on now: the processors of a
+  // virtual machine can differ in speed by half, and a pair taken on two of
+  // them compares the processors rather than the programs.
+  cpu_set_t all, one;
+  sched_getaffinity(0, sizeof all, &all);
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
   std::ostringstream table, summary;
   table << "| connections | pair | floor (ms) | qelinfo (ms) | portable (ms) | ss -tan (ms) | "
            "qelinfo / floor | portable / floor | qelinfo / ss | portable / ss |\n"
@@ -361,6 +370,7 @@ std::string floortable(int pairs) {
             << " | " << ratio(fastest[2], fastest[0]) << " | " << ratio(fastest[1], fastest[3])
             << " | " << ratio(fastest[2], fastest[3]) << " |\n";
   }
+  sched_setaffinity(0, sizeof all, &all);
   return summary.str() + "\n" + table.str();
 }
 
@@ -516,7 +526,8 @@ int main(int argc, char** argv) {
          "sock_diag dumps and throws them away (tests/floor.c): no run can cost less. qelinfo is "
          "the program as the Debian package links it, with Debian's shared C++ runtime; "
          "portable is the one of the RPM and the tarball, which `make run` runs, with the C++ "
-         "runtime linked in. Each pair is one run of each, each after a rest of 20 ms, in an order "
+         "runtime linked in. All run on one processor, since a virtual machine's processors can "
+         "differ in speed. Each pair is one run of each, each after a rest of 20 ms, in an order "
          "that turns from pair to pair, since a run leaves kernel work that falls on the next; "
          "the "
          "runs have their pauses left out by a preloaded shim, which the floor and ss are given "
