@@ -25,8 +25,9 @@ const bool sigpipeignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 
 // Text from the machine is shown in the character type of the user's
 // locale, as ls shows names: only LC_CTYPE is taken, so that numbers and
-// dates keep their fixed form.
-const bool localeset = std::setlocale(LC_CTYPE, "") != nullptr;
+// dates keep their fixed form. It is loaded when some text first needs it.
+const bool localeset =
+    (reports::loadcharactertypewith([] { std::setlocale(LC_CTYPE, ""); }), true);
 
 // A terminal that takes escape sequences. TERM=dumb says it shows them as
 // text, so it is written to as to a file.

@@ -37,6 +37,23 @@ class CharacterType {
   std::string saved_;
 };
 
+// The user's character type is loaded at the first byte outside ASCII, once,
+// and before that byte is shown.
+TEST(Visible, LoadsTheCharacterTypeAtTheFirstByteOutsideAscii) {
+  CharacterType c("C");
+  static int loads = 0;
+  loadcharactertypewith([] {
+    ++loads;
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  });
+  EXPECT_EQ(visible(Text("eth0 and \x1b[2J")), "eth0 and \\x1b[2J");
+  EXPECT_EQ(loads, 0);
+  EXPECT_EQ(visible(Text("caf\xc3\xa9")), "caf\xc3\xa9");
+  EXPECT_EQ(visible(Text("\xc3\xa9t\xc3\xa9")), "\xc3\xa9t\xc3\xa9");
+  EXPECT_EQ(loads, 1);
+  loadcharactertypewith(nullptr);
+}
+
 TEST(Visible, ShowsPrintableCharactersAndEscapesEveryOtherByte) {
   CharacterType utf8("C.UTF-8");
   const struct {

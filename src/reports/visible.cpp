@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#include <utility>
 
 #include "facts/files.h"
 
 namespace reports {
 
 namespace {
+
+void (*loadcharactertype)() = nullptr;
 
 void hex(unsigned char byte, std::string* out) {
   static const char digits[] = "0123456789abcdef";
@@ -42,12 +45,19 @@ size_t showablelength(const char* bytes, size_t size, bool multibyte) {
 
 }  // namespace
 
+void loadcharactertypewith(void (*load)()) { loadcharactertype = load; }
+
 std::string visible(const facts::Text& text) {
   const std::string& bytes = text.bytes();
-  const bool multibyte = MB_CUR_MAX > 1;
+  bool multibyte = false, typeknown = false;
   std::string shown;
   shown.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size();) {
+    if (!typeknown && static_cast<unsigned char>(bytes[i]) >= 0x80) {
+      if (loadcharactertype != nullptr) std::exchange(loadcharactertype, nullptr)();
+      multibyte = MB_CUR_MAX > 1;
+      typeknown = true;
+    }
     const size_t length = showablelength(bytes.data() + i, bytes.size() - i, multibyte);
     if (length == 0) {
       hex(static_cast<unsigned char>(bytes[i]), &shown);

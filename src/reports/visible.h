@@ -18,6 +18,13 @@ namespace reports {
 // doubt.
 std::string visible(const facts::Text& text);
 
+// How visible() takes up the user's character type: it calls load once,
+// when it first meets a byte outside ASCII. Only such bytes depend on the
+// character type, and loading it is among the dearest steps of start-up,
+// which most runs, all in ASCII, can skip. Without a load, visible() uses
+// the character type in force.
+void loadcharactertypewith(void (*load)());
+
 // The other way: the text that visible() showed so; nothing when an escape
 // is malformed.
 std::optional<std::string> readback(std::string_view shown);
