@@ -309,8 +309,8 @@ std::string ratio(double a, double b) {
 
 // The whole run, pauses aside, beside the floor (tests/floor.c: a bare
 // process that takes the same two sock_diag dumps and throws them away) and
-// ss, idle and at 10,000 connections. Each pair is one run of each, back to
-// back, so that what the machine does meanwhile weighs on both alike; the
+// ss, idle and at 10,000 connections. Each pair is one run of each, close
+// together, so that what the machine does meanwhile weighs on all alike; the
 // ratios are taken pair by pair. All four run with the shim that leaves the
 // pauses out preloaded, so that loading it weighs on all alike too.
 std::string floortable(int pairs) {
@@ -339,6 +339,9 @@ std::string floortable(int pairs) {
     std::vector<double> ratios[4], fastest(4, 1e9);
     const std::vector<std::string> commands[4] = {
         {FLOOR}, {QELINFO_NATIVE}, {QELINFO_PORTABLE}, {"ss", "-tan"}};
+    // The ratios, as commands over commands: qelinfo and portable over the
+    // floor, then over ss.
+    const int over[4][2] = {{1, 0}, {2, 0}, {1, 3}, {2, 3}};
     for (int i = 0; i < pairs; ++i) {
       // A run leaves the kernel work to finish after it exits, such as
       // freeing its sockets' buffers, which falls on whatever runs next. So
@@ -351,24 +354,22 @@ std::string floortable(int pairs) {
         seconds[which] = runto(commands[which], "/dev/null", quiet).seconds;
         fastest[which] = std::min(fastest[which], seconds[which]);
       }
-      const double floor = seconds[0], run = seconds[1], portable = seconds[2], ss = seconds[3];
-      ratios[0].push_back(run / floor);
-      ratios[1].push_back(portable / floor);
-      ratios[2].push_back(run / ss);
-      ratios[3].push_back(portable / ss);
       std::ostringstream row;
-      row << "| " << count << " | " << i + 1 << " | " << ms(floor) << " | " << ms(run) << " | "
-          << ms(portable) << " | " << ms(ss) << " | " << ratio(run, floor) << " | "
-          << ratio(portable, floor) << " | " << ratio(run, ss) << " | " << ratio(portable, ss)
-          << " |\n";
+      row << "| " << count << " | " << i + 1;
+      for (const double each : seconds) row << " | " << ms(each);
+      for (int r = 0; r < 4; ++r) {
+        ratios[r].push_back(seconds[over[r][0]] / seconds[over[r][1]]);
+        row << " | " << ratio(seconds[over[r][0]], seconds[over[r][1]]);
+      }
+      row << " |\n";
       std::cout << row.str() << std::flush;
       table << row.str();
     }
     summary << "| " << count << " | the pairs, median";
     for (const auto& each : ratios) summary << " | " << ratio(median(each), 1);
-    summary << " |\n| " << count << " | the fastest runs | " << ratio(fastest[1], fastest[0])
-            << " | " << ratio(fastest[2], fastest[0]) << " | " << ratio(fastest[1], fastest[3])
-            << " | " << ratio(fastest[2], fastest[3]) << " |\n";
+    summary << " |\n| " << count << " | the fastest runs";
+    for (const auto& each : over) summary << " | " << ratio(fastest[each[0]], fastest[each[1]]);
+    summary << " |\n";
   }
   sched_setaffinity(0, sizeof all, &all);
   return summary.str() + "\n" + table.str();
@@ -529,8 +530,8 @@ int main(int argc, char** argv) {
          "runtime linked in. All run on one processor, since a virtual machine's processors can "
          "differ in speed. Each pair is one run of each, each after a rest of 20 ms, in an order "
          "that turns from pair to pair, since a run leaves kernel work that falls on the next; "
-         "the "
-         "runs have their pauses left out by a preloaded shim, which the floor and ss are given "
+         "the runs have their pauses left out by a preloaded shim, which the floor and ss are "
+         "given "
          "too so that loading it weighs on all alike, and write to /dev/null; the ratios are "
          "taken pair by pair, and the first table gives their medians, and beside them the "
          "ratios of each program's fastest run, since what else the machine does only ever adds "
