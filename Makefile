@@ -10,8 +10,9 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 # (multiarch), which qemu-user runs the arm64 programs on and which
 # dpkg-shlibdeps reads the arm64 package's dependencies from.
 ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64
+# mmdebstrap makes the Debian 11 root that the portable program is built in.
 PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) $(ARM64_PACKAGES) dpkg-dev file lintian zip git \
-                    rpm rpmlint
+                    rpm rpmlint mmdebstrap
 TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(PACKAGE_PACKAGES) \
                  wine wine64 icoutils iproute2 tzdata groff-base devscripts
 BENCH_PACKAGES := util-linux procps net-tools
@@ -108,13 +109,18 @@ fuzz:
 package:
 	$(call need,$(BUILD_PACKAGES) $(PACKAGE_PACKAGES))
 	cmake --preset native
-	cmake --build --preset native --target qelinfo qelinfo-portable gzipped
+	cmake --build --preset native --target qelinfo gzipped
 	cmake --preset arm64
-	cmake --build --preset arm64
+	cmake --build --preset arm64 --target qelinfo gzipped
 	cmake --preset windows
 	cmake --build --preset windows
+	packaging/build-portable.sh
+	@for build in build/portable/*/; do \
+	  tests/check_portable.sh $$(sed -n 's/^QELINFO_GLIBC_FLOOR:INTERNAL=//p' $$build/CMakeCache.txt) \
+	    $$build/qelinfo-portable || exit 1; \
+	done
 	rm -rf build/packages
-	packaging/make-packages.sh build/packages build/windows build/native build/arm64
+	packaging/make-packages.sh build/packages build/windows build/portable build/native build/arm64
 	lintian --fail-on error,warning build/packages/*.deb
 	rpmlint -c packaging/rpmlint.toml build/packages/*.rpm
 	@cd build/packages && cat SHA256SUMS && sha256sum --quiet -c SHA256SUMS

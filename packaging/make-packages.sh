@@ -1,20 +1,22 @@
 #!/bin/sh
-# Makes every release file from the Windows build and one Linux build per
-# architecture, the same bytes for the same commit wherever and whenever
-# they are made:
+# Makes every release file from the Windows build, the portable programs'
+# builds and one Linux build per architecture, the same bytes for the same
+# commit wherever and whenever they are made:
 #
-#   packaging/make-packages.sh OUT WINDOWS-BUILD LINUX-BUILD...
+#   packaging/make-packages.sh OUT WINDOWS-BUILD PORTABLE-BUILDS LINUX-BUILD...
 #
-# From each Linux build: a Debian package of the program as Debian links it,
-# and an RPM and a tarball of the portable program. From the Windows build:
-# a zip. Then SHA256SUMS over them all. Every time in them is
-# SOURCE_DATE_EPOCH, or the last commit's time where it is unset; members
-# are sorted and owned by root.
+# From each Linux build: a Debian package of the program as Debian links it.
+# From PORTABLE-BUILDS/ARCH (packaging/build-portable.sh): an RPM and a
+# tarball of the portable program. From the Windows build: a zip. Then
+# SHA256SUMS over them all. Every time in them is SOURCE_DATE_EPOCH, or the
+# last commit's time where it is unset; members are sorted and owned by
+# root.
 set -eu
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
-shift 2
+portable=$(cd "$3" && pwd)
+shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/.." && pwd)
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -106,7 +108,7 @@ for build in "$@"; do
     *) echo "$build: a program of an architecture not packaged" >&2; exit 1 ;;
   esac
   makedeb "$build" "$debarch"
-  stageportable "$build" "$work/portable-$rpmarch"
+  stageportable "$portable/$rpmarch" "$work/portable-$rpmarch"
   makerpm "$work/portable-$rpmarch" "$rpmarch"
   maketarball "$work/portable-$rpmarch" "$rpmarch"
 done

@@ -7,7 +7,8 @@
 #   tests/check_package.sh NATIVE-BUILD
 #
 # The Windows and arm64 builds are the presets' (build/windows, build/arm64),
-# configured and built here where they are not yet.
+# configured and built here where they are not yet; the portable programs
+# are packaging/build-portable.sh's (build/portable).
 set -eu
 native=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,14 +18,15 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-cmake --build "$native" --target qelinfo qelinfo-portable gzipped nosleep > /dev/null
+cmake --build "$native" --target qelinfo qelinfo-portable gzipped nosleep oldkernel > /dev/null
 for preset in windows arm64; do
   (cd "$source" && { [ -f "build/$preset/build.ninja" ] || cmake --preset $preset > /dev/null; } &&
     cmake --build --preset $preset > /dev/null)
 done
+"$source/packaging/build-portable.sh"
 out=$work/out
-"$source/packaging/make-packages.sh" "$out" "$source/build/windows" "$native" \
-  "$source/build/arm64" > /dev/null
+"$source/packaging/make-packages.sh" "$out" "$source/build/windows" "$source/build/portable" \
+  "$native" "$source/build/arm64" > /dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$native/CMakeCache.txt")
 
 # Every file, and the sums of every file.
@@ -74,7 +76,7 @@ for arch in amd64 arm64; do
     2> /dev/null || fail "$arch.deb: hardening-check: $(cat "$work/hardening")"
   build=$native
   [ $arch = arm64 ] && build=$source/build/arm64
-  grep -q '^CMAKE_CXX_FLAGS:.*-D_FORTIFY_SOURCE=2' "$build/CMakeCache.txt" ||
+  grep -q -- '-D_FORTIFY_SOURCE=2' "$build/build.ninja" ||
     fail "$arch.deb: built without _FORTIFY_SOURCE"
   grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" ||
     fail "$arch.deb: not an optimised build, where _FORTIFY_SOURCE does nothing"
@@ -90,7 +92,7 @@ grep -q ' 0 errors' "$work/rpmlint" || fail "rpmlint: $(cat "$work/rpmlint")"
 for arch in x86_64 aarch64; do
   rpm=$out/qelinfo-$version-1.$arch.rpm
   files=$(rpm -qpl "$rpm" 2> /dev/null | xargs)
-  [ "$files" = "/usr/bin/qelinfo /usr/share/doc/qelinfo/README.md /usr/share/licenses/qelinfo/LICENSE /usr/share/man/man1/qelinfo.1.gz" ] ||
+  [ "$files" = "/usr/bin/qelinfo /usr/share/doc/qelinfo /usr/share/doc/qelinfo/README.md /usr/share/licenses/qelinfo /usr/share/licenses/qelinfo/LICENSE /usr/share/man/man1/qelinfo.1.gz" ] ||
     fail "$arch.rpm holds: $files"
   rpm -qp --changelog "$rpm" 2> /dev/null | grep -q "$version-1" || fail "$arch.rpm: no changelog"
   root=$work/rpm-$arch
@@ -103,7 +105,12 @@ for arch in x86_64 aarch64; do
   tar -C "$work" -xzf "$tarball"
   cmp -s "$work/$folder/qelinfo" "$root/usr/bin/qelinfo" ||
     fail "the $arch tarball and RPM hold different programs"
-  "$here/check_portable.sh" "$root/usr/bin/qelinfo" || fail "$arch: not portable"
+  build=$source/build/portable/$arch
+  "$here/check_portable.sh" "$(sed -n 's/^QELINFO_GLIBC_FLOOR:INTERNAL=//p' "$build/CMakeCache.txt")" \
+    "$root/usr/bin/qelinfo" || fail "$arch: not portable"
+  grep -q -- '-D_FORTIFY_SOURCE=2' "$build/build.ninja" || fail "$arch.rpm: built without _FORTIFY_SOURCE"
+  hardening-check --nocfprotection --nofortify "$root/usr/bin/qelinfo" > "$work/hardening" \
+    2> /dev/null || fail "$arch.rpm: hardening-check: $(cat "$work/hardening")"
 done
 nosleep="LD_PRELOAD=$native/tests/libnosleep.so"
 # The arm64 programs take their 14 seconds, side by side: the sleep shim
@@ -117,6 +124,22 @@ runs x86_64.rpm env "$nosleep" "$work/rpm-x86_64/usr/bin/qelinfo"
 runs x86_64.tar.gz env "$nosleep" "$work/qelinfo-$version-linux-x86_64/qelinfo"
 wait $arm64deb || failed=1
 wait $aarch64rpm || failed=1
+
+# Removing an RPM leaves nothing of it, outside rpm's own database: no
+# file, and none of its folders.
+database=$(rpm -E %_dbpath)
+for arch in x86_64 aarch64; do
+  root=$work/rpm-$arch
+  rpm --root "$root" --nodeps -e qelinfo 2> "$work/rpm" || fail "$arch.rpm: rpm -e: $(cat "$work/rpm")"
+  left=$(find "$root" -path "$root$database" -prune -o \( -type f -o -name '*qelinfo*' \) -print | xargs)
+  [ -z "$left" ] || fail "$arch.rpm: rpm -e leaves $left"
+done
+
+# The tarballs' programs in the Debian roots, as the NSS-only users and
+# under the old-kernel launcher.
+"$here/check_roots.sh" "$work/qelinfo-$version-linux-x86_64/qelinfo" \
+  "$work/qelinfo-$version-linux-aarch64/qelinfo" "$native/tests/oldkernel" \
+  "$native/tests/libnosleep.so" "$source/build/arm64-tests/tests/libnosleep.so" || failed=1
 
 [ "$failed" = 0 ] && echo "packages as expected"
 exit "$failed"

@@ -2,6 +2,7 @@
 # Builds the release twice, from copies of the source in two folders of
 # different names and a little apart in time, and compares them byte for
 # byte: every file that make package leaves, and the Windows executable.
+# Both copies build the portable programs in the same Debian 11 root.
 set -eu
 source=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -23,8 +24,9 @@ for copy in one another-copy; do
       cmake --preset $preset > /dev/null
       cmake --build --preset $preset > /dev/null
     done
+    QELINFO_ROOTS=$source/build/roots packaging/build-portable.sh
     SOURCE_DATE_EPOCH=$epoch packaging/make-packages.sh "$work/$copy/out" build/windows \
-      build/native build/arm64 > /dev/null
+      build/portable build/native build/arm64 > /dev/null
     cp build/windows/qelinfo.exe "$work/$copy/out/"
   ) || { echo "FAIL: the build in $copy"; exit 1; }
   (cd "$work/$copy/out" && sha256sum *)

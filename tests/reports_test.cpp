@@ -86,6 +86,35 @@ TEST(SystemInfo, ReadsATypicalMachine) {
   EXPECT_TRUE(contains(text, "\nAvailable Physical Memory: 4,096 MB\n")) << text;
 }
 
+// uname(2) gives the machine type always, and the host name and the
+// kernel's version where /proc gave none; /proc's own words stand where it
+// gave them. Its fields may be full to the last byte before the terminator.
+TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
+  utsname names{};
+  const std::string full(sizeof names.nodename - 1, 'n');
+  full.copy(names.nodename, full.size());
+  std::string("5.10.0-28-amd64").copy(names.release, 15);
+  std::string("#1 SMP Debian 5.10.209-2").copy(names.version, 24);
+  std::string("x86_64").copy(names.machine, 6);
+
+  SystemInfo bare = readsysteminfo(missing, unset());
+  addkernelnames(bare, names);
+  const std::string text = printed(bare, printsysteminfo);
+  for (const std::string& line : {"Host Name:                 " + full,
+                                 std::string("OS Version:                5.10.0-28-amd64 #1 SMP "
+                                             "Debian 5.10.209-2"),
+                                 std::string("System Type:               x86_64")}) {
+    EXPECT_TRUE(contains(text, "\n" + line + "\n")) << line << "\n" << text;
+  }
+
+  SystemInfo withproc = readsysteminfo(typical, unset());
+  addkernelnames(withproc, names);
+  EXPECT_EQ(withproc.hostname.bytes(), "fixture-host");
+  EXPECT_EQ(withproc.osversion.bytes(),
+            "6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 (2023-09-29)");
+  EXPECT_EQ(withproc.machine.bytes(), "x86_64");
+}
+
 // A processor entry without a model still counts.
 TEST(SystemInfo, ProcessorsWithoutAModelCount) {
   const SystemInfo info = readsysteminfo(malformed, unset());
@@ -140,7 +169,7 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
        {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
         "System Boot Time:          unavailable", "System Model:              unavailable",
         "Original Install Date:     unavailable", "Page File Location(s):     unavailable",
-        "Domain:                    WORKGROUP", "Network Card(s):           0 NIC(s) Installed."}},
+        "Domain:                    WORKGROUP", "Network Card(s):           unavailable"}},
   };
   for (const auto& c : cases) {
     const std::string text = printed(readsysteminfo(c.root, unset()), printsysteminfo);
@@ -150,6 +179,9 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
   }
 }
 
+// Only sysfs tells which links are cards: a link that it shows without a
+// device is none, and without sysfs (a container may have none mounted)
+// the count is unknown, not 0.
 TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
   const std::vector<Link> links = {{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""},
                                    {2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""},
@@ -157,6 +189,20 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
   const std::vector<Address> addresses = {{2, AF_INET6, "fe80::5", 64, 0},
                                           {2, AF_INET, "192.168.1.5", 24, 0},
                                           {3, AF_INET, "10.0.0.9", 24, 0}};
+  const struct {
+    std::string root;
+    std::vector<Link> links;
+    std::string line;
+  } counts[] = {{typical, {links[0]}, "Network Card(s):           0 NIC(s) Installed."},
+                {missing, links, "Network Card(s):           unavailable"},
+                {malformed, links, "Network Card(s):           unavailable"}};
+  for (const auto& c : counts) {
+    SystemInfo info;
+    info.cards = assemblecards(c.links, addresses, c.root);
+    const std::string text = printed(info, printsysteminfo);
+    EXPECT_TRUE(contains(text, "\n" + c.line + "\nHyper-V")) << c.root << "\n" << text;
+  }
+
   SystemInfo info;
   info.cards = assemblecards(links, addresses, typical);
   const std::string text = printed(info, printsysteminfo);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "facts/files.h"
 
@@ -29,8 +31,10 @@ Text readbootdevice(const std::string& root) {
 }
 
 std::optional<std::time_t> readinstalldate(const std::string& root) {
+  // Called through syscall(), since glibc has had statx() only since 2.28;
+  // a kernel older than 4.11 answers ENOSYS, and the date is unavailable.
   struct statx info {};
-  if (statx(AT_FDCWD, (root + "/").c_str(), 0, STATX_BTIME, &info) != 0 ||
+  if (syscall(SYS_statx, AT_FDCWD, (root + "/").c_str(), 0, STATX_BTIME, &info) != 0 ||
       (info.stx_mask & STATX_BTIME) == 0 || info.stx_btime.tv_sec == 0) {
     return std::nullopt;
   }

@@ -19,6 +19,11 @@ std::string linktarget(const std::string& path) {
 
 }  // namespace
 
+bool hassysfs(const std::string& root) {
+  struct stat info {};
+  return stat((root + "/sys/class/net").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry) {
   struct stat info {};
   if (stat((root + directory(link) + "/" + entry).c_str(), &info) != 0) return false;

@@ -9,6 +9,10 @@
 
 namespace facts {
 
+// Whether sysfs under root shows network links at all: a container may have
+// none mounted, and then it tells nothing of any link.
+bool hassysfs(const std::string& root);
+
 // Whether the link's directory under root holds the entry, such as "device".
 bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry);
 

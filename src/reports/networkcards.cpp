@@ -6,9 +6,10 @@
 
 namespace reports {
 
-std::vector<NetworkCard> assemblecards(const std::vector<facts::Link>& links,
-                                       const std::vector<facts::Address>& addresses,
-                                       const std::string& root) {
+std::optional<std::vector<NetworkCard>> assemblecards(const std::vector<facts::Link>& links,
+                                                      const std::vector<facts::Address>& addresses,
+                                                      const std::string& root) {
+  if (!facts::hassysfs(root)) return std::nullopt;
   std::vector<NetworkCard> cards;
   for (const facts::Link& link : links) {
     if (!facts::hassysfsentry(link, root, "device")) continue;

@@ -2,6 +2,7 @@
 // runs each one, as the Windows systeminfo tool lists them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@ struct NetworkCard {
   std::vector<std::string> addresses;  // IPv4, then IPv6.
 };
 
-// sysfs under root tells which links have a device.
-std::vector<NetworkCard> assemblecards(const std::vector<facts::Link>& links,
+// sysfs under root tells which links have a device; without it, nothing
+// tells, and there are no cards to count.
+std::optional<std::vector<NetworkCard>> assemblecards(const std::vector<facts::Link>& links,
                                        const std::vector<facts::Address>& addresses,
                                        const std::string& root);
 

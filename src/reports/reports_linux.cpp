@@ -63,7 +63,7 @@ bool run(const std::string& commandline, std::ostream& out) {
   if (commandline == commands::systeminfo) {
     SystemInfo info = readsysteminfo(root, environment());
     utsname names{};
-    if (uname(&names) == 0) info.machine = facts::Text(names.machine);
+    if (uname(&names) == 0) addkernelnames(info, names);
     info.cards = assemblecards(links(), addresses(), root);
     info.hypervisor = facts::hypervisorname(facts::cpuidsignature(), root);
     printsysteminfo(info, out);

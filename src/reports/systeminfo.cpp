@@ -94,6 +94,14 @@ SystemInfo readsysteminfo(const std::string& root, const facts::Environment& env
   return info;
 }
 
+void addkernelnames(SystemInfo& info, const utsname& names) {
+  info.machine = facts::Text(names.machine);
+  if (info.hostname.empty()) info.hostname = facts::Text(names.nodename);
+  if (info.osversion.empty()) {
+    info.osversion = facts::Text(std::string(names.release) + " " + names.version);
+  }
+}
+
 void printsysteminfo(const SystemInfo& info, std::ostream& out) {
   const int width = 27;
   auto field = [&](const std::string& label, const std::string& value) {
@@ -140,10 +148,11 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
   }
   field("Domain", info.domain.empty() ? "WORKGROUP" : visible(info.domain));
 
-  field("Network Card(s)", std::to_string(info.cards.size()) + " NIC(s) Installed.");
+  field("Network Card(s)", info.cards ? std::to_string(info.cards->size()) + " NIC(s) Installed."
+                                       : "unavailable");
   const std::string under(width + 6, ' ');
-  for (size_t i = 0; i < info.cards.size(); ++i) {
-    const NetworkCard& card = info.cards[i];
+  for (size_t i = 0; info.cards && i < info.cards->size(); ++i) {
+    const NetworkCard& card = (*info.cards)[i];
     field("", numbered(i) + visible(card.description));
     out << under << "Connection Name: " << visible(card.connection) << '\n';
     if (!card.connected) {

@@ -1,6 +1,8 @@
 // The machine at a glance, as the Windows systeminfo tool shows it.
 #pragma once
 
+#include <sys/utsname.h>
+
 #include <ctime>
 #include <optional>
 #include <ostream>
@@ -36,7 +38,7 @@ struct SystemInfo {
   facts::Memory memory;
   std::optional<std::vector<facts::Text>> swaps;  // Nothing when unknown.
   facts::Text domain;
-  std::vector<NetworkCard> cards;
+  std::optional<std::vector<NetworkCard>> cards;  // Nothing when unknown.
   facts::Text hypervisor;  // Its name, where the processor or Xen tells it.
 };
 
@@ -44,6 +46,10 @@ struct SystemInfo {
 // machine type, the network cards and the hypervisor's name, which only the
 // live system can.
 SystemInfo readsysteminfo(const std::string& root, const facts::Environment& environment);
+
+// Adds what uname(2) tells: the machine type, and the host name and the
+// kernel's version where /proc gave none, as in a container without it.
+void addkernelnames(SystemInfo& info, const utsname& names);
 
 void printsysteminfo(const SystemInfo& info, std::ostream& out);
 

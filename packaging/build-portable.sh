@@ -1,0 +1,39 @@
+#!/bin/sh
+# Builds the portable program, for x86_64 and aarch64, into
+# build/portable/ARCH. It is built in a Debian 11 root (glibc 2.31, gcc 10),
+# made once and kept in build/roots, so that it runs on every glibc from
+# 2.17 on. Where that root cannot be made, it says so in one line and builds
+# the program on this machine instead, for this machine's glibc (2.34 on).
+#
+#   packaging/build-portable.sh
+#
+# QELINFO_ROOTS names another folder of roots (a second copy of the source
+# can share the first's).
+set -eu
+source=$(cd "$(dirname "$0")/.." && pwd)
+roots=${QELINFO_ROOTS:-$source/build/roots}
+root=$roots/bullseye-build
+
+configure() {  # TREE BUILD [TOOLCHAIN]
+  echo "cmake -S $1 -B $2 -G Ninja -DCMAKE_BUILD_TYPE=Release -DQELINFO_HARDENED=ON" \
+    "-DBUILD_TESTING=OFF ${3:+-DCMAKE_TOOLCHAIN_FILE=$1/cmake/$3} > /dev/null &&" \
+    "cmake --build $2 --target qelinfo-portable gzipped > /dev/null"
+}
+build() {  # TREE
+  echo "$(configure "$1" "$1/build/portable/x86_64") &&" \
+    "$(configure "$1" "$1/build/portable/aarch64" aarch64-linux-gnu.cmake)"
+}
+
+if "$source/packaging/debian-root.sh" bullseye "$root" \
+  g++,cmake,ninja-build,g++-aarch64-linux-gnu; then
+  # The source is seen at /src in the root, through a mount that ends with
+  # the build.
+  mkdir -p "$root/src"
+  unshare --mount --fork sh -eu -c '
+    mount -t proc proc "$1/proc"
+    mount --bind "$2" "$1/src"
+    chroot "$1" sh -eu -c "$3"' sh "$root" "$source" "$(build /src)"
+else
+  echo "The portable program is built on this machine instead, for glibc 2.34 and later." >&2
+  sh -eu -c "$(build "$source")"
+fi

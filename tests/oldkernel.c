@@ -1,0 +1,49 @@
+/* Runs a program as Linux 3.10 would: every system call added since then
+ * fails with ENOSYS, as on a kernel that lacks it. A seccomp filter answers
+ * for the kernel, and the program inherits it.
+ *
+ *   oldkernel PROGRAM [ARGUMENT...]
+ */
+#include <errno.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+/* The first call that Linux 3.10 did not have (sched_setattr, 3.14). */
+#if defined(__x86_64__)
+#define ARCHITECTURE AUDIT_ARCH_X86_64
+#define FIRST_NEW_CALL 314
+#elif defined(__aarch64__)
+#define ARCHITECTURE AUDIT_ARCH_AARCH64
+#define FIRST_NEW_CALL 274
+#else
+#error "No table of system calls for this architecture"
+#endif
+
+int main(int argc, char** argv) {
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCHITECTURE, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, FIRST_NEW_CALL, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+  if (argc < 2) {
+    fprintf(stderr, "usage: oldkernel PROGRAM [ARGUMENT...]\n");
+    return 2;
+  }
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    perror("oldkernel: seccomp");
+    return 2;
+  }
+  execvp(argv[1], argv + 1);
+  perror(argv[1]);
+  return 127;
+}
