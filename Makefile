@@ -96,6 +96,7 @@ test:
 bench:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
 	$(MAKE) windows native wineprefix
+	packaging/build-portable.sh
 	./build/native/tests/bench; status=$$?; wineserver -k 2>/dev/null || true; exit $$status
 
 # Each decoder's fuzzer for FUZZ_SECONDS (default 60), seeded from the

@@ -8,11 +8,13 @@
 #   packaging/build-portable.sh
 #
 # QELINFO_ROOTS names another folder of roots (a second copy of the source
-# can share the first's).
+# can share the first's); QELINFO_SUITE another suite than bullseye (the
+# tests name one that Debian no longer serves).
 set -eu
 source=$(cd "$(dirname "$0")/.." && pwd)
 roots=${QELINFO_ROOTS:-$source/build/roots}
-root=$roots/bullseye-build
+suite=${QELINFO_SUITE:-bullseye}
+root=$roots/$suite-build
 
 configure() {  # TREE BUILD [TOOLCHAIN]
   echo "cmake -S $1 -B $2 -G Ninja -DCMAKE_BUILD_TYPE=Release -DQELINFO_HARDENED=ON" \
@@ -24,8 +26,8 @@ build() {  # TREE
     "$(configure "$1" "$1/build/portable/aarch64" aarch64-linux-gnu.cmake)"
 }
 
-if "$source/packaging/debian-root.sh" bullseye "$root" \
-  g++,cmake,ninja-build,g++-aarch64-linux-gnu; then
+if reason=$("$source/packaging/debian-root.sh" "$suite" "$root" \
+  g++,cmake,ninja-build,g++-aarch64-linux-gnu 2>&1); then
   # The source is seen at /src in the root, through a mount that ends with
   # the build.
   mkdir -p "$root/src"
@@ -34,6 +36,7 @@ if "$source/packaging/debian-root.sh" bullseye "$root" \
     mount --bind "$2" "$1/src"
     chroot "$1" sh -eu -c "$3"' sh "$root" "$source" "$(build /src)"
 else
-  echo "The portable program is built on this machine instead, for glibc 2.34 and later." >&2
+  echo "${reason:-No Debian $suite root}: the portable program is built on this machine" \
+    "instead, for glibc 2.34 and later" >&2
   sh -eu -c "$(build "$source")"
 fi

@@ -8,14 +8,14 @@
 # PACKAGES and ARCHITECTURES are comma-separated (the first architecture is
 # the root's own; the others are added beside it, as multiarch); OPTIONs go
 # to mmdebstrap as they are. Where the suite cannot be fetched, says so in
-# one line and exits with status 2.
+# one line, with no full stop, and exits with status 2.
 set -eu
 suite=$1 root=$2 packages=$3 architectures=${4:-}
 shift 3
 [ $# = 0 ] || shift
 [ -d "$root" ] && exit 0
 if [ "$(id -u)" != 0 ]; then
-  echo "A Debian $suite root is made as root only; run this as root to make $root." >&2
+  echo "A Debian $suite root is made as root only" >&2
   exit 2
 fi
 # One maker at a time; one that waited finds the root made.
@@ -32,7 +32,7 @@ archive() {
 mirror=$(archive)
 [ -n "$mirror" ] || { apt-get update > /dev/null 2>&1 || true; mirror=$(archive); }
 if [ -z "$mirror" ]; then
-  echo "No Debian archive among this machine's apt sources to fetch $suite from." >&2
+  echo "No Debian archive among this machine's apt sources to fetch $suite from" >&2
   exit 2
 fi
 log=$root.log
@@ -41,7 +41,7 @@ log=$root.log
 if ! /usr/lib/apt/apt-helper download-file "${mirror}dists/$suite/InRelease" "$root.release" \
   > "$log" 2>&1; then
   rm -f "$root.release"
-  echo "Debian $suite is no longer at $mirror." >&2
+  echo "Debian $suite is no longer at $mirror" >&2
   exit 2
 fi
 rm -f "$root.release"
@@ -50,7 +50,7 @@ rm -rf --one-file-system "$root.new"
 if ! mmdebstrap --variant=minbase --include="$packages" ${architectures:+--architectures="$architectures"} \
   "$@" "$suite" "$root.new" "$mirror" > "$log" 2>&1; then
   rm -rf --one-file-system "$root.new"
-  echo "Debian $suite could not be fetched from $mirror (see $log)." >&2
+  echo "Debian $suite could not be fetched from $mirror (see $log)" >&2
   exit 2
 fi
 mv "$root.new" "$root"

@@ -323,12 +323,38 @@ std::string floortable(int pairs) {
   CPU_ZERO(&one);
   CPU_SET(sched_getcpu(), &one);
   sched_setaffinity(0, sizeof one, &one);
+  struct Program {
+    std::string name;
+    std::vector<std::string> command;
+  };
+  std::vector<Program> programs = {{"floor", {FLOOR}},
+                                   {"qelinfo", {QELINFO_NATIVE}},
+                                   {"portable", {QELINFO_PORTABLE}}};
+  // The release's portable program, where packaging/build-portable.sh has
+  // built it.
+  if (access(QELINFO_RELEASE, X_OK) == 0) programs.push_back({"release", {QELINFO_RELEASE}});
+  programs.push_back({"ss -tan", {"ss", "-tan"}});
+  const size_t floor = 0, ss = programs.size() - 1;
+  // The ratios: each of our programs over the floor, then over ss.
+  std::vector<std::pair<size_t, size_t>> over;
+  for (const size_t below : {floor, ss}) {
+    for (size_t ours = 1; ours < ss; ++ours) over.push_back({ours, below});
+  }
   std::ostringstream table, summary;
-  table << "| connections | pair | floor (ms) | qelinfo (ms) | portable (ms) | ss -tan (ms) | "
-           "qelinfo / floor | portable / floor | qelinfo / ss | portable / ss |\n"
-           "|---|---|---|---|---|---|---|---|---|---|\n";
-  summary << "| connections | of | qelinfo / floor | portable / floor | qelinfo / ss | "
-             "portable / ss |\n|---|---|---|---|---|---|\n";
+  table << "| connections | pair";
+  for (const Program& program : programs) table << " | " << program.name << " (ms)";
+  summary << "| connections | of";
+  for (const auto& [a, b] : over) {
+    table << " | " << programs[a].name << " / " << programs[b].name;
+    summary << " | " << programs[a].name << " / " << programs[b].name;
+  }
+  const auto rule = [](size_t columns) {
+    std::string text = " |\n|";
+    for (size_t i = 0; i < columns; ++i) text += "---|";
+    return text + "\n";
+  };
+  table << rule(2 + programs.size() + over.size());
+  summary << rule(2 + over.size());
   for (const int count : {0, 10000}) {
     std::cerr << "against the floor at " << count << "..." << std::endl;
     Holder v4(false, count / 2), v6(true, count - count / 2);
@@ -336,30 +362,26 @@ std::string floortable(int pairs) {
       summary << "| " << count << " | could not be held open here |||||\n";
       continue;
     }
-    std::vector<double> ratios[4], fastest(4, 1e9);
-    const std::vector<std::string> commands[4] = {
-        {FLOOR}, {QELINFO_NATIVE}, {QELINFO_PORTABLE}, {"ss", "-tan"}};
-    // The ratios, as commands over commands: qelinfo and portable over the
-    // floor, then over ss.
-    const int over[4][2] = {{1, 0}, {2, 0}, {1, 3}, {2, 3}};
+    std::vector<std::vector<double>> ratios(over.size());
+    std::vector<double> fastest(programs.size(), 1e9);
     for (int i = 0; i < pairs; ++i) {
       // A run leaves the kernel work to finish after it exits, such as
       // freeing its sockets' buffers, which falls on whatever runs next. So
       // the first to run changes from pair to pair, and each run starts after
       // a short rest.
-      double seconds[4];
-      for (int k = 0; k < 4; ++k) {
-        const int which = (i + k) % 4;
+      std::vector<double> seconds(programs.size());
+      for (size_t k = 0; k < programs.size(); ++k) {
+        const size_t which = (i + k) % programs.size();
         usleep(20000);
-        seconds[which] = runto(commands[which], "/dev/null", quiet).seconds;
+        seconds[which] = runto(programs[which].command, "/dev/null", quiet).seconds;
         fastest[which] = std::min(fastest[which], seconds[which]);
       }
       std::ostringstream row;
       row << "| " << count << " | " << i + 1;
       for (const double each : seconds) row << " | " << ms(each);
-      for (int r = 0; r < 4; ++r) {
-        ratios[r].push_back(seconds[over[r][0]] / seconds[over[r][1]]);
-        row << " | " << ratio(seconds[over[r][0]], seconds[over[r][1]]);
+      for (size_t r = 0; r < over.size(); ++r) {
+        ratios[r].push_back(seconds[over[r].first] / seconds[over[r].second]);
+        row << " | " << ratio(seconds[over[r].first], seconds[over[r].second]);
       }
       row << " |\n";
       std::cout << row.str() << std::flush;
@@ -368,7 +390,7 @@ std::string floortable(int pairs) {
     summary << "| " << count << " | the pairs, median";
     for (const auto& each : ratios) summary << " | " << ratio(median(each), 1);
     summary << " |\n| " << count << " | the fastest runs";
-    for (const auto& each : over) summary << " | " << ratio(fastest[each[0]], fastest[each[1]]);
+    for (const auto& [a, b] : over) summary << " | " << ratio(fastest[a], fastest[b]);
     summary << " |\n";
   }
   sched_setaffinity(0, sizeof all, &all);
@@ -526,8 +548,10 @@ int main(int argc, char** argv) {
       << "\n## Against the floor\n\nThe floor is a bare process in C that takes the same two "
          "sock_diag dumps and throws them away (tests/floor.c): no run can cost less. qelinfo is "
          "the program as the Debian package links it, with Debian's shared C++ runtime; "
-         "portable is the one of the RPM and the tarball, which `make run` runs, with the C++ "
-         "runtime linked in. All run on one processor, since a virtual machine's processors can "
+         "portable is the same program with the C++ runtime linked in, built here, which `make "
+         "run` runs; release is the portable program of the RPM and the tarball, built in a "
+         "Debian 11 root with its gcc 10 and glibc 2.31 (packaging/build-portable.sh), and "
+         "run here on this machine's glibc. All run on one processor, since a virtual machine's processors can "
          "differ in speed. Each pair is one run of each, each after a rest of 20 ms, in an order "
          "that turns from pair to pair, since a run leaves kernel work that falls on the next; "
          "the runs have their pauses left out by a preloaded shim, which the floor and ss are "

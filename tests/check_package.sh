@@ -141,5 +141,22 @@ done
   "$work/qelinfo-$version-linux-aarch64/qelinfo" "$native/tests/oldkernel" \
   "$native/tests/libnosleep.so" "$source/build/arm64-tests/tests/libnosleep.so" || failed=1
 
+# Where Debian no longer serves the old root's suite, the portable program
+# is built here instead, which one line says, and the floor check follows.
+fallback=$work/fallback
+mkdir -p "$fallback"
+tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$fallback" -xf -
+QELINFO_SUITE=jessie QELINFO_ROOTS=$work/roots "$fallback/packaging/build-portable.sh" \
+  > /dev/null 2> "$work/said" || fail "no old root: the build: $(cat "$work/said")"
+[ "$(wc -l < "$work/said")" = 1 ] &&
+  grep -q '^Debian jessie is no longer at .*: the portable program is built on this machine instead' \
+    "$work/said" || fail "no old root: said $(cat "$work/said")"
+for arch in x86_64 aarch64; do
+  build=$fallback/build/portable/$arch
+  grep -qx 'QELINFO_GLIBC_FLOOR:INTERNAL=2.34' "$build/CMakeCache.txt" ||
+    fail "no old root: $arch's floor is not this machine's"
+  "$here/check_portable.sh" 2.34 "$build/qelinfo-portable" > /dev/null || fail "no old root: $arch"
+done
+
 [ "$failed" = 0 ] && echo "packages as expected"
 exit "$failed"
