@@ -13,8 +13,9 @@ ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 l
 # mmdebstrap makes the Debian 11 root that the portable program is built in.
 PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) $(ARM64_PACKAGES) dpkg-dev file lintian zip git \
                     rpm rpmlint mmdebstrap
+# qemu-user-static runs the aarch64 program inside a Debian root.
 TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(PACKAGE_PACKAGES) \
-                 wine wine64 icoutils iproute2 tzdata groff-base devscripts
+                 wine wine64 icoutils iproute2 tzdata groff-base devscripts qemu-user-static
 BENCH_PACKAGES := util-linux procps net-tools
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
