@@ -45,6 +45,31 @@ TEST(Files, ReadTextTakesEveryPieceUpToTheEnd) {
                        std::string(1000, 'd') + std::string(1000, 'e'));
 }
 
+// Paths as the kernel writes them into /proc/swaps and mountinfo, and back:
+// each written out by hand, beside the round trip that the fuzz target
+// checks, so that one mistake made both ways cannot pass.
+TEST(Files, KernelEscapesInPathsBothWays) {
+  const struct {
+    std::string plain, written;
+  } both[] = {
+      {"/swap file", "/swap\\040file"},
+      {"a\tb\nc", "a\\011b\\012c"},
+      {"C:\\x", "C:\\134x"},
+      {"end ", "end\\040"},
+      {" 0", "\\0400"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"", ""},
+  };
+  for (const auto& c : both) {
+    EXPECT_EQ(escaped(c.plain), c.written) << c.plain;
+    EXPECT_EQ(unescaped(c.written), c.plain) << c.written;
+  }
+  // What is no escape of three octal digits stays as it is.
+  for (const std::string kept : {"cut\\04", "cut\\0", "\\", "\\089", "\\0a1", "\\+12"}) {
+    EXPECT_EQ(unescaped(kept), kept) << kept;
+  }
+}
+
 TEST(Resolver, ReadsWhatTheCLibraryReads) {
   const struct {
     const char* text;

@@ -111,8 +111,9 @@ void write(const fs::path& path, const std::string& text) {
 
 // A machine whose every text holds the word, as a hostile container,
 // hypervisor, DHCP server or USB device could set it; its reports, read
-// with TZ naming a zone file of that name.
-std::string reportsofamachine(const std::string& word) {
+// with TZ naming a zone file of that name. The kernel's tables hold the word
+// as it writes paths, with octal escapes.
+std::string reportsofamachine(const std::string& word, const std::string& inkernel) {
   const fs::path root = fs::temp_directory_path() / "qelinfo-hostile";
   fs::remove_all(root);
   for (const char* name : {"hostname", "osrelease", "version"}) {
@@ -125,9 +126,9 @@ std::string reportsofamachine(const std::string& word) {
   }
   write(root / "proc/cpuinfo", "processor\t: 0\nmodel name\t: " + word + "\n");
   write(root / "proc/self/mountinfo",
-        "22 1 259:2 / / rw - ext4 /dev/" + facts::escaped(word) + " rw\n");
+        "22 1 259:2 / / rw - ext4 /dev/" + inkernel + " rw\n");
   write(root / "proc/swaps",
-        "Filename Type Size Used Priority\n/swap/" + facts::escaped(word) + " file 1024 0 -2\n");
+        "Filename Type Size Used Priority\n/swap/" + inkernel + " file 1024 0 -2\n");
   write(root / "etc/default/locale", "LANG=" + word + "\n");
   write(root / "etc/default/keyboard", "XKBLAYOUT=" + word + "\n");
   write(root / "etc/resolv.conf", "search " + word + "\nnameserver fe80::1%" + word + "\n");
@@ -163,31 +164,38 @@ size_t count(const std::string& text, const std::string& part) {
 // is, and nothing of it steers the terminal or starts a line of its own.
 TEST(Visible, NoFieldOfTheReportsGetsPast) {
   CharacterType utf8("C.UTF-8");
-  const std::string plain = reportsofamachine("plainword");
+  const std::string plain = reportsofamachine("plainword", "plainword");
   ASSERT_GE(count(plain, "plainword"), 20u) << plain;
   // getmac names a connected adapter.
   ASSERT_TRUE(contains(plain, "02-00-00-00-00-01   plainword\n")) << plain;
-  // Each word, and what it shows as, written out.
+  // Each word, as the kernel's tables write it, and what it shows as, all
+  // written out.
   const struct {
-    std::string word, shown;
+    std::string word, inkernel, shown;
   } words[] = {
-      {"\x1b[2J", "\\x1b[2J"},
-      {"\x1b]52;c;aGk=\x07", "\\x1b]52;c;aGk=\\x07"},
+      {"\x1b[2J", "\x1b[2J", "\\x1b[2J"},
+      {"\x1b]52;c;aGk=\x07", "\x1b]52;c;aGk=\x07", "\\x1b]52;c;aGk=\\x07"},
       {"\x9b"
+       "1;1H",
+       "\x9b"
        "1;1H",
        "\\x9b1;1H"},
       {"\xc2\x9b"
        "2J",
+       "\xc2\x9b"
+       "2J",
        "\\xc2\\x9b2J"},
       {"\xe2\x80\xae"
        "lanigiro",
+       "\xe2\x80\xae"
+       "lanigiro",
        "\\xe2\\x80\\xaelanigiro"},
-      {"\xff\xfe", "\\xff\\xfe"},
-      {"x\nDomain:forged", "x\\x0aDomain:forged"},
-      {"back\\slash", "back\\x5cslash"},
+      {"\xff\xfe", "\xff\xfe", "\\xff\\xfe"},
+      {"x\nDomain:forged", "x\\012Domain:forged", "x\\x0aDomain:forged"},
+      {"back\\slash", "back\\134slash", "back\\x5cslash"},
   };
-  for (const auto& [word, shown] : words) {
-    const std::string text = reportsofamachine(word);
+  for (const auto& [word, inkernel, shown] : words) {
+    const std::string text = reportsofamachine(word, inkernel);
     for (const char c : text) {
       const auto byte = static_cast<unsigned char>(c);
       ASSERT_TRUE(c == '\n' || (byte >= 0x20 && byte < 0x7f))

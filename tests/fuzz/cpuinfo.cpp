@@ -5,9 +5,28 @@
 #include <cstdint>
 #include <string_view>
 
+#include "property.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const facts::Processors processors =
-      facts::decodecpuinfo(std::string_view(reinterpret_cast<const char*>(data), size));
-  facts::hasflag(processors, "vmx");
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const facts::Processors processors = facts::decodecpuinfo(text);
+  // One processor at most a line; each model once, and a line's bytes; the
+  // flags a line's, between blanks.
+  require(processors.count >= 0 && static_cast<size_t>(processors.count) <= lines(text));
+  for (size_t i = 0; i < processors.models.size(); ++i) {
+    const std::string& model = processors.models[i].bytes();
+    require(!model.empty() && within(text, model) && model.find('\n') == std::string::npos);
+    for (size_t j = 0; j < i; ++j) require(processors.models[j] != processors.models[i]);
+  }
+  // What it found, written back as the kernel writes the file, reads back
+  // the same.
+  std::string written;
+  for (int i = 0; i < processors.count; ++i) written += "processor\t: " + std::to_string(i) + "\n";
+  for (const facts::Text& model : processors.models) written += "model name\t: " + model.bytes() + "\n";
+  const facts::Processors again = facts::decodecpuinfo(written + "flags\t:" + processors.flags + "\n");
+  require(again.count == processors.count && again.models == processors.models);
+  const std::string& flags = processors.flags;
+  require(flags.empty() || (flags.size() >= 2 && flags.front() == ' ' && flags.back() == ' ' &&
+                            within(text, std::string_view(flags).substr(1, flags.size() - 2))));
   return 0;
 }

@@ -1,10 +1,13 @@
 // The DMI files, given as one input split at NUL bytes.
 #include "facts/firmware.h"
+#include "facts/files.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -15,6 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     *file = std::string(bytes.substr(0, end));
     bytes.remove_prefix(std::min(end + 1, bytes.size()));
   }
-  facts::decodefirmware(files);
+  // Each field from its own file, trimmed; the BIOS's line holds its
+  // version and ends with its date.
+  const facts::Firmware firmware = facts::decodefirmware(files);
+  require(within(files.sys_vendor, firmware.manufacturer.bytes()));
+  require(within(files.product_name, firmware.model.bytes()));
+  require(within(firmware.bios.bytes(), facts::trim(files.bios_version)));
+  const std::string_view date = facts::trim(files.bios_date);
+  const std::string& bios = firmware.bios.bytes();
+  require(bios.size() >= date.size() && bios.compare(bios.size() - date.size(), date.size(), date) == 0);
   return 0;
 }

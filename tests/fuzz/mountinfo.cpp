@@ -3,9 +3,22 @@
 #include <cstdint>
 #include <string_view>
 
+#include "facts/files.h"
 #include "facts/mounts.h"
+#include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  facts::decodebootdevice(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const facts::Text device = facts::decodebootdevice(text);
+  // A device only from a line that mounts something on "/", and no longer
+  // than the input.
+  require(device.empty() || (within(text, " / ") && device.bytes().size() <= size));
+  require(facts::unescaped(facts::escaped(device.bytes())) == device.bytes());
+  // The device, written back as the kernel writes a line, reads back the
+  // same.
+  if (!device.empty()) {
+    const std::string written = "1 0 0:1 / / rw - ext4 " + facts::escaped(device.bytes()) + " rw\n";
+    require(facts::decodebootdevice(written) == device);
+  }
   return 0;
 }

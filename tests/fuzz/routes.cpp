@@ -1,13 +1,26 @@
 // The rtnetlink decoder of a dump of routes.
+#include <linux/rtnetlink.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "facts/rtnetlink.h"
+#include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view dump(reinterpret_cast<const char*>(data), size);
   std::vector<facts::Gateway> found;
-  facts::decodegateways(std::string_view(reinterpret_cast<const char*>(data), size), &found);
+  facts::decodegateways(dump, &found);
+  // Each router an address of either family, each from an attribute of its
+  // own, and none twice on the same link.
+  require(found.size() <= size / NLA_HDRLEN);
+  for (size_t i = 0; i < found.size(); ++i) {
+    require(isaddress(AF_INET, found[i].address) || isaddress(AF_INET6, found[i].address));
+    for (size_t j = 0; j < i; ++j) {
+      require(found[j].index != found[i].index || found[j].address != found[i].address);
+    }
+  }
   return 0;
 }

@@ -5,9 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "property.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A variable of the environment ends at its first NUL.
   const std::string tz(reinterpret_cast<const char*>(data), size);
-  facts::timezonename(FIXTURES "/zones/link", tz.c_str(), nullptr);
+  const facts::Text name = facts::timezonename(FIXTURES "/zones/copy", tz.c_str(), nullptr);
+  // A name is UTC's, or part of what TZ says: never one made up, and never
+  // a way out of the zone database.
+  require(name.empty() || name.bytes() == "UTC" || within(tz.c_str(), name.bytes()));
+  require(name.empty() || tz.c_str()[0] == '/' || !within(name.bytes(), ".."));
   return 0;
 }
