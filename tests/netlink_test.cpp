@@ -9,6 +9,7 @@
 #include <linux/sock_diag.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -160,6 +161,54 @@ TEST(Netlink, AnAnswerLongerThanTheBufferFailsTheDump) {
   }
 }
 
+// A dump that fails part way, by a failed read, an error message or a DONE
+// that carries an error: the answers that came before are handed over,
+// once, and the dump fails. (Its readers then give nothing of it: see
+// AnInterruptedDumpIsTakenAgain.)
+TEST(Netlink, ADumpThatFailsPartWay) {
+  const std::string links = recorded("links");
+  const unsigned sequence = sequenceof(links), port = portof(links);
+  // The first two links' messages make the first answer.
+  std::vector<size_t> ends;
+  eachmessage(links, [&](const nlmsghdr& message) {
+    ends.push_back(static_cast<size_t>(reinterpret_cast<const char*>(&message) - links.data()) +
+                   NLMSG_ALIGN(message.nlmsg_len));
+  });
+  ASSERT_GE(ends.size(), 3u);
+  const std::string first = links.substr(0, ends[1]);
+  const auto ending = [&](unsigned short type) {
+    struct {
+      nlmsghdr header;
+      int error;
+    } message{};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = type;
+    message.header.nlmsg_seq = sequence;
+    message.header.nlmsg_pid = port;
+    message.error = -EIO;
+    return std::string(reinterpret_cast<const char*>(&message), sizeof message);
+  };
+  // The second answer: none, as the read fails; an error; a failed DONE.
+  for (const std::string& second : {std::string(), ending(NLMSG_ERROR), ending(NLMSG_DONE)}) {
+    int reads = 0;
+    std::vector<Link> got;
+    const Dumped how = receivedump(
+        [&](void* buffer, size_t room) -> ssize_t {
+          const std::string& answer = reads++ == 0 ? first : second;
+          if (answer.empty()) {
+            errno = EIO;
+            return -1;
+          }
+          std::memcpy(buffer, answer.data(), std::min(room, answer.size()));
+          return static_cast<ssize_t>(answer.size());
+        },
+        sequence, port, [&](std::string_view chunk) { decodelinks(chunk, &got); });
+    EXPECT_EQ(how, Dumped::failed) << second.size();
+    EXPECT_EQ(reads, 2) << second.size();
+    ASSERT_EQ(got.size(), 2u) << second.size();
+  }
+}
+
 // The recorded dump's messages, each changed as the function says.
 std::string rewritten(std::string dump, const std::function<void(nlmsghdr*)>& change) {
   for (size_t at = 0; at + sizeof(nlmsghdr) <= dump.size();) {
@@ -296,20 +345,30 @@ TEST(SockDiag, ListeningSocketsAreLeftOut) {
 }
 
 // Where sock_diag is refused, the /proc tables list the connections; where
-// it answers, they are not read as well.
+// it answers, they are not read as well. Where it fails after it has given
+// some, those stay, and the tables are not read: their rows would list
+// those again.
 TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
   const std::string dump = recorded("tcp");
-  for (const bool refused : {true, false}) {
+  enum How { refused, answered, failedpartway };
+  // The typical tree's tables hold three connections and a listener; the
+  // recorded dump, eight IPv4 connections, and only the IPv4 dump fails
+  // part way.
+  const struct {
+    How how;
+    int rows;
+  } cases[] = {{refused, 3}, {answered, 8}, {failedpartway, 8}};
+  for (const auto& c : cases) {
     int rows = 0;
     readconnectionsfrom(
         [&](int family, const Chunk& chunk) {
-          if (refused) return false;
-          if (family == AF_INET) chunk(dump);
-          return true;
+          if (c.how == refused) return false;
+          if (family != AF_INET) return true;
+          chunk(dump);
+          return c.how == answered;
         },
         typical, [&](const Connection&) { ++rows; });
-    // The typical tree's tables hold three connections and a listener.
-    EXPECT_EQ(rows, refused ? 3 : 8) << (refused ? "refused" : "answered");
+    EXPECT_EQ(rows, c.rows) << c.how;
   }
 }
 

@@ -7,12 +7,14 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "facts/files.h"
 #include "facts/proctcp.h"
 #include "facts/sockdiag.h"
 #include "testdata.h"
@@ -188,6 +190,36 @@ TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
                       "  TCP    127.0.0.1:3306         127.0.0.1:41922        ESTABLISHED"});
   collect(missing);
   EXPECT_TRUE(rows.empty());
+}
+
+// A table whose read fails part way: the rows of the whole lines read
+// before it are listed, once each; the line that the failure cut short of
+// its end is not, though it holds every field.
+TEST(NetStat, AProcTableCutByAFailedRead) {
+  const std::string heading = "  sl  local_address rem_address   st\n";
+  const std::string row1 = "   1: 0501A8C0:D2F0 5DB8D822:01BB 01\n";
+  const std::string row2 = "   2: 0100007F:0CEA 0100007F:A3C2 06\n";
+  const std::string read = heading + row1 + row2.substr(0, row2.size() - 1);
+  for (const bool more : {false, true}) {
+    bool given = false;
+    std::vector<unsigned short> ports;
+    const bool ok = readpiecesfrom(
+        [&](char* buffer, size_t room) -> ssize_t {
+          if (given) {
+            errno = EIO;
+            return -1;
+          }
+          given = true;
+          // With more, the read hands over row 2's end too, in the same piece.
+          const std::string piece = more ? heading + row1 + row2 : read;
+          return static_cast<ssize_t>(piece.copy(buffer, room));
+        },
+        tablelines([&](const Connection& c) { ports.push_back(c.localport); }));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ports, more ? (std::vector<unsigned short>{0xD2F0, 0x0CEA})
+                          : std::vector<unsigned short>{0xD2F0})
+        << more;
+  }
 }
 
 // A table of many output chunks lists each connection once, in order.

@@ -13,6 +13,13 @@ namespace facts {
 bool readpieces(const std::string& path, const std::function<void(std::string_view)>& piece) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  const bool ok = readpiecesfrom([fd](char* buffer, size_t room) { return read(fd, buffer, room); },
+                                 piece);
+  close(fd);
+  return ok;
+}
+
+bool readpiecesfrom(const Read& read, const std::function<void(std::string_view)>& piece) {
   // Buffers are taken from the heap, where only the pages that a read fills
   // are touched; on the stack, the guard probes touch every page of them,
   // and each page a process touches first costs it a fault.
@@ -20,13 +27,12 @@ bool readpieces(const std::string& path, const std::function<void(std::string_vi
   const std::unique_ptr<char[]> buffer(new char[size]);
   bool ok = true;
   for (;;) {
-    const ssize_t got = read(fd, buffer.get(), size);
+    const ssize_t got = read(buffer.get(), size);
     if (got < 0 && errno == EINTR) continue;
     ok = got >= 0;
     if (got <= 0) break;
     piece(std::string_view(buffer.get(), static_cast<size_t>(got)));
   }
-  close(fd);
   return ok;
 }
 

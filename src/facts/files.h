@@ -2,6 +2,8 @@
 // taking their lines and words apart.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +17,14 @@ namespace facts {
 // nothing is the end: the kernel's tables hand out about a page a read,
 // whatever the room.
 bool readpieces(const std::string& path, const std::function<void(std::string_view)>& piece);
+
+// Answers as read(2) does: the next bytes into the buffer, 0 at the end, -1
+// when the read fails.
+using Read = std::function<ssize_t(char* buffer, size_t room)>;
+
+// The same through read: false when a read fails, after the pieces that
+// came before it. Tests stand in for a file with it.
+bool readpiecesfrom(const Read& read, const std::function<void(std::string_view)>& piece);
 
 // The whole file at root + path, or nothing when it cannot be read. The
 // readers take a root so that tests can point them at a fixture tree; the

@@ -65,16 +65,18 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
   return taken;
 }
 
-// Hands whole lines to the decoder; a line cut by a read waits for the rest.
-void readproctable(const std::string& path, const ConnectionSink& sink) {
-  std::string held;
-  readpieces(path, [&](std::string_view piece) {
+std::function<void(std::string_view)> tablelines(const ConnectionSink& sink) {
+  return [sink, held = std::string()](std::string_view piece) mutable {
     held.append(piece);
     size_t taken = decodeproctcp(held, sink);
     // A line longer than 64 KiB is no table line; it is dropped.
     if (taken == 0 && held.size() >= 65536) taken = held.size();
     held.erase(0, taken);
-  });
+  };
+}
+
+void readproctable(const std::string& path, const ConnectionSink& sink) {
+  readpieces(path, tablelines(sink));
 }
 
 void readproctcp(const std::string& root, const ConnectionSink& sink) {

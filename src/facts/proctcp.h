@@ -2,6 +2,7 @@
 // sock_diag.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace facts {
 // of the text it took, up to the end of its last whole line. Listening
 // sockets are left out.
 size_t decodeproctcp(std::string_view text, const ConnectionSink& sink);
+
+// The pieces of a table as they are read, their whole lines handed to the
+// decoder; a line cut by a read waits for the rest.
+std::function<void(std::string_view)> tablelines(const ConnectionSink& sink);
 
 // One table, read to the end a chunk at a time.
 void readproctable(const std::string& path, const ConnectionSink& sink);
