@@ -327,9 +327,8 @@ std::string floortable(int pairs) {
     std::string name;
     std::vector<std::string> command;
   };
-  std::vector<Program> programs = {{"floor", {FLOOR}},
-                                   {"qelinfo", {QELINFO_NATIVE}},
-                                   {"portable", {QELINFO_PORTABLE}}};
+  std::vector<Program> programs = {
+      {"floor", {FLOOR}}, {"qelinfo", {QELINFO_NATIVE}}, {"portable", {QELINFO_PORTABLE}}};
   // The release's portable program, where packaging/build-portable.sh has
   // built it.
   if (access(QELINFO_RELEASE, X_OK) == 0) programs.push_back({"release", {QELINFO_RELEASE}});
@@ -551,7 +550,8 @@ int main(int argc, char** argv) {
          "portable is the same program with the C++ runtime linked in, built here, which `make "
          "run` runs; release is the portable program of the RPM and the tarball, built in a "
          "Debian 11 root with its gcc 10 and glibc 2.31 (packaging/build-portable.sh), and "
-         "run here on this machine's glibc. All run on one processor, since a virtual machine's processors can "
+         "run here on this machine's glibc. All run on one processor, since a virtual machine's "
+         "processors can "
          "differ in speed. Each pair is one run of each, each after a rest of 20 ms, in an order "
          "that turns from pair to pair, since a run leaves kernel work that falls on the next; "
          "the runs have their pauses left out by a preloaded shim, which the floor and ss are "

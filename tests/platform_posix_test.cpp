@@ -146,6 +146,12 @@ TEST(PosixLayer, LooksUpTheEffectiveUsersName) {
   EXPECT_EQ(std::string(buffer), expected);
   EXPECT_EQ(size, expected.size() + 1);
 
+  // A name that exactly fits, with its terminator, is taken.
+  std::memset(buffer, 'x', sizeof buffer);
+  size = static_cast<unsigned long>(expected.size() + 1);
+  ASSERT_TRUE(platform::username(buffer, &size));
+  EXPECT_EQ(std::string(buffer), expected);
+
   // A name that does not fit fails and leaves the buffer alone.
   std::memset(buffer, 'x', sizeof buffer);
   size = static_cast<unsigned long>(expected.size());

@@ -101,9 +101,9 @@ TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
   addkernelnames(bare, names);
   const std::string text = printed(bare, printsysteminfo);
   for (const std::string& line : {"Host Name:                 " + full,
-                                 std::string("OS Version:                5.10.0-28-amd64 #1 SMP "
-                                             "Debian 5.10.209-2"),
-                                 std::string("System Type:               x86_64")}) {
+                                  std::string("OS Version:                5.10.0-28-amd64 #1 SMP "
+                                              "Debian 5.10.209-2"),
+                                  std::string("System Type:               x86_64")}) {
     EXPECT_TRUE(contains(text, "\n" + line + "\n")) << line << "\n" << text;
   }
 

@@ -182,8 +182,8 @@ TEST(Run, BannerLinesAreSixtyFourWideAndTheClosingCreditSixtyThree) {
 
 struct PromptCase {
   const char* name;
-  const char* input;
-  const char* word;
+  std::string input;
+  std::string word;
 };
 
 void PrintTo(const PromptCase& c, std::ostream* out) { *out << c.name; }
@@ -205,7 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PromptCase{"AfterBlankLines", "\n\n   \n\t \t\nbye\nmore\n", "bye"},
                       PromptCase{"FirstOfTwoWords", " \tquit now\n", "quit"},
                       PromptCase{"WithoutLineEnd", "x", "x"}, PromptCase{"EmptyInput", "", ""},
-                      PromptCase{"OnlyBlanksThenEnd", "\n \n\t\n", ""}),
+                      PromptCase{"OnlyBlanksThenEnd", "\n \n\t\n", ""},
+                      // The word that exactly fits is kept whole; one longer loses its end.
+                      PromptCase{"TheLongestWord", std::string(256, 'w') + "\n",
+                                 std::string(256, 'w')},
+                      PromptCase{"OneLongerThanTheLongest", std::string(257, 'w') + " x\n",
+                                 std::string(256, 'w')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A word of 100 MB, as from /dev/zero, is read to its end at the blank that

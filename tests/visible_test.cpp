@@ -125,8 +125,7 @@ std::string reportsofamachine(const std::string& word, const std::string& inkern
     write(root / "sys/class/dmi/id" / name, word + "\n");
   }
   write(root / "proc/cpuinfo", "processor\t: 0\nmodel name\t: " + word + "\n");
-  write(root / "proc/self/mountinfo",
-        "22 1 259:2 / / rw - ext4 /dev/" + inkernel + " rw\n");
+  write(root / "proc/self/mountinfo", "22 1 259:2 / / rw - ext4 /dev/" + inkernel + " rw\n");
   write(root / "proc/swaps",
         "Filename Type Size Used Priority\n/swap/" + inkernel + " file 1024 0 -2\n");
   write(root / "etc/default/locale", "LANG=" + word + "\n");

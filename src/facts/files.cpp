@@ -13,8 +13,8 @@ namespace facts {
 bool readpieces(const std::string& path, const std::function<void(std::string_view)>& piece) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool ok = readpiecesfrom([fd](char* buffer, size_t room) { return read(fd, buffer, room); },
-                                 piece);
+  const bool ok =
+      readpiecesfrom([fd](char* buffer, size_t room) { return read(fd, buffer, room); }, piece);
   close(fd);
   return ok;
 }

@@ -20,7 +20,7 @@ struct NetworkCard {
 // sysfs under root tells which links have a device; without it, nothing
 // tells, and there are no cards to count.
 std::optional<std::vector<NetworkCard>> assemblecards(const std::vector<facts::Link>& links,
-                                       const std::vector<facts::Address>& addresses,
-                                       const std::string& root);
+                                                      const std::vector<facts::Address>& addresses,
+                                                      const std::string& root);
 
 }  // namespace reports

@@ -148,8 +148,8 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
   }
   field("Domain", info.domain.empty() ? "WORKGROUP" : visible(info.domain));
 
-  field("Network Card(s)", info.cards ? std::to_string(info.cards->size()) + " NIC(s) Installed."
-                                       : "unavailable");
+  field("Network Card(s)",
+        info.cards ? std::to_string(info.cards->size()) + " NIC(s) Installed." : "unavailable");
   const std::string under(width + 6, ' ');
   for (size_t i = 0; info.cards && i < info.cards->size(); ++i) {
     const NetworkCard& card = (*info.cards)[i];

@@ -39,7 +39,7 @@ struct SystemInfo {
   std::optional<std::vector<facts::Text>> swaps;  // Nothing when unknown.
   facts::Text domain;
   std::optional<std::vector<NetworkCard>> cards;  // Nothing when unknown.
-  facts::Text hypervisor;  // Its name, where the processor or Xen tells it.
+  facts::Text hypervisor;                         // Its name, where the processor or Xen tells it.
 };
 
 // Gathers what the files under root and the environment tell: all but the

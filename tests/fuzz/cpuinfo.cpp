@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the same.
   std::string written;
   for (int i = 0; i < processors.count; ++i) written += "processor\t: " + std::to_string(i) + "\n";
-  for (const facts::Text& model : processors.models) written += "model name\t: " + model.bytes() + "\n";
-  const facts::Processors again = facts::decodecpuinfo(written + "flags\t:" + processors.flags + "\n");
+  for (const facts::Text& model : processors.models)
+    written += "model name\t: " + model.bytes() + "\n";
+  const facts::Processors again =
+      facts::decodecpuinfo(written + "flags\t:" + processors.flags + "\n");
   require(again.count == processors.count && again.models == processors.models);
   const std::string& flags = processors.flags;
   require(flags.empty() || (flags.size() >= 2 && flags.front() == ' ' && flags.back() == ' ' &&

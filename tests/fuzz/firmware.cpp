@@ -1,12 +1,12 @@
 // The DMI files, given as one input split at NUL bytes.
 #include "facts/firmware.h"
-#include "facts/files.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "facts/files.h"
 #include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(within(firmware.bios.bytes(), facts::trim(files.bios_version)));
   const std::string_view date = facts::trim(files.bios_date);
   const std::string& bios = firmware.bios.bytes();
-  require(bios.size() >= date.size() && bios.compare(bios.size() - date.size(), date.size(), date) == 0);
+  require(bios.size() >= date.size() &&
+          bios.compare(bios.size() - date.size(), date.size(), date) == 0);
   return 0;
 }

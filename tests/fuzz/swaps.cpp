@@ -1,12 +1,12 @@
 // /proc/swaps, with the kernel's escapes in its names.
 #include "facts/swaps.h"
-#include "facts/files.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "facts/files.h"
 #include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

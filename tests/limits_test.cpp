@@ -1,0 +1,236 @@
+// Every fixed size and limit of the program, each tried where it is exactly
+// full: beside the cases one under and one over, which are mostly tested
+// where the limit's code is. A new limit gets its row here, and its exact
+// fit a test here or where the row says.
+//
+// | limit                                   | where                  | exact fit tested by |
+// |-----------------------------------------|------------------------|---------------------------------|
+// | a read: 65536 bytes                     | facts/files.cpp        |
+// Limits.AReadThatFillsTheBuffer  | | a netlink answer: 32768 bytes           | facts/netlink.cpp
+// | Limits.ANetlinkAnswerThatFills… | | a /proc address: 8 or 32 hex digits     | facts/proctcp.cpp
+// | Limits.ProcFieldsOfTheirExact…  | | a /proc port: 4, a state: 2 hex digits  | facts/proctcp.cpp
+// | Limits.ProcFieldsOfTheirExact…  | | a /proc line: 65535 bytes before its end| facts/proctcp.cpp
+// | Limits.AProcLineOfTheLongest…   | | a link's target: 4095 bytes (PATH_MAX)  | sysfs.cpp,
+// timezone.cpp| Limits.ALinkTargetOfTheLongest… | | a netstat endpoint column: 22 + 1 blank |
+// reports/netstat.cpp    | Limits.AnEndpointThatFillsIts…  | | the netstat output chunk: 65536
+// bytes   | reports/netstat.cpp    | Limits.RowsThatFillTheOutput…   | | name servers: 3 |
+// facts/resolver.cpp     | Resolver.ReadsWhatTheCLibrary…  | | an interrupted dump: 3 tries |
+// facts/rtnetlink.cpp    | Netlink.AnInterruptedDumpIs…    | | a netlink message or attribute: its
+// len | facts/netlink.cpp      | Netlink.CutDumpsDecodeToAPrefix | | the prompt's word: 256
+// characters       | main.cpp               | Prompt.ReadsTheFirstWord        | | the login name:
+// 256 bytes and its end   | main.cpp, platform_*   | PosixLayer.LooksUpTheEffective… | | the
+// report's columns: 27, 33, 20        | reports/*.cpp          | the reports' exact texts        |
+// | a date's text: 64 bytes                 | reports/systeminfo.cpp | never full: the longest is
+// 31   | | CPUID's vendor: 12 bytes and its end    | facts/cpuid_x86.cpp    | fixed by the
+// processor          |
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <linux/netlink.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "facts/files.h"
+#include "facts/netlink.h"
+#include "facts/proctcp.h"
+#include "facts/rtnetlink.h"
+#include "facts/sysfs.h"
+#include "facts/timezone.h"
+#include "reports/netstat.h"
+#include "testdata.h"
+
+namespace facts {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bytes given, served as read(2) serves a file: no more than the room a
+// read, the rest at the next.
+Read serving(const std::string& bytes) {
+  return [bytes, at = size_t{0}](char* buffer, size_t room) mutable -> ssize_t {
+    const size_t given = bytes.copy(buffer, room, at);
+    at += given;
+    return static_cast<ssize_t>(given);
+  };
+}
+
+TEST(Limits, AReadThatFillsTheBuffer) {
+  const size_t room = 65536;
+  for (const size_t size : {room - 1, room, room + 1}) {
+    std::vector<size_t> pieces;
+    EXPECT_TRUE(readpiecesfrom(serving(std::string(size, 'a')),
+                               [&](std::string_view piece) { pieces.push_back(piece.size()); }));
+    const std::vector<size_t> expected =
+        size <= room ? std::vector<size_t>{size} : std::vector<size_t>{room, size - room};
+    EXPECT_EQ(pieces, expected) << size;
+  }
+}
+
+// An answer of exactly the buffer's size is whole; one byte more, which
+// recv reports with MSG_TRUNC, was cut, and fails the dump.
+TEST(Limits, ANetlinkAnswerThatFillsTheBuffer) {
+  const std::string links = recorded("links");
+  const size_t room = 32768;
+  ASSERT_LT(links.size() + NLMSG_HDRLEN, room);
+  // A message of no meaning before the links fills the answer up.
+  nlmsghdr filler{};
+  std::memcpy(&filler, links.data(), sizeof filler);
+  filler.nlmsg_type = NLMSG_NOOP;
+  filler.nlmsg_len = static_cast<unsigned>(room - links.size());
+  std::string answer(reinterpret_cast<const char*>(&filler), sizeof filler);
+  answer.resize(filler.nlmsg_len);
+  answer += links;
+  ASSERT_EQ(answer.size(), room);
+  std::vector<Link> whole;
+  decodelinks(links, &whole);
+  for (const size_t told : {room, room + 1}) {
+    bool read = false;
+    std::vector<Link> got;
+    const Dumped how = receivedump(
+        [&](void* buffer, size_t size) -> ssize_t {
+          if (read) return 0;
+          read = true;
+          std::memcpy(buffer, answer.data(), std::min(size, answer.size()));
+          return static_cast<ssize_t>(told);
+        },
+        filler.nlmsg_seq, filler.nlmsg_pid,
+        [&](std::string_view chunk) { decodelinks(chunk, &got); });
+    EXPECT_EQ(how, told == room ? Dumped::whole : Dumped::failed) << told;
+    EXPECT_EQ(got.size(), told == room ? whole.size() : 0u) << told;
+  }
+}
+
+// Each field of a /proc row at its exact length, and one under and over.
+TEST(Limits, ProcFieldsOfTheirExactLengths) {
+  const std::string v6(32, '0');
+  const struct {
+    std::string local, foreign, state;
+    bool listed;
+  } rows[] = {
+      {"0100007F:0CEA", "0100007F:A3C2", "01", true},
+      {"100007F:0CEA", "0100007F:A3C2", "01", false},
+      {"00100007F:0CEA", "0100007F:A3C2", "01", false},
+      {"0100007F:CEA", "0100007F:A3C2", "01", false},
+      {"0100007F:00CEA", "0100007F:A3C2", "01", false},
+      {"0100007F:0CEA", "0100007F:A3C2", "1", false},
+      {"0100007F:0CEA", "0100007F:A3C2", "001", false},
+      {v6 + ":0CEA", v6 + ":A3C2", "01", true},
+      {v6.substr(1) + ":0CEA", v6 + ":A3C2", "01", false},
+      {v6 + "0:0CEA", v6 + ":A3C2", "01", false},
+  };
+  for (const auto& row : rows) {
+    int listed = 0;
+    decodeproctcp("   0: " + row.local + " " + row.foreign + " " + row.state + "\n",
+                  [&](const Connection&) { ++listed; });
+    EXPECT_EQ(listed, row.listed ? 1 : 0) << row.local << " " << row.foreign << " " << row.state;
+  }
+}
+
+// A line is held while it waits for its end, up to 65535 bytes; at 65536
+// it is no table line, and it is dropped.
+TEST(Limits, AProcLineOfTheLongestLength) {
+  const std::string row = "   0: 0100007F:0CEA 0100007F:A3C2 01";
+  for (const size_t length : {size_t{65535}, size_t{65536}}) {
+    // The row, with its tail of blanks, comes in two reads: all but its end,
+    // then its end and a row after it.
+    const std::string line = row + std::string(length - row.size(), ' ');
+    int listed = 0;
+    const auto lines = tablelines([&](const Connection&) { ++listed; });
+    lines(line);
+    lines("\n" + row + "\n");
+    EXPECT_EQ(listed, length < 65536 ? 2 : 1) << length;
+  }
+}
+
+// A link's target may be as long as a path can be, 4095 bytes; the kernel
+// makes no longer one.
+TEST(Limits, ALinkTargetOfTheLongestLength) {
+  const fs::path root = fs::temp_directory_path() / "qelinfo-longest-link";
+  fs::remove_all(root);
+  fs::create_directories(root / "etc");
+  const std::string prefix = "/usr/share/zoneinfo/";
+  const std::string name(4095 - prefix.size(), 'z');
+  ASSERT_EQ(symlink((prefix + name).c_str(), (root / "etc/localtime").c_str()), 0);
+  EXPECT_EQ(timezonename(root, nullptr, nullptr).bytes(), name);
+  const std::string over = prefix + name + "z";
+  EXPECT_NE(symlink(over.c_str(), (root / "etc/over").c_str()), 0);
+
+  // A network card's driver, at the end of as long a path.
+  const fs::path card = root / "sys/class/net/eth0";
+  fs::create_directories(card / "device");
+  std::ofstream(card / "ifindex") << "2\n";
+  const std::string driver(200, 'd');
+  std::string target;
+  while (target.size() + 3 + driver.size() < 4095) target += "../";
+  target += std::string(4095 - target.size() - driver.size() - 1, 'b') + "/" + driver;
+  ASSERT_EQ(target.size(), 4095u);
+  ASSERT_EQ(symlink(target.c_str(), (card / "device/driver").c_str()), 0);
+  EXPECT_EQ(readdevice({2, Text("eth0"), 1, 0, ""}, root).driver.bytes(), driver);
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace facts
+
+namespace reports {
+namespace {
+
+// The rows of a table of the connections.
+std::vector<std::string> rows(const std::vector<facts::Connection>& connections) {
+  const std::string text = printed(
+      [&](const facts::ConnectionSink& sink) {
+        for (const facts::Connection& connection : connections) sink(connection);
+      },
+      printnetstat);
+  std::vector<std::string> found;
+  for (size_t at = text.find("  TCP"); at != std::string::npos; at = text.find("  TCP", at + 1)) {
+    found.push_back(text.substr(at, text.find('\n', at) - at));
+  }
+  return found;
+}
+
+facts::Connection connection(int family, const char* local, unsigned short port, int state = 1) {
+  facts::Connection connection;
+  connection.family = family;
+  inet_pton(family, local, connection.local);
+  inet_pton(family, local, connection.foreign);
+  connection.localport = port;
+  connection.foreignport = port;
+  connection.state = state;
+  return connection;
+}
+
+// An endpoint of 22 characters fills its column, and the row goes on after
+// a blank; one of 23 ends the line, and the row goes on under the next
+// column.
+TEST(Limits, AnEndpointThatFillsItsColumn) {
+  // "[2001:db8::a:b:c]:6553" is 22 characters; a longer port, 23.
+  const std::vector<std::string> found = rows({connection(AF_INET6, "2001:db8::a:b:c", 6553),
+                                               connection(AF_INET6, "2001:db8::a:b:c", 65535)});
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], "  TCP    [2001:db8::a:b:c]:6553 [2001:db8::a:b:c]:6553 ESTABLISHED");
+  EXPECT_EQ(found[1], "  TCP    [2001:db8::a:b:c]:65535");
+}
+
+// Rows go out in chunks of 64 KiB; a row that ends a chunk exactly, and the
+// rows around it, come out whole and once.
+TEST(Limits, RowsThatFillTheOutputChunk) {
+  // A row in TIME_WAIT of short endpoints is 65 bytes, one ESTABLISHED 67:
+  // 1000 and 8 of them fill 65536 bytes.
+  std::vector<facts::Connection> connections(1000, connection(AF_INET, "10.0.0.1", 1000, 6));
+  connections.insert(connections.end(), 8, connection(AF_INET, "10.0.0.2", 2000, 1));
+  connections.push_back(connection(AF_INET, "10.0.0.3", 3000, 1));
+  const std::vector<std::string> found = rows(connections);
+  ASSERT_EQ(found.size(), connections.size());
+  EXPECT_EQ(found[999], "  TCP    10.0.0.1:1000          10.0.0.1:1000          TIME_WAIT");
+  EXPECT_EQ(found[1007], "  TCP    10.0.0.2:2000          10.0.0.2:2000          ESTABLISHED");
+  EXPECT_EQ(found[1008], "  TCP    10.0.0.3:3000          10.0.0.3:3000          ESTABLISHED");
+}
+
+}  // namespace
+}  // namespace reports
