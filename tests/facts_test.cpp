@@ -12,7 +12,9 @@
 
 #include "facts/files.h"
 #include "facts/hypervisor.h"
+#include "facts/mounts.h"
 #include "facts/resolver.h"
+#include "facts/swaps.h"
 #include "facts/timezone.h"
 #include "testdata.h"
 
@@ -102,6 +104,16 @@ TEST(Files, KernelEscapesInPathsBothWays) {
   for (const std::string kept : {"cut\\04", "cut\\0", "\\", "\\089", "\\0a1", "\\+12"}) {
     EXPECT_EQ(unescaped(kept), kept) << kept;
   }
+}
+
+// The kernel separates its tables' fields with blanks and tabs, and writes
+// other white space in a path as it is: a carriage return or a vertical
+// tab stays part of the name.
+TEST(Files, KernelTablesSplitAtBlanksAndTabsOnly) {
+  EXPECT_EQ(decodeswaps("Filename\tType\tSize\tUsed\tPriority\n"
+                        "/swap\rfile\v1  file\t\t1024\t0\t-2\n"),
+            std::vector<Text>{Text("/swap\rfile\v1")});
+  EXPECT_EQ(decodebootdevice("22 1 259:2 / / rw - ext4 /dev/vd\fa\r rw\n").bytes(), "/dev/vd\fa\r");
 }
 
 TEST(Resolver, ReadsWhatTheCLibraryReads) {

@@ -74,7 +74,7 @@ std::string_view nextword(std::string_view* text, std::string_view blanks) {
 
 std::vector<std::string_view> words(std::string_view line) {
   std::vector<std::string_view> result;
-  for (std::string_view word; !(word = nextword(&line, " \t\n\v\f\r")).empty();) {
+  for (std::string_view word; !(word = nextword(&line, " \t")).empty();) {
     result.emplace_back(word);
   }
   return result;

@@ -42,7 +42,10 @@ std::vector<std::string_view> splitlines(std::string_view text);
 // empty when only blanks are left.
 std::string_view nextword(std::string_view* text, std::string_view blanks = " \t");
 
-// The words of a line, between any white space, as views into it.
+// The words of a line of the kernel's tables, between the blanks and tabs
+// that it separates fields with, as views into them. Other white space is
+// part of a word: a path may hold a carriage return, which the kernel does
+// not escape.
 std::vector<std::string_view> words(std::string_view line);
 
 // The whole text as a number without a sign in the base; nothing when it is
