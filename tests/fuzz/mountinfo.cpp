@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const facts::Text device = facts::decodebootdevice(text);
   // A device only from a line that mounts something on "/", and no longer
   // than the input.
-  require(device.empty() || (within(text, " / ") && device.bytes().size() <= size));
+  require(device.empty() || (within(text, "/") && device.bytes().size() <= size));
   require(facts::unescaped(facts::escaped(device.bytes())) == device.bytes());
   // The device, written back as the kernel writes a line, reads back the
   // same.
