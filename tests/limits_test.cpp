@@ -223,7 +223,7 @@ TEST(Limits, RowsThatFillTheOutputChunk) {
   // A row in TIME_WAIT of short endpoints is 65 bytes, one ESTABLISHED 67:
   // 1000 and 8 of them fill 65536 bytes.
   std::vector<facts::Connection> connections(1000, connection(AF_INET, "10.0.0.1", 1000, 6));
-  connections.insert(connections.end(), 8, connection(AF_INET, "10.0.0.2", 2000, 1));
+  for (int i = 0; i < 8; ++i) connections.push_back(connection(AF_INET, "10.0.0.2", 2000, 1));
   connections.push_back(connection(AF_INET, "10.0.0.3", 3000, 1));
   const std::vector<std::string> found = rows(connections);
   ASSERT_EQ(found.size(), connections.size());
