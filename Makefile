@@ -117,7 +117,7 @@ package:
 	cmake --preset windows
 	cmake --build --preset windows
 	packaging/build-portable.sh
-	@for build in build/portable/*/; do \
+	@for build in build/portable/x86_64 build/portable/aarch64; do \
 	  tests/check_portable.sh $$(sed -n 's/^QELINFO_GLIBC_FLOOR:INTERNAL=//p' $$build/CMakeCache.txt) \
 	    $$build/qelinfo-portable || exit 1; \
 	done
