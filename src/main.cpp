@@ -28,6 +28,8 @@ void readword(std::istream& in, std::string& word) {
 }  // namespace
 
 int main(int, char**) {
+  platform::start();
+
   // 1-2. A clean console and the opening banner.
   clearscreen();
   drawopeningbanner();

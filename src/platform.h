@@ -20,6 +20,9 @@ struct COORD {
 
 namespace platform {
 
+// The platform's start-up work, done once before the run shows anything.
+void start();
+
 // Moves the cursor of the console behind standard output to the cell.
 // Returns false when the console refuses the placement.
 bool setcursorposition(COORD cell);

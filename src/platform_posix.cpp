@@ -9,25 +9,20 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "platform.h"
 #include "reports/reports.h"
+#include "reports/session.h"
 #include "reports/visible.h"
 
 namespace {
 
-// A write to a closed pipe fails on Windows; here it would kill the process
-// with SIGPIPE, so the signal is ignored from start-up on.
-const bool sigpipeignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
-
-// Text from the machine is shown in the character type of the user's
-// locale, as ls shows names: only LC_CTYPE is taken, so that numbers and
-// dates keep their fixed form. It is loaded when some text first needs it.
-const bool localeset =
-    (reports::loadcharactertypewith([] { std::setlocale(LC_CTYPE, ""); }), true);
+// What the four reports of the run share; begun at start-up.
+std::optional<reports::Session> session;
 
 // A terminal that takes escape sequences. TERM=dumb says it shows them as
 // text, so it is written to as to a file.
@@ -49,6 +44,17 @@ bool inside(COORD cell) {
 }  // namespace
 
 namespace platform {
+
+void start() {
+  // A write to a closed pipe fails on Windows; here it would kill the
+  // process with SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+  // Text from the machine is shown in the character type of the user's
+  // locale, as ls shows names: only LC_CTYPE is taken, so that numbers and
+  // dates keep their fixed form.
+  std::setlocale(LC_CTYPE, "");
+  session.emplace(reports::readenvironment());
+}
 
 bool setcursorposition(COORD cell) {
   if (!isterminal() || cell.X < 0 || cell.Y < 0 || !inside(cell)) return false;
@@ -101,7 +107,7 @@ int run(const char* commandline) {
     if (isterminal()) std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
     return 0;
   }
-  if (reports::run(line, std::cout)) return 0;
+  if (session && reports::run(*session, line, std::cout)) return 0;
   std::cout << std::flush;
   std::cerr << "'" << line << "' is not recognized as a command." << std::endl;
   return 1;

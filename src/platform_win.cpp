@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// Windows needs none: a write to a closed pipe fails there, and the
+// console shows the login name in wide characters.
+void start() {}
+
 bool setcursorposition(COORD cell) {
   return SetConsoleCursorPosition(GetStdHandle(STD_OUTPUT_HANDLE), cell) != 0;
 }

@@ -26,11 +26,13 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "commands.h"
 #include "facts/sockdiag.h"
 #include "loopback.h"
 #include "pty_screen.h"
 #include "reports/reports.h"
+#include "reports/session.h"
 #include "screen_texts.h"
 
 namespace {
@@ -103,30 +105,13 @@ Run measure(const std::vector<std::string>& argv, const std::vector<std::string>
   return run;
 }
 
-// Wall time of a command with its output thrown away.
-double timecommand(const std::vector<std::string>& argv) {
-  const double start = now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  waitpid(pid, nullptr, 0);
-  return now() - start;
-}
-
-// Wall time of one of the program's reports, written to /dev/null.
+// Wall time of one of the program's reports, written to /dev/null, in a
+// session of its own.
 double timereport(const std::string& tool) {
   std::ofstream null("/dev/null");
   const double start = now();
-  reports::run(tool, null);
+  reports::Session session(reports::readenvironment());
+  reports::run(session, tool, null);
   return now() - start;
 }
 
@@ -175,33 +160,15 @@ struct Column {
   std::vector<Run> runs;
 };
 
-struct Finished {
-  double seconds = 0;
-  double peakkib = 0;
-};
-
-// Runs a command with no input and its output to the given file, and times
-// it; extra NAME=VALUE settings go into its environment.
-Finished runto(const std::vector<std::string>& argv, const std::string& output,
-               const std::vector<std::string>& environment = {}) {
-  const double start = now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  rusage usage{};
-  wait4(pid, nullptr, 0, &usage);
-  return {now() - start, static_cast<double>(usage.ru_maxrss)};
+// Runs a command with no input and its output to the given file; extra
+// NAME=VALUE settings go into its environment.
+Ended runto(const std::vector<std::string>& argv, const std::string& output,
+            const std::vector<std::string>& environment = {}) {
+  Child child;
+  child.argv = argv;
+  child.environment = environment;
+  child.output = output;
+  return runchild(child);
 }
 
 size_t countlines(const std::string& path, const std::string& part) {
@@ -268,7 +235,7 @@ std::string connectiontable(int runs) {
     }
     std::vector<double> run, ss, netstat, diag, proc, peak;
     for (int i = 0; i < runs; ++i) {
-      const Finished finished = runto({QELINFO_NATIVE}, "/dev/null", quiet);
+      const Ended finished = runto({QELINFO_NATIVE}, "/dev/null", quiet);
       run.push_back(finished.seconds);
       peak.push_back(finished.peakkib);
       ss.push_back(runto({"ss", "-tan"}, "/dev/null").seconds);
@@ -427,7 +394,7 @@ int main(int argc, char** argv) {
       for (int repeat = 0; repeat < 10; ++repeat)
         reporttimes[t].push_back(timereport(commands::tools[t]));
       double total = 0;
-      for (const auto& command : natives[t]) total += timecommand(command);
+      for (const auto& command : natives[t]) total += runto(command, "/dev/null").seconds;
       nativetimes[t].push_back(total);
     }
   }
@@ -509,14 +476,14 @@ int main(int argc, char** argv) {
 
   // A single word of 100 MB at the prompt, as from /dev/zero.
   { std::ofstream("bench-word.txt") << std::string(100 << 20, 'w') << " next\n"; }
-  const Finished idle = runto({"sh", "-c", "exec \"$0\" < /dev/null", QELINFO_NATIVE}, "/dev/null",
-                              {"LD_PRELOAD=" NOSLEEP});
-  const Finished word = runto({"sh", "-c", "exec \"$0\" < bench-word.txt", QELINFO_NATIVE},
-                              "/dev/null", {"LD_PRELOAD=" NOSLEEP});
+  const Ended idle = runto({"sh", "-c", "exec \"$0\" < /dev/null", QELINFO_NATIVE}, "/dev/null",
+                           {"LD_PRELOAD=" NOSLEEP});
+  const Ended word = runto({"sh", "-c", "exec \"$0\" < bench-word.txt", QELINFO_NATIVE},
+                           "/dev/null", {"LD_PRELOAD=" NOSLEEP});
   std::remove("bench-word.txt");
   table << "\n| input at the prompt | peak RSS (MiB) |\n|---|---|\n| none | "
-        << fixed1(idle.peakkib / 1024) << " |\n| one word of 100 MB | "
-        << fixed1(word.peakkib / 1024) << " |\n";
+        << fixed1(idle.peakkib / 1024.0) << " |\n| one word of 100 MB | "
+        << fixed1(word.peakkib / 1024.0) << " |\n";
 
   char date[32];
   const std::time_t today = std::time(nullptr);

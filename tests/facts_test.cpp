@@ -16,6 +16,7 @@
 #include "facts/resolver.h"
 #include "facts/swaps.h"
 #include "facts/timezone.h"
+#include "inverses.h"
 #include "testdata.h"
 
 namespace facts {

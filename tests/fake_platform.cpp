@@ -45,6 +45,8 @@ void record(const std::string& text) {
 
 namespace platform {
 
+void start() { record("start"); }
+
 bool setcursorposition(COORD cell) {
   record("at " + std::to_string(cell.X) + "," + std::to_string(cell.Y));
   return true;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "child.h"
 #include "facts/mounts.h"
 #include "facts/proctcp.h"
 #include "facts/rtnetlink.h"
@@ -37,7 +38,7 @@ using namespace facts;
 TEST(Live, HostNameAndProcessorsAreTheKernels) {
   char name[256] = {};
   ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
-  const SystemInfo info = readsysteminfo("", unset());
+  const SystemInfo info = readsysteminfo("", utcenvironment());
   EXPECT_EQ(info.hostname.bytes(), name);
   EXPECT_EQ(info.processors.count, sysconf(_SC_NPROCESSORS_ONLN));
 }
@@ -76,18 +77,12 @@ TEST(Live, ReadsThisNamespacesLinksAndAddresses) {
 // The program's report, run with TZ set for it and the pauses skipped (the
 // sanitizer build's runtime must let the shim come first).
 std::string reportwithtz(const std::string& tz) {
-  const std::string line = "TZ='" + tz +
-                           "' LD_PRELOAD='" NOSLEEP
-                           "' ASAN_OPTIONS=verify_asan_link_order=0 '" QELINFO_NATIVE
-                           "' < /dev/null 2>&1";
-  FILE* program = popen(line.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  for (size_t got; program && (got = fread(buffer, 1, sizeof buffer, program)) > 0;) {
-    text.append(buffer, got);
-  }
-  EXPECT_TRUE(program != nullptr && pclose(program) == 0) << line;
-  return text;
+  Child child;
+  child.argv = {QELINFO_NATIVE};
+  child.environment = {"TZ=" + tz, "LD_PRELOAD=" NOSLEEP, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  const Ended ended = runchild(child);
+  EXPECT_EQ(ended.status, 0) << tz;
+  return ended.output;
 }
 
 // The zone's name from TZ, and its offset from the C library, which TZ

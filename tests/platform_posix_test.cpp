@@ -170,6 +170,7 @@ TEST(PosixLayer, WritesTheLoginNameAsVisibleText) {
 }
 
 TEST(PosixLayer, AnswersTheToolsAndNamesAnUnknownCommand) {
+  platform::start();
   const std::string report =
       captured(STDOUT_FILENO, [] { EXPECT_EQ(platform::run(commands::netstat), 0); });
   EXPECT_NE(report.find("Active Connections"), std::string::npos) << report;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "child.h"
+
 namespace {
 
 void appendutf8(uint32_t c, std::string* out) {
@@ -95,12 +97,7 @@ bool PtyScreen::start(const std::vector<std::string>& argv,
   if (pid_ < 0) return false;
   if (pid_ == 0) {
     setenv("TERM", "xterm", 1);
-    for (const std::string& setting : environment) putenv(strdup(setting.c_str()));
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    becomeprogram(argv, environment);
   }
   return true;
 }
@@ -134,10 +131,11 @@ bool PtyScreen::running() {
   rusage usage{};
   if (wait4(pid_, &status, WNOHANG, &usage) != pid_) return true;
   ended_ = true;
-  cputime_ = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  peakkib_ = usage.ru_maxrss;
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  Ended ended;
+  recordend(status, usage, &ended);
+  cputime_ = ended.cpuseconds;
+  peakkib_ = ended.peakkib;
+  status_ = ended.status;
   return false;
 }
 

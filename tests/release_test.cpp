@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "loopback.h"
 
 namespace {
@@ -18,29 +19,11 @@ namespace {
 // Runs the program with standard input at its end and returns what it
 // wrote.
 std::string reportof(const std::vector<std::string>& argv) {
-  int ends[2];
-  if (pipe(ends) != 0) return "";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(ends[1], STDOUT_FILENO);
-    const int nothing = open("/dev/null", O_RDONLY);
-    dup2(nothing, STDIN_FILENO);
-    close(ends[0]);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(ends[1]);
-  std::string text;
-  char buffer[65536];
-  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-  close(ends[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << argv[0];
-  return text;
+  Child child;
+  child.argv = argv;
+  const Ended ended = runchild(child);
+  EXPECT_EQ(ended.status, 0) << argv[0];
+  return ended.output;
 }
 
 bool startswith(const std::string& line, const std::string& prefix) {

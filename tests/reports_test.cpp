@@ -64,7 +64,7 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
 }
 
 TEST(SystemInfo, ReadsATypicalMachine) {
-  const SystemInfo info = readsysteminfo(typical, unset());
+  const SystemInfo info = readsysteminfo(typical, utcenvironment());
   EXPECT_EQ(info.hostname.bytes(), "fixture-host");
   EXPECT_EQ(info.osname.bytes(), "Debian GNU/Linux 12 (bookworm)");
   EXPECT_EQ(info.osversion.bytes(),
@@ -74,7 +74,8 @@ TEST(SystemInfo, ReadsATypicalMachine) {
   EXPECT_EQ(info.processors.models[0].bytes(), "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz");
   EXPECT_EQ(info.memory.totalkb, 8038912);
   EXPECT_EQ(info.memory.availablekb, 4194304);
-  EXPECT_EQ(info.boottime, 1765800000);
+  EXPECT_TRUE(contains(printed(info, printsysteminfo),
+                       "\nSystem Boot Time:          2025-12-15, 12:00:00\n"));
 
   const std::string text = printed(info, printsysteminfo);
   EXPECT_TRUE(contains(text, "\nHost Name:                 fixture-host\n")) << text;
@@ -97,7 +98,7 @@ TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
   std::string("#1 SMP Debian 5.10.209-2").copy(names.version, 24);
   std::string("x86_64").copy(names.machine, 6);
 
-  SystemInfo bare = readsysteminfo(missing, unset());
+  SystemInfo bare = readsysteminfo(missing, utcenvironment());
   addkernelnames(bare, names);
   const std::string text = printed(bare, printsysteminfo);
   for (const std::string& line : {"Host Name:                 " + full,
@@ -107,7 +108,7 @@ TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
     EXPECT_TRUE(contains(text, "\n" + line + "\n")) << line << "\n" << text;
   }
 
-  SystemInfo withproc = readsysteminfo(typical, unset());
+  SystemInfo withproc = readsysteminfo(typical, utcenvironment());
   addkernelnames(withproc, names);
   EXPECT_EQ(withproc.hostname.bytes(), "fixture-host");
   EXPECT_EQ(withproc.osversion.bytes(),
@@ -117,7 +118,7 @@ TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
 
 // A processor entry without a model still counts.
 TEST(SystemInfo, ProcessorsWithoutAModelCount) {
-  const SystemInfo info = readsysteminfo(malformed, unset());
+  const SystemInfo info = readsysteminfo(malformed, utcenvironment());
   EXPECT_EQ(info.processors.count, 1);
   EXPECT_TRUE(info.processors.models.empty());
 }
@@ -172,7 +173,7 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "Domain:                    WORKGROUP", "Network Card(s):           unavailable"}},
   };
   for (const auto& c : cases) {
-    const std::string text = printed(readsysteminfo(c.root, unset()), printsysteminfo);
+    const std::string text = printed(readsysteminfo(c.root, utcenvironment()), printsysteminfo);
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(contains(text, "\n" + line + "\n")) << c.root << ": " << line << "\n" << text;
     }

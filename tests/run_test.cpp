@@ -89,7 +89,7 @@ Result runfake(const Fake& fake) {
 // What a whole run shows through the fake layer.
 std::string transcript(const std::string& name, const std::string& word,
                        const std::string& failing = "") {
-  std::string t = "[run CLS]";
+  std::string t = "[start][run CLS]";
   for (int row = 1; row <= 5; ++row)
     t += "[at 1," + std::to_string(row) + "]" + opening[row - 1] + "\n";
   t += "[username 257]";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "pty_screen.h"
 #include "screen_texts.h"
 
@@ -86,20 +87,13 @@ void checkterminalrun(const Program& program, int rows, int columns,
   EXPECT_EQ(screen.status(), 0);
 }
 
-// Runs the program with standard input from /dev/null and standard output to
+// Runs the program with standard input from /dev/null and its output to
 // the given file descriptor; returns its exit status.
 int runredirected(const std::string& program, int out) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  Child child;
+  child.argv = {program};
+  child.outputfd = out;
+  return runchild(child).status;
 }
 
 TEST(Screen, NativeInATerminal) { checkterminalrun(native(), 24, 80); }
@@ -187,6 +181,25 @@ TEST(Report, NativeToAFileIsPlainTextInOrder) {
   const std::string tail = joined(closing) + prompt;
   ASSERT_GE(report.size(), tail.size());
   EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+}
+
+// The login name shows as the user's locale shows it: a UTF-8 name as it is
+// under C.UTF-8, and under C, where its bytes make no character, escaped.
+TEST(Report, NativeGreetsInTheUsersCharacterType) {
+  const struct {
+    const char* locale;
+    std::string greeted;
+  } cases[] = {{"LC_ALL=C.UTF-8", "jos\xc3\xa9"}, {"LC_ALL=C", "jos\\xc3\\xa9"}};
+  for (const auto& c : cases) {
+    Child child;
+    child.argv = {QELINFO_NATIVE};
+    child.environment = {"LD_PRELOAD=" FAKELOGIN ":" NOSLEEP, "QELINFO_TEST_LOGIN=jos\xc3\xa9",
+                         c.locale};
+    const Ended ended = runchild(child);
+    EXPECT_EQ(ended.status, 0) << c.locale;
+    EXPECT_NE(ended.output.find("Hello dear,\n" + c.greeted + "\n"), std::string::npos)
+        << c.locale << ": " << ended.output.substr(0, 600);
+  }
 }
 
 TEST(Report, NativeIntoAClosedPipeStillExitsZero) {

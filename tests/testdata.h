@@ -10,6 +10,7 @@
 
 #include "facts/environment.h"
 #include "facts/files.h"
+#include "facts/proctcp.h"
 #include "facts/text.h"
 
 namespace facts {
@@ -22,12 +23,25 @@ inline const std::string typical = fixtures + "/typical";
 inline const std::string malformed = fixtures + "/malformed";
 inline const std::string missing = fixtures + "/no-such-root";
 
-// No TZ, TZDIR or LOCALDOMAIN, at a fixed moment, with the zone given.
-inline facts::Environment unset(const char* tz = nullptr) {
+// The environment of a run in UTC, with no TZDIR or LOCALDOMAIN and with TZ
+// as given.
+inline facts::Environment utcenvironment(const char* tz = nullptr) {
   facts::Environment environment;
   environment.tz = tz;
-  environment.now = 1765800000;  // 2025-12-15, 12:00:00 UTC.
+  environment.utcoffset = 0;
+  environment.zoneabbreviation = facts::Text("UTC");
+  environment.localtime = [](std::time_t moment) -> std::optional<std::tm> {
+    std::tm utc{};
+    if (gmtime_r(&moment, &utc) == nullptr) return std::nullopt;
+    return utc;
+  };
   return environment;
+}
+
+// /proc/net/tcp, then tcp6, under root.
+inline void readproctcp(const std::string& root, const facts::ConnectionSink& sink) {
+  facts::readproctable(root + "/proc/net/tcp", sink);
+  facts::readproctable(root + "/proc/net/tcp6", sink);
 }
 
 // What a print function writes of the data.

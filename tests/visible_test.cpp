@@ -37,23 +37,6 @@ class CharacterType {
   std::string saved_;
 };
 
-// The user's character type is loaded at the first byte outside ASCII, once,
-// and before that byte is shown.
-TEST(Visible, LoadsTheCharacterTypeAtTheFirstByteOutsideAscii) {
-  CharacterType c("C");
-  static int loads = 0;
-  loadcharactertypewith([] {
-    ++loads;
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-  });
-  EXPECT_EQ(visible(Text("eth0 and \x1b[2J")), "eth0 and \\x1b[2J");
-  EXPECT_EQ(loads, 0);
-  EXPECT_EQ(visible(Text("caf\xc3\xa9")), "caf\xc3\xa9");
-  EXPECT_EQ(visible(Text("\xc3\xa9t\xc3\xa9")), "\xc3\xa9t\xc3\xa9");
-  EXPECT_EQ(loads, 1);
-  loadcharactertypewith(nullptr);
-}
-
 TEST(Visible, ShowsPrintableCharactersAndEscapesEveryOtherByte) {
   CharacterType utf8("C.UTF-8");
   const struct {
@@ -141,7 +124,7 @@ std::string reportsofamachine(const std::string& word, const std::string& inkern
   const std::vector<facts::Link> links = {
       {2, Text(word), 1, IFF_UP | IFF_RUNNING, std::string("\x02\x00\x00\x00\x00\x01", 6)}};
   const std::vector<facts::Address> addresses = {{2, AF_INET, "10.0.0.2", 24, 0}};
-  SystemInfo info = readsysteminfo(root, unset(zone.c_str()));
+  SystemInfo info = readsysteminfo(root, utcenvironment(zone.c_str()));
   info.machine = Text(word);
   info.cards = assemblecards(links, addresses, root);
   const IpConfig config{assembleinterfaces(links, addresses, {}, root),

@@ -1,17 +1,28 @@
-// What the process's environment and clock tell the readers. The Linux
-// reports' entry reads them once and passes them down, so that no reader
-// looks for itself and a test hands in its own.
+// What the process's environment and clock tell the readers. The run reads
+// them once, where it starts, and passes them down, so that no reader looks
+// for itself and a test hands in its own.
 #pragma once
 
 #include <ctime>
+#include <optional>
+
+#include "facts/text.h"
 
 namespace facts {
+
+// A moment in the local time of the run's zone; nothing for a moment beyond
+// the calendar's years.
+using LocalTime = std::optional<std::tm> (*)(std::time_t moment);
 
 struct Environment {
   const char* tz = nullptr;           // TZ, or null where it is unset.
   const char* tzdir = nullptr;        // TZDIR, the zone database's folder.
   const char* localdomain = nullptr;  // LOCALDOMAIN, the resolver's override.
-  std::time_t now = 0;                // The moment of the report.
+  // The zone when the run started: its offset east of UTC in seconds,
+  // nothing when unknown, and the C library's abbreviation for it.
+  std::optional<long> utcoffset;
+  Text zoneabbreviation;
+  LocalTime localtime = nullptr;  // Without it no moment is shown.
 };
 
 }  // namespace facts

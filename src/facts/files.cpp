@@ -110,22 +110,6 @@ std::string unescaped(std::string_view path) {
   return out;
 }
 
-std::string escaped(std::string_view path) {
-  std::string out;
-  for (const char c : path) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
-      const auto byte = static_cast<unsigned char>(c);
-      out += '\\';
-      out += static_cast<char>('0' + (byte >> 6));
-      out += static_cast<char>('0' + ((byte >> 3) & 7));
-      out += static_cast<char>('0' + (byte & 7));
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string shellvalue(std::string_view text, const std::string& key) {
   for (const std::string_view line : splitlines(text)) {
     if (line.compare(0, key.size() + 1, key + "=") != 0) continue;

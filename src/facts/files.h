@@ -63,8 +63,4 @@ std::string shellvalue(std::string_view text, const std::string& key);
 // for a blank, written plainly.
 std::string unescaped(std::string_view path);
 
-// The other way: blanks, tabs, line ends and backslashes in octal, as the
-// kernel writes a path into /proc/swaps and mountinfo.
-std::string escaped(std::string_view path);
-
 }  // namespace facts

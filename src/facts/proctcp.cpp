@@ -79,9 +79,4 @@ void readproctable(const std::string& path, const ConnectionSink& sink) {
   readpieces(path, tablelines(sink));
 }
 
-void readproctcp(const std::string& root, const ConnectionSink& sink) {
-  readproctable(root + "/proc/net/tcp", sink);
-  readproctable(root + "/proc/net/tcp6", sink);
-}
-
 }  // namespace facts

@@ -22,7 +22,4 @@ std::function<void(std::string_view)> tablelines(const ConnectionSink& sink);
 // One table, read to the end a chunk at a time.
 void readproctable(const std::string& path, const ConnectionSink& sink);
 
-// /proc/net/tcp, then tcp6, under root.
-void readproctcp(const std::string& root, const ConnectionSink& sink);
-
 }  // namespace facts

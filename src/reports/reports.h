@@ -5,10 +5,18 @@
 #include <ostream>
 #include <string>
 
+#include "facts/environment.h"
+
 namespace reports {
+
+class Session;  // reports/session.h
+
+// The environment and the clock as the run finds them: the one place where
+// the reports' inputs are read from the process.
+facts::Environment readenvironment();
 
 // Writes the report that stands behind the command line, if any, and says
 // whether there was one.
-bool run(const std::string& commandline, std::ostream& out);
+bool run(Session& session, const std::string& commandline, std::ostream& out);
 
 }  // namespace reports

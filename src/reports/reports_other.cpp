@@ -3,7 +3,10 @@
 
 namespace reports {
 
-bool run(const std::string& commandline, std::ostream& out) {
+// Nothing here reads the environment: every report is unavailable.
+facts::Environment readenvironment() { return {}; }
+
+bool run(Session&, const std::string& commandline, std::ostream& out) {
   for (const char* tool : commands::tools) {
     if (commandline == tool) {
       const std::string name = commandline.substr(commandline.rfind('\\') + 1);

@@ -37,13 +37,9 @@ std::optional<long long> sum(const std::optional<long long>& a, const std::optio
   return total;
 }
 
-// A moment in local time; a time beyond the calendar's years has none.
-std::string when(const std::optional<std::time_t>& moment) {
-  std::tm local{};
+std::string when(const std::optional<std::tm>& local) {
   char text[64] = "unavailable";
-  if (moment && localtime_r(&*moment, &local) != nullptr) {
-    std::strftime(text, sizeof text, "%Y-%m-%d, %H:%M:%S", &local);
-  }
+  if (local) std::strftime(text, sizeof text, "%Y-%m-%d, %H:%M:%S", &*local);
   return text;
 }
 
@@ -75,19 +71,19 @@ SystemInfo readsysteminfo(const std::string& root, const facts::Environment& env
   info.hostname = facts::readhostname(root);
   info.osname = facts::readosname(root);
   info.osversion = facts::readkernelversion(root);
-  info.installdate = facts::readinstalldate(root);
-  info.boottime = facts::readboottime(root);
+  const auto local = [&](const std::optional<std::time_t>& moment) {
+    return moment && environment.localtime ? environment.localtime(*moment) : std::nullopt;
+  };
+  info.installdate = local(facts::readinstalldate(root));
+  info.boottime = local(facts::readboottime(root));
   info.firmware = facts::readfirmware(root);
   info.processors = facts::readcpuinfo(root);
   info.bootdevice = facts::readbootdevice(root);
   info.systemlocale = facts::readsystemlocale(root);
   info.inputlocale = facts::readinputlocale(root);
   info.timezone = facts::timezonename(root, environment.tz, environment.tzdir);
-  std::tm local{};
-  if (localtime_r(&environment.now, &local) != nullptr) {
-    info.utcoffset = local.tm_gmtoff;
-    if (local.tm_zone != nullptr) info.zoneabbreviation = facts::Text(local.tm_zone);
-  }
+  info.utcoffset = environment.utcoffset;
+  info.zoneabbreviation = environment.zoneabbreviation;
   info.memory = facts::readmeminfo(root);
   info.swaps = facts::readswaps(root);
   info.domain = facts::readresolver(root, environment.localdomain).domain;

@@ -24,15 +24,15 @@ struct SystemInfo {
   facts::Text hostname;
   facts::Text osname;
   facts::Text osversion;
-  std::optional<std::time_t> installdate, boottime;
+  std::optional<std::tm> installdate, boottime;  // In local time.
   facts::Firmware firmware;
   facts::Text machine;
   facts::Processors processors;
   facts::Text bootdevice;
   facts::Text systemlocale, inputlocale;
   facts::Text timezone;  // The zone's name, such as Europe/Berlin.
-  // The zone at the moment of the report: its offset east of UTC in
-  // seconds, nothing when unknown, and the C library's abbreviation for it.
+  // The zone: its offset east of UTC in seconds, nothing when unknown, and
+  // the C library's abbreviation for it.
   std::optional<long> utcoffset;
   facts::Text zoneabbreviation;
   facts::Memory memory;

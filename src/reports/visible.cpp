@@ -5,15 +5,10 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
-#include <utility>
-
-#include "facts/files.h"
 
 namespace reports {
 
 namespace {
-
-void (*loadcharactertype)() = nullptr;
 
 void hex(unsigned char byte, std::string* out) {
   static const char digits[] = "0123456789abcdef";
@@ -45,19 +40,12 @@ size_t showablelength(const char* bytes, size_t size, bool multibyte) {
 
 }  // namespace
 
-void loadcharactertypewith(void (*load)()) { loadcharactertype = load; }
-
 std::string visible(const facts::Text& text) {
   const std::string& bytes = text.bytes();
-  bool multibyte = false, typeknown = false;
+  const bool multibyte = MB_CUR_MAX > 1;
   std::string shown;
   shown.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size();) {
-    if (!typeknown && static_cast<unsigned char>(bytes[i]) >= 0x80) {
-      if (loadcharactertype != nullptr) std::exchange(loadcharactertype, nullptr)();
-      multibyte = MB_CUR_MAX > 1;
-      typeknown = true;
-    }
     const size_t length = showablelength(bytes.data() + i, bytes.size() - i, multibyte);
     if (length == 0) {
       hex(static_cast<unsigned char>(bytes[i]), &shown);
@@ -68,22 +56,6 @@ std::string visible(const facts::Text& text) {
     }
   }
   return shown;
-}
-
-std::optional<std::string> readback(std::string_view shown) {
-  std::string text;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] != '\\') {
-      text += shown[i];
-      continue;
-    }
-    const auto byte =
-        shown.substr(i + 1, 1) == "x" ? facts::number(shown.substr(i + 2, 2), 16) : std::nullopt;
-    if (!byte || i + 3 >= shown.size()) return std::nullopt;
-    text += static_cast<char>(*byte);
-    i += 3;
-  }
-  return text;
 }
 
 }  // namespace reports

@@ -1,9 +1,7 @@
 // The one way from the machine's text to the output.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "facts/text.h"
 
@@ -17,16 +15,5 @@ namespace reports {
 // the eye reads. A backslash is \x5c, so that the result reads back without
 // doubt.
 std::string visible(const facts::Text& text);
-
-// How visible() takes up the user's character type: it calls load once,
-// when it first meets a byte outside ASCII. Only such bytes depend on the
-// character type, and loading it is among the dearest steps of start-up,
-// which most runs, all in ASCII, can skip. Without a load, visible() uses
-// the character type in force.
-void loadcharactertypewith(void (*load)());
-
-// The other way: the text that visible() showed so; nothing when an escape
-// is malformed.
-std::optional<std::string> readback(std::string_view shown);
 
 }  // namespace reports

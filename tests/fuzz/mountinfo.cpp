@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "../inverses.h"
 #include "facts/files.h"
 #include "facts/mounts.h"
 #include "property.h"
@@ -13,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A device only from a line that mounts something on "/", and no longer
   // than the input.
   require(device.empty() || (within(text, "/") && device.bytes().size() <= size));
-  require(facts::unescaped(facts::escaped(device.bytes())) == device.bytes());
+  require(facts::unescaped(escaped(device.bytes())) == device.bytes());
   // The device, written back as the kernel writes a line, reads back the
   // same.
   if (!device.empty()) {
-    const std::string written = "1 0 0:1 / / rw - ext4 " + facts::escaped(device.bytes()) + " rw\n";
+    const std::string written = "1 0 0:1 / / rw - ext4 " + escaped(device.bytes()) + " rw\n";
     require(facts::decodebootdevice(written) == device);
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../inverses.h"
 #include "facts/files.h"
 #include "property.h"
 
@@ -17,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(names.size() < lines(text));
   for (const facts::Text& name : names) {
     require(!name.empty() && name.bytes().size() <= size);
-    require(facts::unescaped(facts::escaped(name.bytes())) == name.bytes());
+    require(facts::unescaped(escaped(name.bytes())) == name.bytes());
   }
   // The names, written back as the kernel writes the table, read back the
   // same.
   std::string written = "Filename Type Size Used Priority\n";
-  for (const facts::Text& name : names) written += facts::escaped(name.bytes()) + " file 0 0 -2\n";
+  for (const facts::Text& name : names) written += escaped(name.bytes()) + " file 0 0 -2\n";
   require(facts::decodeswaps(written) == names);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../inverses.h"
 #include "facts/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -10,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each escape of four characters becomes one byte; nothing grows.
   if (facts::unescaped(path).size() > path.size()) __builtin_trap();
   // What the kernel escapes reads back as it was.
-  if (facts::unescaped(facts::escaped(path)) != path) __builtin_trap();
+  if (facts::unescaped(escaped(path)) != path) __builtin_trap();
   return 0;
 }

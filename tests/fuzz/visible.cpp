@@ -9,6 +9,8 @@
 #include <cwchar>
 #include <string>
 
+#include "../inverses.h"
+
 namespace {
 
 bool forbidden(wchar_t c) {
@@ -39,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C") == nullptr) __builtin_trap();
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::string shown = reports::visible(facts::Text(text));
-  if (!safe(shown, utf8) || reports::readback(shown) != text) __builtin_trap();
+  if (!safe(shown, utf8) || readback(shown) != text) __builtin_trap();
   return 0;
 }
