@@ -178,11 +178,15 @@ size_t countlines(const std::string& path, const std::string& part) {
   return count;
 }
 
-// Loopback connections of one family held open by a child process, since a
-// process may not hold descriptors enough for both ends of them all. The
-// child closes them with a reset when the holder goes.
+// Loopback connections held open by a child process, since a process may
+// not hold descriptors enough for both ends of them all. The child closes
+// them with a reset when the holder goes. Connections of one family share
+// their two addresses; distinct ones go from 127.1.x.y to 127.2.x.y, each
+// pair of its own, so that no two rows name the same foreign address.
+enum class Peers { ipv4, ipv6, distinct };
+
 struct Holder {
-  Holder(bool ipv6, int count) {
+  Holder(Peers peers, int count) {
     int ready[2], release[2];
     if (pipe(ready) != 0 || pipe(release) != 0) return;
     pid = fork();
@@ -190,8 +194,12 @@ struct Holder {
       close(ready[0]);
       close(release[1]);
       Loopback loopback;
-      bool ok = loopback.listen(ipv6);
-      for (int i = 0; ok && i < count; ++i) ok = loopback.connect(ipv6, nullptr);
+      bool ok = loopback.listen(peers != Peers::ipv4);
+      for (int i = 0; ok && i < count; ++i) {
+        const std::string host = std::to_string(i / 250 + 1) + "." + std::to_string(i % 250 + 1);
+        ok = peers == Peers::distinct ? loopback.connectbetween("127.1." + host, "127.2." + host)
+                                      : loopback.connect(peers == Peers::ipv6, nullptr);
+      }
       const char answer = ok ? 'y' : 'n';
       if (write(ready[1], &answer, 1) != 1) _exit(1);
       char wait;
@@ -228,7 +236,7 @@ std::string connectiontable(int runs) {
          "raw sock_diag dump (ms) | raw /proc read (ms) |\n|---|---|---|---|---|---|---|---|---|\n";
   for (const int count : {0, 1000, 10000}) {
     std::cerr << "connection table at " << count << "..." << std::endl;
-    Holder v4(false, count / 2), v6(true, count - count / 2);
+    Holder v4(Peers::ipv4, count / 2), v6(Peers::ipv6, count - count / 2);
     if (!v4.held || !v6.held) {
       table << "| " << count << " | could not be held open here |||||||\n";
       continue;
@@ -302,7 +310,10 @@ std::string floortable(int pairs) {
   programs.push_back({"ss -tan", {"ss", "-tan"}});
   const size_t floor = 0, ss = programs.size() - 1;
   // The ratios: each of our programs over the floor, then over ss.
-  std::vector<std::pair<size_t, size_t>> over;
+  struct Ratio {
+    size_t ours, below;
+  };
+  std::vector<Ratio> over;
   for (const size_t below : {floor, ss}) {
     for (size_t ours = 1; ours < ss; ++ours) over.push_back({ours, below});
   }
@@ -310,9 +321,9 @@ std::string floortable(int pairs) {
   table << "| connections | pair";
   for (const Program& program : programs) table << " | " << program.name << " (ms)";
   summary << "| connections | of";
-  for (const auto& [a, b] : over) {
-    table << " | " << programs[a].name << " / " << programs[b].name;
-    summary << " | " << programs[a].name << " / " << programs[b].name;
+  for (const Ratio& r : over) {
+    table << " | " << programs[r.ours].name << " / " << programs[r.below].name;
+    summary << " | " << programs[r.ours].name << " / " << programs[r.below].name;
   }
   const auto rule = [](size_t columns) {
     std::string text = " |\n|";
@@ -321,10 +332,20 @@ std::string floortable(int pairs) {
   };
   table << rule(2 + programs.size() + over.size());
   summary << rule(2 + over.size());
-  for (const int count : {0, 10000}) {
+  // Half IPv4 and half IPv6 between two addresses, where the report writes
+  // each address once and copies it after; then no two rows alike.
+  const struct {
+    std::string name;
+    int count;
+    bool distinct;
+  } tables[] = {{"0", 0, false}, {"10000", 10000, false}, {"10000, distinct peers", 10000, true}};
+  for (const auto& connections : tables) {
+    const std::string& count = connections.name;
     std::cerr << "against the floor at " << count << "..." << std::endl;
-    Holder v4(false, count / 2), v6(true, count - count / 2);
-    if (!v4.held || !v6.held) {
+    const int half = connections.distinct ? 0 : connections.count / 2;
+    Holder v4(Peers::ipv4, half), v6(Peers::ipv6, half),
+        distinct(Peers::distinct, connections.distinct ? connections.count : 0);
+    if (!v4.held || !v6.held || !distinct.held) {
       summary << "| " << count << " | could not be held open here |||||\n";
       continue;
     }
@@ -336,8 +357,9 @@ std::string floortable(int pairs) {
       // the first to run changes from pair to pair, and each run starts after
       // a short rest.
       std::vector<double> seconds(programs.size());
+      const size_t first = static_cast<size_t>(i) % programs.size();
       for (size_t k = 0; k < programs.size(); ++k) {
-        const size_t which = (i + k) % programs.size();
+        const size_t which = (first + k) % programs.size();
         usleep(20000);
         seconds[which] = runto(programs[which].command, "/dev/null", quiet).seconds;
         fastest[which] = std::min(fastest[which], seconds[which]);
@@ -346,8 +368,8 @@ std::string floortable(int pairs) {
       row << "| " << count << " | " << i + 1;
       for (const double each : seconds) row << " | " << ms(each);
       for (size_t r = 0; r < over.size(); ++r) {
-        ratios[r].push_back(seconds[over[r].first] / seconds[over[r].second]);
-        row << " | " << ratio(seconds[over[r].first], seconds[over[r].second]);
+        ratios[r].push_back(seconds[over[r].ours] / seconds[over[r].below]);
+        row << " | " << ratio(seconds[over[r].ours], seconds[over[r].below]);
       }
       row << " |\n";
       std::cout << row.str() << std::flush;
@@ -356,7 +378,7 @@ std::string floortable(int pairs) {
     summary << "| " << count << " | the pairs, median";
     for (const auto& each : ratios) summary << " | " << ratio(median(each), 1);
     summary << " |\n| " << count << " | the fastest runs";
-    for (const auto& [a, b] : over) summary << " | " << ratio(fastest[a], fastest[b]);
+    for (const Ratio& r : over) summary << " | " << ratio(fastest[r.ours], fastest[r.below]);
     summary << " |\n";
   }
   sched_setaffinity(0, sizeof all, &all);

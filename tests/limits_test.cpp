@@ -91,7 +91,7 @@ TEST(Limits, ANetlinkAnswerThatFillsTheBuffer) {
   for (const size_t told : {room, room + 1}) {
     bool read = false;
     std::vector<Link> got;
-    const Dumped how = receivedump(
+    const Dumped how = receiveanswer(
         [&](void* buffer, size_t size) -> ssize_t {
           if (read) return 0;
           read = true;

@@ -70,8 +70,7 @@ bool Loopback::listen(bool ipv6) {
 }
 
 bool Loopback::connect(bool fromipv6, LoopbackConnection* made) {
-  LoopbackConnection connection;
-  connection.client = socket(fromipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int client = socket(fromipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_storage address{};
   socklen_t length;
   if (fromipv6) {
@@ -87,9 +86,28 @@ bool Loopback::connect(bool fromipv6, LoopbackConnection* made) {
     v4.sin_port = htons(port_);
     length = sizeof v4;
   }
-  if (connection.client < 0 ||
-      ::connect(connection.client, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-    if (connection.client >= 0) close(connection.client);
+  return join(client, reinterpret_cast<const sockaddr*>(&address), length, made);
+}
+
+bool Loopback::connectbetween(const std::string& from, const std::string& to) {
+  const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in source{}, destination{};
+  source.sin_family = destination.sin_family = AF_INET;
+  destination.sin_port = htons(port_);
+  if (client < 0 || inet_pton(AF_INET, from.c_str(), &source.sin_addr) != 1 ||
+      inet_pton(AF_INET, to.c_str(), &destination.sin_addr) != 1 ||
+      bind(client, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+    if (client >= 0) close(client);
+    return false;
+  }
+  return join(client, reinterpret_cast<const sockaddr*>(&destination), sizeof destination, nullptr);
+}
+
+bool Loopback::join(int client, const sockaddr* to, socklen_t length, LoopbackConnection* made) {
+  LoopbackConnection connection;
+  connection.client = client;
+  if (client < 0 || ::connect(client, to, length) != 0) {
+    if (client >= 0) close(client);
     return false;
   }
   connection.server = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);

@@ -2,6 +2,8 @@
 // network namespace.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <string>
 #include <vector>
 
@@ -18,12 +20,17 @@ class Loopback {
   bool listen(bool ipv6);
   // Connects to the listener from 127.0.0.1 or [::1], and accepts.
   bool connect(bool fromipv6, LoopbackConnection* made);
+  // Connects from one IPv4 loopback address to another, such as 127.1.0.1
+  // to 127.2.0.1, through the IPv6 listener, which takes every address.
+  bool connectbetween(const std::string& from, const std::string& to);
   // Closes every connection with a reset, so that none is left waiting.
   void reset();
 
   std::vector<LoopbackConnection> connections;
 
  private:
+  bool join(int client, const sockaddr* to, socklen_t length, LoopbackConnection* made);
+
   int listener_ = -1;
   bool ipv6_ = false;
   unsigned short port_ = 0;

@@ -147,7 +147,7 @@ TEST(Netlink, AnAnswerLongerThanTheBufferFailsTheDump) {
   for (const size_t extra : {size_t{0}, size_t{1} << 16}) {
     bool read = false;
     size_t handed = 0;
-    const Dumped how = receivedump(
+    const Dumped how = receiveanswer(
         [&](void* buffer, size_t room) -> ssize_t {
           if (read) return 0;
           read = true;
@@ -192,7 +192,7 @@ TEST(Netlink, ADumpThatFailsPartWay) {
   for (const std::string& second : {std::string(), ending(NLMSG_ERROR), ending(NLMSG_DONE)}) {
     int reads = 0;
     std::vector<Link> got;
-    const Dumped how = receivedump(
+    const Dumped how = receiveanswer(
         [&](void* buffer, size_t room) -> ssize_t {
           const std::string& answer = reads++ == 0 ? first : second;
           if (answer.empty()) {
@@ -221,11 +221,11 @@ std::string rewritten(std::string dump, const std::function<void(nlmsghdr*)>& ch
   return dump;
 }
 
-// The links that receivedump hands over from one answer of these bytes.
+// The links that receiveanswer hands over from one answer of these bytes.
 Dumped receivelinks(const std::string& answer, unsigned sequence, unsigned port,
                     std::vector<Link>* links) {
   bool read = false;
-  return receivedump(
+  return receiveanswer(
       [&](void* buffer, size_t room) -> ssize_t {
         if (read) return 0;
         read = true;

@@ -44,6 +44,13 @@ std::optional<std::string> readtext(const std::string& root, const std::string& 
   return text;
 }
 
+std::string linktarget(const std::string& path) {
+  char target[4096];
+  const ssize_t length = readlink(path.c_str(), target, sizeof target);
+  if (length <= 0 || length == sizeof target) return "";
+  return std::string(target, static_cast<size_t>(length));
+}
+
 std::string firstline(const std::string& root, const std::string& path) {
   const auto text = readtext(root, path);
   return text ? std::string(trim(std::string_view(*text).substr(0, text->find('\n')))) : "";

@@ -31,6 +31,10 @@ bool readpiecesfrom(const Read& read, const std::function<void(std::string_view)
 // live one is "".
 std::optional<std::string> readtext(const std::string& root, const std::string& path);
 
+// Where the symbolic link at path points; "" when it is no link or its
+// target is longer than a path may be.
+std::string linktarget(const std::string& path);
+
 // The first line of the file at root + path, trimmed; "" when it cannot be
 // read.
 std::string firstline(const std::string& root, const std::string& path);

@@ -25,7 +25,7 @@ int errorof(const nlmsghdr& message) {
 
 }  // namespace
 
-Dumped receivedump(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk) {
+Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk) {
   // The kernel fills at most 32 KiB a read during a dump. The buffer is on
   // the heap for the reason readpieces gives (facts/files.cpp).
   const size_t size = 32768;
@@ -88,7 +88,7 @@ Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& 
           static_cast<ssize_t>(size)) {
     // With MSG_TRUNC the answer is the message's whole length, even where
     // the buffer held less of it.
-    how = receivedump([fd](void* buffer, size_t room) { return recv(fd, buffer, room, MSG_TRUNC); },
+    how = receiveanswer([fd](void* buffer, size_t room) { return recv(fd, buffer, room, MSG_TRUNC); },
                       header.nlmsg_seq, local.nl_pid, chunk);
   }
   close(fd);

@@ -30,7 +30,7 @@ using Receive = std::function<ssize_t(void* buffer, size_t room)>;
 // The answer's reads until the dump is done, as netlinkdump takes them.
 // Only the messages of the request's sequence number, sent to this
 // socket's port, are the answer; any other is left out, as ip leaves it.
-Dumped receivedump(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk);
+Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk);
 
 // Calls back with each message of a chunk, or of a recorded dump, until a
 // message would run past the end.

@@ -50,13 +50,13 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
                            state = nextword(&line);
     Connection connection;
     int foreignfamily = 0;
-    uint32_t number = 0;
+    uint32_t statecode = 0;
     if (!procendpoint(local, &connection.family, connection.local, &connection.localport) ||
         !procendpoint(foreign, &foreignfamily, connection.foreign, &connection.foreignport) ||
-        foreignfamily != connection.family || state.size() != 2 || !hexvalue(state, &number)) {
+        foreignfamily != connection.family || state.size() != 2 || !hexvalue(state, &statecode)) {
       continue;
     }
-    connection.state = static_cast<int>(number);
+    connection.state = static_cast<int>(statecode);
     if (connection.state >= 1 && connection.state <= tcplaststate &&
         connection.state != tcplisten) {
       sink(connection);

@@ -15,11 +15,16 @@ namespace facts {
 
 namespace {
 
-template <typename T>
-bool fixedheader(const nlmsghdr& message, T* header) {
-  if (message.nlmsg_len < NLMSG_LENGTH(sizeof(T))) return false;
-  std::memcpy(header, NLMSG_DATA(&message), sizeof(T));
-  return true;
+// Each message of the type whose fixed header is whole, handed over with
+// that header and its attributes.
+template <typename Header, typename Body>
+void eachentry(std::string_view dump, unsigned short type, const Body& body) {
+  eachmessage(dump, [&](const nlmsghdr& message) {
+    Header header{};
+    if (message.nlmsg_type != type || message.nlmsg_len < NLMSG_LENGTH(sizeof header)) return;
+    std::memcpy(&header, NLMSG_DATA(&message), sizeof header);
+    body(header, attributes(message, sizeof header));
+  });
 }
 
 template <typename T>
@@ -76,27 +81,21 @@ void decodenexthops(int family, std::string_view bytes, std::vector<Gateway>* ga
 }  // namespace
 
 void decodelinks(std::string_view dump, std::vector<Link>* links) {
-  eachmessage(dump, [&](const nlmsghdr& message) {
-    ifinfomsg header{};
-    if (message.nlmsg_type != RTM_NEWLINK || !fixedheader(message, &header)) return;
+  eachentry<ifinfomsg>(dump, RTM_NEWLINK, [&](const ifinfomsg& header, std::string_view entry) {
     Link link;
     link.index = header.ifi_index;
     link.type = header.ifi_type;
     link.flags = header.ifi_flags;
-    eachattribute(attributes(message, sizeof header),
-                  [&](unsigned short type, std::string_view payload) {
-                    if (type == IFLA_IFNAME)
-                      link.name = Text(std::string(payload.substr(0, payload.find('\0'))));
-                    if (type == IFLA_ADDRESS) link.address = std::string(payload);
-                  });
+    eachattribute(entry, [&](unsigned short type, std::string_view payload) {
+      if (type == IFLA_IFNAME) link.name = Text(std::string(payload.substr(0, payload.find('\0'))));
+      if (type == IFLA_ADDRESS) link.address = std::string(payload);
+    });
     if (!link.name.empty()) links->push_back(link);
   });
 }
 
 void decodeaddresses(std::string_view dump, std::vector<Address>* addresses) {
-  eachmessage(dump, [&](const nlmsghdr& message) {
-    ifaddrmsg header{};
-    if (message.nlmsg_type != RTM_NEWADDR || !fixedheader(message, &header)) return;
+  eachentry<ifaddrmsg>(dump, RTM_NEWADDR, [&](const ifaddrmsg& header, std::string_view entry) {
     if (header.ifa_family != AF_INET && header.ifa_family != AF_INET6) return;
     Address address;
     address.index = static_cast<int>(header.ifa_index);
@@ -104,12 +103,11 @@ void decodeaddresses(std::string_view dump, std::vector<Address>* addresses) {
     address.prefix = header.ifa_prefixlen;
     address.flags = header.ifa_flags;
     std::string local, peer;
-    eachattribute(attributes(message, sizeof header),
-                  [&](unsigned short type, std::string_view payload) {
-                    if (type == IFA_LOCAL) local = addresstext(address.family, payload);
-                    if (type == IFA_ADDRESS) peer = addresstext(address.family, payload);
-                    if (type == IFA_FLAGS) address.flags = scalar<unsigned>(payload);
-                  });
+    eachattribute(entry, [&](unsigned short type, std::string_view payload) {
+      if (type == IFA_LOCAL) local = addresstext(address.family, payload);
+      if (type == IFA_ADDRESS) peer = addresstext(address.family, payload);
+      if (type == IFA_FLAGS) address.flags = scalar<unsigned>(payload);
+    });
     // On a point-to-point link IFA_ADDRESS is the far end's; IFA_LOCAL, where
     // given, is always this machine's.
     address.text = local.empty() ? peer : local;
@@ -118,9 +116,7 @@ void decodeaddresses(std::string_view dump, std::vector<Address>* addresses) {
 }
 
 void decodegateways(std::string_view dump, std::vector<Gateway>* gateways) {
-  eachmessage(dump, [&](const nlmsghdr& message) {
-    rtmsg header{};
-    if (message.nlmsg_type != RTM_NEWROUTE || !fixedheader(message, &header)) return;
+  eachentry<rtmsg>(dump, RTM_NEWROUTE, [&](const rtmsg& header, std::string_view entry) {
     if (header.rtm_family != AF_INET && header.rtm_family != AF_INET6) return;
     if (header.rtm_type != RTN_UNICAST || header.rtm_dst_len != 0 || header.rtm_src_len != 0) {
       return;
@@ -130,14 +126,13 @@ void decodegateways(std::string_view dump, std::vector<Gateway>* gateways) {
     int index = 0;
     std::string address;
     std::string_view multipath;
-    eachattribute(attributes(message, sizeof header),
-                  [&](unsigned short type, std::string_view payload) {
-                    if (type == RTA_TABLE) table = scalar<unsigned>(payload);
-                    if (type == RTA_OIF) index = scalar<int>(payload);
-                    if (type == RTA_GATEWAY) address = addresstext(header.rtm_family, payload);
-                    if (type == RTA_VIA) address = viatext(payload);
-                    if (type == RTA_MULTIPATH) multipath = payload;
-                  });
+    eachattribute(entry, [&](unsigned short type, std::string_view payload) {
+      if (type == RTA_TABLE) table = scalar<unsigned>(payload);
+      if (type == RTA_OIF) index = scalar<int>(payload);
+      if (type == RTA_GATEWAY) address = addresstext(header.rtm_family, payload);
+      if (type == RTA_VIA) address = viatext(payload);
+      if (type == RTA_MULTIPATH) multipath = payload;
+    });
     if (table != RT_TABLE_MAIN) return;
     addgateway(gateways, index, address);
     decodenexthops(header.rtm_family, multipath, gateways);
@@ -171,7 +166,7 @@ namespace {
 // A whole dump through its decoder, taken again while a change cuts across
 // it; nothing when netlink fails.
 template <typename T>
-std::vector<T> readdump(const RtDump& dump, Dump what,
+std::vector<T> readentries(const RtSource& dump, Dump what,
                         void (*decode)(std::string_view, std::vector<T>*)) {
   std::vector<T> found;
   for (int tries = 1;; ++tries) {
@@ -184,14 +179,14 @@ std::vector<T> readdump(const RtDump& dump, Dump what,
 
 }  // namespace
 
-std::vector<Link> readlinks(const RtDump& dump) { return readdump(dump, Dump::links, decodelinks); }
+std::vector<Link> readlinks(const RtSource& dump) { return readentries(dump, Dump::links, decodelinks); }
 
-std::vector<Address> readaddresses(const RtDump& dump) {
-  return readdump(dump, Dump::addresses, decodeaddresses);
+std::vector<Address> readaddresses(const RtSource& dump) {
+  return readentries(dump, Dump::addresses, decodeaddresses);
 }
 
-std::vector<Gateway> readgateways(const RtDump& dump) {
-  return readdump(dump, Dump::routes, decodegateways);
+std::vector<Gateway> readgateways(const RtSource& dump) {
+  return readentries(dump, Dump::routes, decodegateways);
 }
 
 }  // namespace facts

@@ -34,13 +34,13 @@ enum class Dump { links, addresses, routes };
 Dumped rtdump(Dump what, const Chunk& chunk);
 
 // A whole dump: the live one, or a test's stand-in.
-using RtDump = std::function<Dumped(Dump what, const Chunk& chunk)>;
+using RtSource = std::function<Dumped(Dump what, const Chunk& chunk)>;
 
 // The dumps' entries; empty when netlink cannot be had. A dump that a
 // change cut across is taken again, three times at most; then its last
 // answer stands.
-std::vector<Link> readlinks(const RtDump& dump = rtdump);
-std::vector<Address> readaddresses(const RtDump& dump = rtdump);
-std::vector<Gateway> readgateways(const RtDump& dump = rtdump);
+std::vector<Link> readlinks(const RtSource& dump = rtdump);
+std::vector<Address> readaddresses(const RtSource& dump = rtdump);
+std::vector<Gateway> readgateways(const RtSource& dump = rtdump);
 
 }  // namespace facts

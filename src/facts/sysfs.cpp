@@ -1,7 +1,6 @@
 #include "facts/sysfs.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "facts/files.h"
 
@@ -10,12 +9,6 @@ namespace facts {
 namespace {
 
 std::string directory(const Link& link) { return "/sys/class/net/" + link.name.bytes(); }
-
-std::string linktarget(const std::string& path) {
-  char target[4096];
-  const ssize_t length = readlink(path.c_str(), target, sizeof target);
-  return length > 0 ? std::string(target, static_cast<size_t>(length)) : "";
-}
 
 }  // namespace
 

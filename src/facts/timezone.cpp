@@ -1,7 +1,6 @@
 #include "facts/timezone.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "facts/files.h"
 
@@ -45,9 +44,8 @@ std::string fromtz(const std::string& root, std::string tz, const char* tzdir) {
 // /etc/localtime is most often a link into the database. A plain copy has
 // no name in it; /etc/timezone's name counts only when its file is the same.
 std::string fromlocaltime(const std::string& root, const char* tzdir) {
-  char target[4096];
-  const ssize_t length = readlink((root + "/etc/localtime").c_str(), target, sizeof target - 1);
-  if (length > 0) return namefrompath(std::string(target, static_cast<size_t>(length)));
+  const std::string target = linktarget(root + "/etc/localtime");
+  if (!target.empty()) return namefrompath(target);
   const auto copy = readtext(root, "/etc/localtime");
   const auto named = readtext(root, "/etc/timezone");
   if (!copy || !named) return "";

@@ -1,5 +1,6 @@
 #include "reports/getmac.h"
 
+#include <cstdio>
 #include <iomanip>
 
 #include "reports/visible.h"
@@ -10,13 +11,10 @@ std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& l
   std::vector<PhysicalAddress> addresses;
   for (const facts::Link& link : links) {
     if (link.address.size() != 6 || link.address == std::string(6, '\0')) continue;
-    std::string text;
-    for (const char byte : link.address) {
-      static const char digits[] = "0123456789ABCDEF";
-      if (!text.empty()) text += '-';
-      text += digits[static_cast<unsigned char>(byte) >> 4];
-      text += digits[static_cast<unsigned char>(byte) & 0xf];
-    }
+    const auto* byte = reinterpret_cast<const unsigned char*>(link.address.data());
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", byte[0], byte[1], byte[2],
+                  byte[3], byte[4], byte[5]);
     addresses.push_back({text, link.name, facts::isup(link)});
   }
   return addresses;

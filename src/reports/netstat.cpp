@@ -2,7 +2,9 @@
 
 #include <netinet/in.h>
 
+#include <charconv>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -13,73 +15,23 @@ namespace {
 using facts::Connection;
 
 // The kernel's TCP states, numbered from 1, in the Windows tool's words.
+constexpr std::string_view statenames[] = {
+    "ESTABLISHED", "SYN_SENT",   "SYN_RECEIVED", "FIN_WAIT_1", "FIN_WAIT_2", "TIME_WAIT",
+    "CLOSED",      "CLOSE_WAIT", "LAST_ACK",     "LISTENING",  "CLOSING",    "SYN_RECEIVED"};
+
 std::string_view statename(int state) {
-  static const std::string_view names[] = {
-      "ESTABLISHED", "SYN_SENT",   "SYN_RECEIVED", "FIN_WAIT_1", "FIN_WAIT_2", "TIME_WAIT",
-      "CLOSED",      "CLOSE_WAIT", "LAST_ACK",     "LISTENING",  "CLOSING",    "SYN_RECEIVED"};
-  if (state < 1 || state > static_cast<int>(sizeof names / sizeof names[0])) return {};
-  return names[state - 1];
+  if (state < 1 || state > static_cast<int>(std::size(statenames))) return {};
+  return statenames[state - 1];
 }
 
 // Each writer puts its text at out and returns where the text ends: the
-// rows go straight into the output buffer. A big table spends much of its
-// time here, so the digits are counted first and written from the last,
-// two at a time.
-char* decimal(unsigned short value, char* out) {
-  static const char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  const int count = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : value < 10000 ? 4 : 5;
-  char* const end = out + count;
-  char* at = end;
-  for (; value >= 100; value /= 100) {
-    at -= 2;
-    std::memcpy(at, pairs + value % 100 * 2, 2);
-  }
-  if (value >= 10) {
-    std::memcpy(at - 2, pairs + value * 2, 2);
-  } else {
-    at[-1] = static_cast<char>('0' + value);
-  }
-  return end;
-}
-
-// "0" to "255", each in four bytes: the digits, and their count last.
-struct Octets {
-  char text[256][4];
-  constexpr Octets() : text() {
-    for (int value = 0; value < 256; ++value) {
-      const int count = value < 10 ? 1 : value < 100 ? 2 : 3;
-      for (int i = count - 1, rest = value; i >= 0; --i, rest /= 10) {
-        text[value][i] = static_cast<char>('0' + rest % 10);
-      }
-      text[value][3] = static_cast<char>(count);
-    }
-  }
-};
-
-constexpr Octets octets;
-
-// Each octet is copied in four bytes; the dot or colon after it writes over
-// the fourth where the octet is shorter.
+// rows go straight into the output buffer.
 char* ipv4(const unsigned char* address, char* out) {
   for (int i = 0; i < 4; ++i) {
     if (i > 0) *out++ = '.';
-    std::memcpy(out, octets.text[address[i]], 4);
-    out += octets.text[address[i]][3];
+    out = std::to_chars(out, out + 3, address[i]).ptr;
   }
   return out;
-}
-
-char* hex(unsigned value, char* out) {
-  static const char digits[] = "0123456789abcdef";
-  const int count = value < 0x10 ? 1 : value < 0x100 ? 2 : value < 0x1000 ? 3 : 4;
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = digits[value & 0xf];
-    value >>= 4;
-  }
-  return out + count;
 }
 
 // IPv6 as inet_ntop writes it: the longest run of two or more zero groups
@@ -108,7 +60,7 @@ char* ipv6(const unsigned char* address, char* out) {
     if (i == 6 && best == 0 && (bestlength == 6 || (bestlength == 5 && groups[5] == 0xffff))) {
       return ipv4(address + 12, out);
     }
-    out = hex(groups[i], out);
+    out = std::to_chars(out, out + 4, groups[i], 16).ptr;
   }
   if (best != -1 && best + bestlength == 8) *out++ = ':';
   return out;
@@ -120,8 +72,7 @@ char* ipv6(const unsigned char* address, char* out) {
 struct Written {
   int family = 0;
   unsigned char address[16] = {};
-  // "[", the longest IPv6, "]", and room for the octet that ipv4 copies whole.
-  char text[1 + INET6_ADDRSTRLEN + 1 + 3] = {};
+  char text[1 + INET6_ADDRSTRLEN + 1] = {};  // "[", the longest IPv6, "]".
   size_t length = 0;
 };
 
@@ -145,7 +96,7 @@ char* endpoint(int family, const unsigned char* address, unsigned short port, Wr
   std::memcpy(out, last.text, last.length);
   out += last.length;
   *out++ = ':';
-  return decimal(port, out);
+  return std::to_chars(out, out + 5, port).ptr;
 }
 
 // A column of 22 characters and a blank. An endpoint too long for it ends
@@ -162,7 +113,7 @@ char* pad(const char* start, char* out, size_t nextcolumn) {
   return out + nextcolumn;
 }
 
-char* text(std::string_view words, char* out) {
+char* copy(std::string_view words, char* out) {
   std::memcpy(out, words.data(), words.size());
   return out + words.size();
 }
@@ -176,14 +127,14 @@ const size_t longestrow = 9 + longestendpoint + 1 + 32 + longestendpoint + 1 + 5
 char* formatrow(const Connection& connection, Written written[2], char* out) {
   const std::string_view state = statename(connection.state);
   if (state.empty()) return out;
-  out = text("  TCP    ", out);
+  out = copy("  TCP    ", out);
   char* start = out;
   out = endpoint(connection.family, connection.local, connection.localport, written[0], out);
   out = pad(start, out, 32);
   start = out;
   out = endpoint(connection.family, connection.foreign, connection.foreignport, written[1], out);
   out = pad(start, out, 55);
-  out = text(state, out);
+  out = copy(state, out);
   *out++ = '\n';
   return out;
 }
