@@ -1,6 +1,7 @@
 // Measures what a run costs beyond its fourteen seconds of pauses, beside a
 // shell script doing the same job and the native tools the reports stand in
-// for. Prints one table of medians and writes it to docs/benchmarks.md.
+// for. Prints its tables and writes them into docs/benchmarks.md, whose words
+// stand in docs/benchmarks.template.md.
 //
 //   bench [runs]   (3 by default)
 #include <fcntl.h>
@@ -186,7 +187,7 @@ size_t countlines(const std::string& path, const std::string& part) {
 enum class Peers { ipv4, ipv6, distinct };
 
 struct Holder {
-  Holder(Peers peers, int count) {
+  Holder(Peers peers, int count, int first = 0) {
     int ready[2], release[2];
     if (pipe(ready) != 0 || pipe(release) != 0) return;
     pid = fork();
@@ -195,7 +196,7 @@ struct Holder {
       close(release[1]);
       Loopback loopback;
       bool ok = loopback.listen(peers != Peers::ipv4);
-      for (int i = 0; ok && i < count; ++i) {
+      for (int i = first; ok && i < first + count; ++i) {
         const std::string host = std::to_string(i / 250 + 1) + "." + std::to_string(i % 250 + 1);
         ok = peers == Peers::distinct ? loopback.connectbetween("127.1." + host, "127.2." + host)
                                       : loopback.connect(peers == Peers::ipv6, nullptr);
@@ -342,10 +343,11 @@ std::string floortable(int pairs) {
   for (const auto& connections : tables) {
     const std::string& count = connections.name;
     std::cerr << "against the floor at " << count << "..." << std::endl;
-    const int half = connections.distinct ? 0 : connections.count / 2;
-    Holder v4(Peers::ipv4, half), v6(Peers::ipv6, half),
-        distinct(Peers::distinct, connections.distinct ? connections.count : 0);
-    if (!v4.held || !v6.held || !distinct.held) {
+    // Two holders, since one may not hold descriptors enough for all.
+    const int half = connections.count / 2;
+    Holder first(connections.distinct ? Peers::distinct : Peers::ipv4, half),
+        second(connections.distinct ? Peers::distinct : Peers::ipv6, half, half);
+    if (!first.held || !second.held) {
       summary << "| " << count << " | could not be held open here |||||\n";
       continue;
     }
@@ -383,6 +385,17 @@ std::string floortable(int pairs) {
   }
   sched_setaffinity(0, sizeof all, &all);
   return summary.str() + "\n" + table.str();
+}
+
+// The page's template with each @name@ in it replaced by its value.
+std::string filled(std::string page,
+                   const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [name, value] : values) {
+    const std::string mark = "@" + name + "@";
+    for (size_t at; (at = page.find(mark)) != std::string::npos;)
+      page.replace(at, mark.size(), value);
+  }
+  return page;
 }
 
 }  // namespace
@@ -510,52 +523,18 @@ int main(int argc, char** argv) {
   char date[32];
   const std::time_t today = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&today));
-  std::ostringstream page;
-  page
-      << "# Benchmarks\n\nWritten by `make bench` on " << date << ", on " << machine()
-      << ".\n\nEach run is in a 100x50 pseudo-terminal and answers the prompt as soon as it shows. "
-         "Deviations are from the ideal dot times after the progress text, each taken when the "
-         "terminal read the output that holds it. The reports start the moment the twelfth dot "
-         "is written, and natively the pseudo-terminal hands that dot over only when the "
-         "kernel's worker gets a processor from them, so it shows a few milliseconds late "
-         "although it is written on its mark (strace shows every write within 1.3 ms of its "
-         "mark); hence the spread of dots 1 to 11 beside that of all twelve. Start-up is from "
-         "the exec to the fifth banner row drawn; overhead is exec to prompt less the 14 s of "
-         "pauses, plus answer to exit. Reports are timed in-process into /dev/null (median of "
-      << runs * 10
-      << "), the native tools as processes into /dev/null. Under Wine, CPU and memory are "
-         "the wine process's own, without wineserver's.\n\n"
-      << table.str()
-      << "\n## The connection table at scale\n\nLoopback connections held open by the "
-         "benchmark, half IPv4 and half IPv6, both ends listed; closed with a reset. The run "
-         "has its pauses left out by a preloaded shim and writes to /dev/null; the raw columns "
-         "time only the kernel's side: the sock_diag dump of both families, and reading "
-         "/proc/net/tcp and tcp6 to the end. Medians of "
-      << std::max(runs, 5) << ".\n\n"
-      << connections
-      << "\n## Against the floor\n\nThe floor is a bare process in C that takes the same two "
-         "sock_diag dumps and throws them away (tests/floor.c): no run can cost less. qelinfo is "
-         "the program as the Debian package links it, with Debian's shared C++ runtime; "
-         "portable is the same program with the C++ runtime linked in, built here, which `make "
-         "run` runs; release is the portable program of the RPM and the tarball, built in a "
-         "Debian 11 root with its gcc 10 and glibc 2.31 (packaging/build-portable.sh), and "
-         "run here on this machine's glibc. All run on one processor, since a virtual machine's "
-         "processors can "
-         "differ in speed. Each pair is one run of each, each after a rest of 20 ms, in an order "
-         "that turns from pair to pair, since a run leaves kernel work that falls on the next; "
-         "the runs have their pauses left out by a preloaded shim, which the floor and ss are "
-         "given "
-         "too so that loading it weighs on all alike, and write to /dev/null; the ratios are "
-         "taken pair by pair, and the first table gives their medians, and beside them the "
-         "ratios of each program's fastest run, since what else the machine does only ever adds "
-         "to a run's time. `build/native/tests/bench floor` prints these two tables alone.\n\n"
-      << floor
-      << "\nThe netstat report reads sock_diag, as ss does, and falls back to the /proc tables "
-         "only where the kernel lacks it: the raw dump costs less than reading the tables to "
-         "their end, and it comes in whole messages, so that each chunk the kernel hands over "
-         "is decoded and written out before the next is read, and memory stays flat however "
-         "many connections there are.\n";
-  std::cout << page.str();
-  std::ofstream(BENCHMARKS_FILE) << page.str();
+  std::ifstream in(BENCHMARKS_TEMPLATE);
+  std::stringstream page;
+  page << in.rdbuf();
+  const std::string written =
+      filled(page.str(), {{"date", date},
+                          {"machine", machine()},
+                          {"reportruns", std::to_string(runs * 10)},
+                          {"measures", table.str()},
+                          {"connectionruns", std::to_string(std::max(runs, 5))},
+                          {"connections", connections},
+                          {"floor", floor}});
+  std::cout << written;
+  std::ofstream(BENCHMARKS_FILE) << written;
   return 0;
 }
