@@ -17,6 +17,7 @@
 #include <string>
 
 #include "child.h"
+#include "facts/boottime.h"
 #include "facts/mounts.h"
 #include "facts/proctcp.h"
 #include "facts/rtnetlink.h"
@@ -86,16 +87,26 @@ std::string reportwithtz(const std::string& tz) {
 }
 
 // The zone's name from TZ, and its offset from the C library, which TZ
-// sets as well.
+// sets as well; the boot time is shown in that zone.
 TEST(Live, TimeZoneFollowsTz) {
   const struct {
     const char* tz;
+    long offset;
     const char* shown;
-  } cases[] = {{"Asia/Kolkata", "(UTC+05:30) Asia/Kolkata"}, {"XYZ-3", "(UTC+03:00) XYZ"}};
+  } cases[] = {{"Asia/Kolkata", 19800, "(UTC+05:30) Asia/Kolkata"},
+               {"XYZ-3", 10800, "(UTC+03:00) XYZ"}};
+  const auto booted = readboottime("");
+  ASSERT_TRUE(booted.has_value());
   for (const auto& c : cases) {
     const std::string text = reportwithtz(c.tz);
     EXPECT_TRUE(contains(text, std::string("\nTime Zone:                 ") + c.shown + "\n"))
         << text;
+    const std::time_t local = *booted + c.offset;
+    std::tm fields{};
+    char boot[32];
+    std::strftime(boot, sizeof boot, "%Y-%m-%d, %H:%M:%S", gmtime_r(&local, &fields));
+    EXPECT_TRUE(contains(text, std::string("\nSystem Boot Time:          ") + boot + "\n"))
+        << c.tz << ": " << text.substr(0, 800);
   }
 }
 

@@ -1,19 +1,24 @@
 // The reports' words and layout, on facts from fixture trees, recorded
 // netlink dumps and plain structs.
+#include "reports/reports.h"
+
 #include <gtest/gtest.h>
 #include <linux/if_addr.h>
 #include <net/if.h>
 #include <sys/socket.h>
 
 #include <climits>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "facts/resolver.h"
 #include "facts/rtnetlink.h"
 #include "namespace_texts.h"
 #include "reports/getmac.h"
 #include "reports/ipconfig.h"
+#include "reports/session.h"
 #include "reports/systeminfo.h"
 #include "testdata.h"
 
@@ -274,6 +279,42 @@ TEST(SystemInfo, HypervisorLines) {
   EXPECT_TRUE(contains(printed(info, printsysteminfo),
                        "\nHyper-V Requirements:      A hypervisor has been detected.\n"
                        "                           Hypervisor: KVM\n"));
+}
+
+// The reports of one run share one reading of the links and one of the
+// addresses, and what the run's environment tells; the next run reads
+// afresh.
+TEST(Session, EachRunReadsTheLinksAndAddressesOnce) {
+  int linkreads = 0, addressreads = 0;
+  const auto links = [&] {
+    ++linkreads;
+    Link eth0;
+    eth0.index = 2;
+    eth0.name = Text("eth0");
+    eth0.type = 1;  // ARPHRD_ETHER
+    eth0.flags = IFF_UP | IFF_RUNNING;
+    eth0.address = std::string("\x02\x00\x5e\x00\x00\x01", 6);
+    return std::vector<Link>{eth0};
+  };
+  const auto addresses = [&] {
+    ++addressreads;
+    return std::vector<Address>{{2, AF_INET, "192.0.2.7", 24, 0}};
+  };
+  facts::Environment environment = utcenvironment();
+  environment.utcoffset = 19800;
+  for (int run = 1; run <= 2; ++run) {
+    Session session(environment, links, addresses);
+    std::ostringstream out;
+    for (const char* tool : {commands::systeminfo, commands::ipconfig, commands::getmac}) {
+      EXPECT_TRUE(reports::run(session, tool, out)) << tool;
+    }
+    EXPECT_EQ(linkreads, run);
+    EXPECT_EQ(addressreads, run);
+    const std::string text = out.str();
+    EXPECT_TRUE(contains(text, "\nTime Zone:                 (UTC+05:30) ")) << text;
+    EXPECT_TRUE(contains(text, "IPv4 Address. . . . . . . . . . . : 192.0.2.7\n")) << text;
+    EXPECT_TRUE(contains(text, "\n02-00-5E-00-00-01   eth0\n")) << text;
+  }
 }
 
 }  // namespace

@@ -39,15 +39,9 @@ facts::Environment readenvironment() {
   return read;
 }
 
-const std::vector<facts::Link>& Session::links() {
-  if (!links_) links_ = facts::readlinks();
-  return *links_;
-}
-
-const std::vector<facts::Address>& Session::addresses() {
-  if (!addresses_) addresses_ = facts::readaddresses();
-  return *addresses_;
-}
+Session::Session(const facts::Environment& environment)
+    : Session(
+          environment, [] { return facts::readlinks(); }, [] { return facts::readaddresses(); }) {}
 
 bool run(Session& session, const std::string& commandline, std::ostream& out) {
   const std::string root;  // The live system.

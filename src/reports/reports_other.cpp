@@ -1,10 +1,17 @@
 #include "commands.h"
 #include "reports/reports.h"
+#include "reports/session.h"
 
 namespace reports {
 
 // Nothing here reads the environment: every report is unavailable.
 facts::Environment readenvironment() { return {}; }
+
+// Nor the network.
+Session::Session(const facts::Environment& environment)
+    : Session(
+          environment, [] { return std::vector<facts::Link>(); },
+          [] { return std::vector<facts::Address>(); }) {}
 
 bool run(Session&, const std::string& commandline, std::ostream& out) {
   for (const char* tool : commands::tools) {
