@@ -25,7 +25,8 @@ std::string_view statename(int state) {
 }
 
 // "0" to "255". A table of connections to many peers spends much of its
-// time on their octets, which std::to_chars writes four times slower.
+// time on their octets, which std::to_chars writes nearly three times
+// slower.
 struct Octets {
   char text[256][3];
   unsigned char length[256];
