@@ -3,17 +3,12 @@
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "child.h"
-
-inline double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 inline double median(std::vector<double> values) {
   if (values.empty()) return -1;
@@ -37,7 +32,7 @@ inline std::string ratio(double a, double b) {
 }
 
 inline  // Runs a command with no input and its output to the given file; extra
-    // NAME=VALUE settings go into its environment.
+        // NAME=VALUE settings go into its environment.
     Ended
     runto(const std::vector<std::string>& argv, const std::string& output,
           const std::vector<std::string>& environment = {}) {

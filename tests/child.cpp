@@ -8,13 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
 double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-}  // namespace
 
 void becomeprogram(const std::vector<std::string>& argv,
                    const std::vector<std::string>& environment) {

@@ -27,6 +27,9 @@ struct Child {
   int outputfd = -1;
 };
 
+// Seconds on the steady clock, for timing a run.
+double now();
+
 // Runs the program to its end.
 Ended runchild(const Child& child);
 

@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <vterm.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,10 +51,6 @@ void reply(const char* bytes, size_t length, void* fd) {
   // Answers the program's terminal queries, such as the cursor position.
   ssize_t ignored = write(*static_cast<int*>(fd), bytes, length);
   (void)ignored;
-}
-
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
