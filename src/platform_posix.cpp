@@ -53,7 +53,7 @@ void start() {
   // locale, as ls shows names: only LC_CTYPE is taken, so that numbers and
   // dates keep their fixed form.
   std::setlocale(LC_CTYPE, "");
-  session.emplace(reports::readenvironment());
+  session.emplace(reports::readenvironment(), reports::livesources());
 }
 
 bool setcursorposition(COORD cell) {

@@ -92,7 +92,7 @@ Run measure(const std::vector<std::string>& argv, const std::vector<std::string>
 double timereport(const std::string& tool) {
   std::ofstream null("/dev/null");
   const double start = now();
-  reports::Session session(reports::readenvironment());
+  reports::Session session(reports::readenvironment(), reports::livesources());
   reports::run(session, tool, null);
   return now() - start;
 }

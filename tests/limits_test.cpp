@@ -183,9 +183,9 @@ namespace {
 // The rows of a table of the connections.
 std::vector<std::string> rows(const std::vector<facts::Connection>& connections) {
   const std::string text = printed(
-      [&](const facts::ConnectionSink& sink) {
+      inorder([&](const facts::ConnectionSink& sink) {
         for (const facts::Connection& connection : connections) sink(connection);
-      },
+      }),
       printnetstat);
   std::vector<std::string> found;
   for (size_t at = text.find("  TCP"); at != std::string::npos; at = text.find("  TCP", at + 1)) {

@@ -64,12 +64,16 @@ TEST(Live, InstallDateIsTheRootDirectorysBirth) {
 // Without root no namespace can be made, but this one's links can be read:
 // there is always a loopback link, and it holds 127.0.0.1 once it is up.
 TEST(Live, ReadsThisNamespacesLinksAndAddresses) {
-  const std::vector<Link> links = readlinks();
+  const Known<Link> read = readlinks();
+  ASSERT_TRUE(read.has_value());
+  const std::vector<Link>& links = *read;
   const auto lo =
       std::find_if(links.begin(), links.end(), [](const Link& link) { return link.type == 772; });
   ASSERT_NE(lo, links.end());
   bool localhost = false;
-  for (const Address& address : readaddresses()) {
+  const Known<Address> addresses = readaddresses();
+  ASSERT_TRUE(addresses.has_value());
+  for (const Address& address : *addresses) {
     localhost = localhost || (address.index == lo->index && address.text == "127.0.0.1");
   }
   EXPECT_EQ(localhost, (lo->flags & IFF_UP) != 0) << lo->name.bytes();
@@ -146,9 +150,8 @@ TEST(Live, ListsEveryConnectionOfABusyTable) {
     ASSERT_TRUE(v4.connect(false, nullptr));
     ASSERT_TRUE(ipv6 ? v6.connect(true, nullptr) : v4.connect(false, nullptr));
   }
-  const std::string diag = printed(readconnections, printnetstat);
-  const std::string proc =
-      printed([](const ConnectionSink& sink) { readproctcp("", sink); }, printnetstat);
+  const std::string diag = printed(diagconnections, printnetstat);
+  const std::string proc = printed(proctables(""), printnetstat);
   for (const Loopback* held : {&v4, &v6}) {
     for (const LoopbackConnection& c : held->connections) {
       for (const std::string* table : {&diag, &proc}) {
@@ -217,10 +220,11 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
   bool lacks = false;
   const std::string text = innamespace(
       [] {
-        const std::vector<Link> links = readlinks();
+        const std::vector<Link> links = readlinks().value_or(std::vector<Link>());
         return withindexes(std::string(namespaceipconfig) + namespacegetmac, links) + '\0' +
-               printed(readipconfig(links, readaddresses(), typical, nullptr), printipconfig) +
-               printed(physicaladdresses(links), printgetmac);
+               printed(readipconfig(links, readaddresses(), readgateways(), typical, nullptr),
+                       printipconfig) +
+               printed(Known<PhysicalAddress>(physicaladdresses(links)), printgetmac);
       },
       &why, &lacks);
   if (lacks) GTEST_SKIP() << why;

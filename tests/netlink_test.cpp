@@ -17,6 +17,7 @@
 
 #include "facts/rtnetlink.h"
 #include "facts/sockdiag.h"
+#include "reports/session.h"
 #include "testdata.h"
 
 namespace facts {
@@ -287,7 +288,7 @@ TEST(Netlink, MessagesOfAnotherRequestOrPortAreLeftOut) {
 }
 
 // A dump that a change cut across is taken again, three times at most; the
-// last answer stands, and a failed one gives nothing.
+// last answer stands, and a failed one gives nothing: not an empty list.
 TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
   const std::string links = recorded("links");
   std::vector<Link> whole;
@@ -295,7 +296,7 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
   const struct {
     std::vector<Dumped> answers;
     int tries;
-    size_t found;
+    std::optional<size_t> found;
   } cases[] = {
       {{Dumped::whole}, 1, whole.size()},
       {{Dumped::interrupted, Dumped::whole}, 2, whole.size()},
@@ -303,11 +304,12 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
       {{Dumped::interrupted, Dumped::interrupted, Dumped::interrupted, Dumped::whole},
        3,
        2 * whole.size()},
-      {{Dumped::interrupted, Dumped::failed}, 2, 0},
+      {{Dumped::interrupted, Dumped::failed}, 2, std::nullopt},
+      {{Dumped::failed}, 1, std::nullopt},
   };
   for (const auto& c : cases) {
     int tries = 0;
-    const std::vector<Link> got = readlinks([&](Dump what, const Chunk& chunk) {
+    const Known<Link> got = readlinks([&](Dump what, const Chunk& chunk) {
       EXPECT_EQ(what, Dump::links);
       const Dumped how = c.answers[static_cast<size_t>(tries++)];
       // An interrupted answer holds every link twice.
@@ -316,7 +318,8 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
       return how;
     });
     EXPECT_EQ(tries, c.tries) << c.answers.size();
-    EXPECT_EQ(got.size(), c.found) << c.answers.size();
+    EXPECT_EQ(got ? std::optional<size_t>(got->size()) : std::nullopt, c.found)
+        << c.answers.size();
   }
 }
 
@@ -347,7 +350,7 @@ TEST(SockDiag, ListeningSocketsAreLeftOut) {
 // Where sock_diag is refused, the /proc tables list the connections; where
 // it answers, they are not read as well. Where it fails after it has given
 // some, those stay, and the tables are not read: their rows would list
-// those again.
+// those again. Either way the family is not whole, and the report says so.
 TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
   const std::string dump = recorded("tcp");
   enum How { refused, answered, failedpartway };
@@ -357,18 +360,27 @@ TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
   const struct {
     How how;
     int rows;
-  } cases[] = {{refused, 3}, {answered, 8}, {failedpartway, 8}};
+    bool whole;
+  } cases[] = {{refused, 3, true}, {answered, 8, true}, {failedpartway, 8, false}};
   for (const auto& c : cases) {
+    reports::Sources sources;
+    sources.connections = [&](int family, const ConnectionSink& sink) {
+      if (c.how == refused) return false;
+      if (family != AF_INET) return true;
+      decodesockdiag(dump, sink);
+      return c.how == answered;
+    };
+    sources.connectionsfallback = [](int family, const ConnectionSink& sink) {
+      return procconnections(typical, family, sink);
+    };
+    const reports::Session session(utcenvironment(), sources);
     int rows = 0;
-    readconnectionsfrom(
-        [&](int family, const Chunk& chunk) {
-          if (c.how == refused) return false;
-          if (family != AF_INET) return true;
-          chunk(dump);
-          return c.how == answered;
-        },
-        typical, [&](const Connection&) { ++rows; });
+    bool whole = true;
+    for (const int family : {AF_INET, AF_INET6}) {
+      whole = session.connections(family, [&](const Connection&) { ++rows; }) && whole;
+    }
     EXPECT_EQ(rows, c.rows) << c.how;
+    EXPECT_EQ(whole, c.whole) << c.how;
   }
 }
 

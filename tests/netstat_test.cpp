@@ -27,7 +27,7 @@ using namespace facts;
 TEST(Netlink, RecordedConnectionsWithoutListenersAndWithLongEndpointsWrapped) {
   const std::string dump = recorded("tcp");
   const std::string table =
-      printed([&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }, printnetstat);
+      printed(inorder([&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }), printnetstat);
   EXPECT_EQ(table,
             "\nActive Connections\n\n"
             "  Proto  Local Address          Foreign Address        State\n"
@@ -55,7 +55,7 @@ TEST(NetStat, EveryStateByName) {
     connection.family = AF_INET;
     connection.state = state;
     const std::string table =
-        printed([&](const ConnectionSink& sink) { sink(connection); }, printnetstat);
+        printed(inorder([&](const ConnectionSink& sink) { sink(connection); }), printnetstat);
     const std::string header = "  Proto  Local Address          Foreign Address        State\n";
     const std::string row = table.substr(table.find(header) + header.size());
     if (names[state] == nullptr) {
@@ -71,7 +71,7 @@ TEST(NetStat, EveryStateByName) {
   wide.state = 1;
   std::fill(std::begin(wide.local), std::begin(wide.local) + 4, 255);
   wide.localport = 65535;
-  EXPECT_TRUE(contains(printed([&](const ConnectionSink& sink) { sink(wide); }, printnetstat),
+  EXPECT_TRUE(contains(printed(inorder([&](const ConnectionSink& sink) { sink(wide); }), printnetstat),
                        "  TCP    255.255.255.255:65535  0.0.0.0:0              ESTABLISHED\n"));
   // The widest IPv6 endpoints in both columns, each wrapped onto a line of
   // its own.
@@ -85,9 +85,9 @@ TEST(NetStat, EveryStateByName) {
   widest.localport = widest.foreignport = 65535;
   EXPECT_TRUE(
       contains(printed(
-                   [&](const ConnectionSink& sink) {
+                   inorder([&](const ConnectionSink& sink) {
                      for (int i = 0; i < 2000; ++i) sink(widest);
-                   },
+                   }),
                    printnetstat),
                "  TCP    [::ffff:255.255.255.255]:65535\n"
                "                                [feff:ffff:ffff:ffff:ffff:ffff:ffff:ffff]:65535\n"
@@ -148,9 +148,9 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
     }
   }
   const std::string table = printed(
-      [&](const ConnectionSink& sink) {
+      inorder([&](const ConnectionSink& sink) {
         for (const Connection& connection : connections) sink(connection);
-      },
+      }),
       printnetstat);
   // Each row, with the lines that a long endpoint wraps onto.
   std::vector<std::string> rows;
@@ -173,8 +173,7 @@ TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
   std::vector<std::string> rows;
   const auto collect = [&](const std::string& root) {
     rows.clear();
-    const std::string text =
-        printed([&](const ConnectionSink& sink) { readproctcp(root, sink); }, printnetstat);
+    const std::string text = printed(proctables(root), printnetstat);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
       if (line.rfind("  TCP", 0) == 0) rows.push_back(line);
@@ -192,8 +191,10 @@ TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
   EXPECT_EQ(rows, (std::vector<std::string>{
                       "  TCP    127.0.0.1:3306         127.0.0.1:41922        ESTABLISHED",
                       "  TCP    127.0.0.1:3307         127.0.0.1:41923        TIME_WAIT"}));
+  // Tables that cannot be read list nothing, and say so.
   collect(missing);
-  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(rows, (std::vector<std::string>{"  TCP    IPv4 connections: unavailable",
+                                            "  TCP    IPv6 connections: unavailable"}));
 }
 
 // A table whose read fails part way: the rows of the whole lines read
@@ -230,7 +231,7 @@ TEST(NetStat, AProcTableCutByAFailedRead) {
 TEST(NetStat, ABigTableListsEachConnectionOnce) {
   const int count = 5000;
   const std::string table = printed(
-      [&](const ConnectionSink& sink) {
+      inorder([&](const ConnectionSink& sink) {
         for (int i = 0; i < count; ++i) {
           Connection connection;
           connection.family = AF_INET;
@@ -241,7 +242,7 @@ TEST(NetStat, ABigTableListsEachConnectionOnce) {
           connection.state = 1;
           sink(connection);
         }
-      },
+      }),
       printnetstat);
   std::istringstream lines(table);
   int row = 0;

@@ -16,6 +16,7 @@
 #include "facts/resolver.h"
 #include "facts/rtnetlink.h"
 #include "namespace_texts.h"
+#include "recorded_sources.h"
 #include "reports/getmac.h"
 #include "reports/ipconfig.h"
 #include "reports/session.h"
@@ -61,7 +62,8 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   const std::vector<Address> addresses = {{2, AF_INET6, "2001:db8::5", 64, 0},
                                           {2, AF_INET6, "2001:db8::9a", 64, IFA_F_TEMPORARY},
                                           {2, AF_INET6, "febf::1", 64, 0}};
-  const Interface eth0 = assembleinterfaces(links, addresses, {{2, "fe80::1"}}, typical)[1];
+  const Interface eth0 =
+      assembleinterfaces(links, addresses, std::vector<Gateway>{{2, "fe80::1"}}, typical)[1];
   EXPECT_EQ(eth0.ipv6, std::vector<std::string>{"2001:db8::5"});
   EXPECT_EQ(eth0.temporary, std::vector<std::string>{"2001:db8::9a"});
   EXPECT_EQ(eth0.linklocal, std::vector<std::string>{"febf::1%2"});
@@ -286,7 +288,8 @@ TEST(SystemInfo, HypervisorLines) {
 // afresh.
 TEST(Session, EachRunReadsTheLinksAndAddressesOnce) {
   int linkreads = 0, addressreads = 0;
-  const auto links = [&] {
+  Sources sources = recordedsources();
+  sources.links.first = [&] {
     ++linkreads;
     Link eth0;
     eth0.index = 2;
@@ -294,16 +297,16 @@ TEST(Session, EachRunReadsTheLinksAndAddressesOnce) {
     eth0.type = 1;  // ARPHRD_ETHER
     eth0.flags = IFF_UP | IFF_RUNNING;
     eth0.address = std::string("\x02\x00\x5e\x00\x00\x01", 6);
-    return std::vector<Link>{eth0};
+    return Known<Link>({eth0});
   };
-  const auto addresses = [&] {
+  sources.addresses.first = [&] {
     ++addressreads;
-    return std::vector<Address>{{2, AF_INET, "192.0.2.7", 24, 0}};
+    return Known<Address>({{2, AF_INET, "192.0.2.7", 24, 0}});
   };
   facts::Environment environment = utcenvironment();
   environment.utcoffset = 19800;
   for (int run = 1; run <= 2; ++run) {
-    Session session(environment, links, addresses);
+    Session session(environment, sources, typical);
     std::ostringstream out;
     for (const char* tool : {commands::systeminfo, commands::ipconfig, commands::getmac}) {
       EXPECT_TRUE(reports::run(session, tool, out)) << tool;

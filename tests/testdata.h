@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,10 +41,22 @@ inline facts::Environment utcenvironment(const char* tz = nullptr) {
   return environment;
 }
 
-// /proc/net/tcp, then tcp6, under root.
-inline void readproctcp(const std::string& root, const facts::ConnectionSink& sink) {
-  facts::readproctable(root + "/proc/net/tcp", sink);
-  facts::readproctable(root + "/proc/net/tcp6", sink);
+// A source of connections for netstat that hands over every row it has,
+// whatever its family, when asked for IPv4 and none for IPv6, so that the
+// rows keep the order the test gives them.
+inline std::function<bool(int, const facts::ConnectionSink&)> inorder(
+    std::function<void(const facts::ConnectionSink&)> rows) {
+  return [rows = std::move(rows)](int family, const facts::ConnectionSink& sink) {
+    if (family == AF_INET) rows(sink);
+    return true;
+  };
+}
+
+// The /proc tables under root, as a source of connections.
+inline auto proctables(const std::string& root) {
+  return [root](int family, const facts::ConnectionSink& sink) {
+    return facts::procconnections(root, family, sink);
+  };
 }
 
 // What a print function writes of the data.

@@ -36,6 +36,16 @@ bool readpiecesfrom(const Read& read, const std::function<void(std::string_view)
   return ok;
 }
 
+std::function<void(std::string_view)> linesof(std::function<void(std::string_view)> lines) {
+  return [lines = std::move(lines), held = std::string()](std::string_view piece) mutable {
+    held.append(piece);
+    const size_t end = held.rfind('\n');
+    if (end == std::string::npos) return;
+    lines(std::string_view(held).substr(0, end + 1));
+    held.erase(0, end + 1);
+  };
+}
+
 std::optional<std::string> readtext(const std::string& root, const std::string& path) {
   std::string text;
   if (!readpieces(root + path, [&text](std::string_view piece) { text.append(piece); })) {

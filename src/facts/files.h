@@ -18,6 +18,11 @@ namespace facts {
 // whatever the room.
 bool readpieces(const std::string& path, const std::function<void(std::string_view)>& piece);
 
+// Pieces as they are read, handed on in runs of whole lines, so that a big
+// table is never held whole; a last line without its line end is dropped,
+// as the kernel ends every line of its tables.
+std::function<void(std::string_view)> linesof(std::function<void(std::string_view)> lines);
+
 // Answers as read(2) does: the next bytes into the buffer, 0 at the end, -1
 // when the read fails.
 using Read = std::function<ssize_t(char* buffer, size_t room)>;

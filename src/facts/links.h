@@ -1,12 +1,20 @@
-// The network's links and their addresses, as the kernel's routing netlink
-// tells them (facts/rtnetlink.h).
+// The network's links, their addresses and gateways, as the kernel's routing
+// netlink tells them (facts/rtnetlink.h), or its older tables where it is
+// refused (facts/procnet.h, facts/ifioctl.h).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "facts/text.h"
 
 namespace facts {
+
+// A list as a source read it, or nothing when it could not be read: not the
+// same as a list of nothing.
+template <typename T>
+using Known = std::optional<std::vector<T>>;
 
 struct Link {
   int index = 0;
@@ -22,6 +30,12 @@ struct Address {
   std::string text;
   int prefix = 0;
   unsigned flags = 0;  // IFA_F_*
+};
+
+// A next hop of a default route: on which link, through which router.
+struct Gateway {
+  int index = 0;
+  std::string address;
 };
 
 }  // namespace facts

@@ -26,18 +26,23 @@ int errorof(const nlmsghdr& message) {
 }  // namespace
 
 Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk) {
-  // The kernel fills at most 32 KiB a read during a dump. The buffer is on
-  // the heap for the reason readpieces gives (facts/files.cpp).
-  const size_t size = 32768;
-  const std::unique_ptr<char[]> owned(new char[size]);
-  char* const buffer = owned.get();
+  // The kernel fills about 32 KiB a read during a dump, more where one
+  // message is bigger. The buffer is on the heap for the reason readpieces
+  // gives (facts/files.cpp).
+  size_t size = 32768;
+  std::unique_ptr<char[]> owned(new char[size]);
   bool ok = true, interrupted = false;
   for (bool done = false; ok && !done;) {
-    const ssize_t got = receive(buffer, size);
+    const ssize_t got = receive(owned.get(), size);
     if (got < 0 && errno == EINTR) continue;
-    // An answer longer than the buffer was cut: what is missing would go
-    // unseen, so the dump fails.
-    if (got <= 0 || static_cast<size_t>(got) > size) return Dumped::failed;
+    if (got <= 0) return Dumped::failed;
+    // An answer longer than the buffer is read again into one of its size.
+    if (static_cast<size_t>(got) > size) {
+      size = static_cast<size_t>(got);
+      owned.reset(new char[size]);
+      continue;
+    }
+    char* const buffer = owned.get();
     const std::string_view bytes(buffer, static_cast<size_t>(got));
     // The answer's messages go on in runs, each broken by a stranger's.
     size_t run = 0, end = 0;
@@ -86,10 +91,14 @@ Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& 
       getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
       sendto(fd, request, size, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
           static_cast<ssize_t>(size)) {
-    // With MSG_TRUNC the answer is the message's whole length, even where
-    // the buffer held less of it.
-    how = receiveanswer([fd](void* buffer, size_t room) { return recv(fd, buffer, room, MSG_TRUNC); },
-                      header.nlmsg_seq, local.nl_pid, chunk);
+    // A peek with MSG_TRUNC tells the next answer's whole length, as ip
+    // learns it, and leaves the answer to be read into a buffer it fits.
+    const auto receive = [fd](void* buffer, size_t room) {
+      const ssize_t next = recv(fd, nullptr, 0, MSG_PEEK | MSG_TRUNC);
+      if (next < 0 || static_cast<size_t>(next) > room) return next;
+      return recv(fd, buffer, room, 0);
+    };
+    how = receiveanswer(receive, header.nlmsg_seq, local.nl_pid, chunk);
   }
   close(fd);
   return how;

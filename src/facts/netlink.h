@@ -23,8 +23,9 @@ enum class Dumped { failed, whole, interrupted };
 // or the kernel answers with an error.
 Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk);
 
-// One read of the answer into the buffer: its whole length, which may be
-// more than the room, or -1 with errno set.
+// One read of the answer into the buffer: its length, or -1 with errno set.
+// An answer longer than the room is left unread and its length told, so
+// that it is read again into a buffer of that size.
 using Receive = std::function<ssize_t(void* buffer, size_t room)>;
 
 // The answer's reads until the dump is done, as netlinkdump takes them.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "facts/files.h"
+#include "facts/procnet.h"
 
 namespace facts {
 
@@ -75,8 +76,8 @@ std::function<void(std::string_view)> tablelines(const ConnectionSink& sink) {
   };
 }
 
-void readproctable(const std::string& path, const ConnectionSink& sink) {
-  readpieces(path, tablelines(sink));
+bool procconnections(const std::string& root, int family, const ConnectionSink& sink) {
+  return readnettable(root, family == AF_INET6 ? "tcp6" : "tcp", tablelines(sink));
 }
 
 }  // namespace facts

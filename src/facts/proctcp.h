@@ -1,5 +1,5 @@
 // The open TCP connections from /proc/net/tcp and tcp6, for kernels without
-// sock_diag.
+// sock_diag and sandboxes that refuse it.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,10 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink);
 // decoder; a line cut by a read waits for the rest.
 std::function<void(std::string_view)> tablelines(const ConnectionSink& sink);
 
-// One table, read to the end a chunk at a time.
-void readproctable(const std::string& path, const ConnectionSink& sink);
+// One family's table of the namespace the program runs in
+// (/proc/self/net/tcp or tcp6) under root, read to the end a chunk at a
+// time; false when it cannot be read. Where sock_diag is refused, it tells
+// the same.
+bool procconnections(const std::string& root, int family, const ConnectionSink& sink);
 
 }  // namespace facts

@@ -7,7 +7,10 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include "facts/netlink.h"
 
@@ -27,11 +30,20 @@ void eachentry(std::string_view dump, unsigned short type, const Body& body) {
   });
 }
 
+// The fixed-size front of the bytes, zero where they are shorter.
 template <typename T>
-T scalar(std::string_view payload) {
+T front(std::string_view bytes) {
   T value{};
-  if (payload.size() >= sizeof value) std::memcpy(&value, payload.data(), sizeof value);
+  std::memcpy(&value, bytes.data(), std::min(bytes.size(), sizeof value));
   return value;
+}
+
+// An attribute that holds one number: of its exact size, or none, as libmnl
+// validates it; a short one must not read as zero.
+template <typename T>
+std::optional<T> scalar(std::string_view payload) {
+  if (payload.size() != sizeof(T)) return std::nullopt;
+  return front<T>(payload);
 }
 
 // An address of the family in text, or "" when the bytes do not make one.
@@ -47,23 +59,14 @@ std::string addresstext(int family, std::string_view bytes) {
 // RTA_VIA: a next hop of another family, as for IPv4 through IPv6.
 std::string viatext(std::string_view payload) {
   if (payload.size() < sizeof(unsigned short)) return "";
-  const auto family = scalar<unsigned short>(payload);
+  const auto family = front<unsigned short>(payload);
   return addresstext(family, payload.substr(sizeof family));
-}
-
-void addgateway(std::vector<Gateway>* gateways, int index, const std::string& address) {
-  if (address.empty()) return;
-  // The same router again, at another metric, is the same gateway.
-  for (const Gateway& known : *gateways) {
-    if (known.index == index && known.address == address) return;
-  }
-  gateways->push_back({index, address});
 }
 
 // One next hop of RTA_MULTIPATH: its header, then its own attributes.
 void decodenexthops(int family, std::string_view bytes, std::vector<Gateway>* gateways) {
   while (bytes.size() >= sizeof(rtnexthop)) {
-    const auto hop = scalar<rtnexthop>(bytes);
+    const auto hop = front<rtnexthop>(bytes);
     if (hop.rtnh_len < sizeof hop || hop.rtnh_len > bytes.size()) return;
     std::string address;
     eachattribute(bytes.substr(RTNH_LENGTH(0), hop.rtnh_len - RTNH_LENGTH(0)),
@@ -106,7 +109,7 @@ void decodeaddresses(std::string_view dump, std::vector<Address>* addresses) {
     eachattribute(entry, [&](unsigned short type, std::string_view payload) {
       if (type == IFA_LOCAL) local = addresstext(address.family, payload);
       if (type == IFA_ADDRESS) peer = addresstext(address.family, payload);
-      if (type == IFA_FLAGS) address.flags = scalar<unsigned>(payload);
+      if (type == IFA_FLAGS) address.flags = scalar<unsigned>(payload).value_or(address.flags);
     });
     // On a point-to-point link IFA_ADDRESS is the far end's; IFA_LOCAL, where
     // given, is always this machine's.
@@ -122,8 +125,8 @@ void decodegateways(std::string_view dump, std::vector<Gateway>* gateways) {
       return;
     }
     if ((header.rtm_flags & RTM_F_CLONED) != 0) return;
-    unsigned table = header.rtm_table;
-    int index = 0;
+    std::optional<unsigned> table = header.rtm_table;
+    std::optional<int> index = 0;
     std::string address;
     std::string_view multipath;
     eachattribute(entry, [&](unsigned short type, std::string_view payload) {
@@ -133,59 +136,86 @@ void decodegateways(std::string_view dump, std::vector<Gateway>* gateways) {
       if (type == RTA_VIA) address = viatext(payload);
       if (type == RTA_MULTIPATH) multipath = payload;
     });
-    if (table != RT_TABLE_MAIN) return;
-    addgateway(gateways, index, address);
+    if (table != RT_TABLE_MAIN || !index) return;
+    addgateway(gateways, *index, address);
     decodenexthops(header.rtm_family, multipath, gateways);
   });
+}
+
+void addgateway(std::vector<Gateway>* gateways, int index, const std::string& address) {
+  if (address.empty()) return;
+  for (const Gateway& known : *gateways) {
+    if (known.index == index && known.address == address) return;
+  }
+  gateways->push_back({index, address});
 }
 
 bool isup(const Link& link) {
   return (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
 }
 
-Dumped rtdump(Dump what, const Chunk& chunk) {
+std::string rtrequest(Dump what) {
   // Each request is a header and the fixed part of its kind, zero but for
-  // the family, which all three kinds hold in their first byte.
-  struct {
-    nlmsghdr header;
-    unsigned char family[sizeof(ifinfomsg)];
-  } request{};
+  // the family, which all three kinds hold in their first byte: AF_UNSPEC.
   static const unsigned short types[] = {RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE};
   static const size_t sizes[] = {sizeof(ifinfomsg), sizeof(ifaddrmsg), sizeof(rtmsg)};
   const auto kind = static_cast<size_t>(what);
-  request.header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(sizes[kind]));
-  request.header.nlmsg_type = types[kind];
-  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-  request.header.nlmsg_seq = 1;
-  request.family[0] = AF_UNSPEC;
-  return netlinkdump(NETLINK_ROUTE, &request, request.header.nlmsg_len, chunk);
+  nlmsghdr header{};
+  header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(sizes[kind]));
+  header.nlmsg_type = types[kind];
+  header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  header.nlmsg_seq = 1;
+  std::string request(NLMSG_LENGTH(sizes[kind]), '\0');
+  if (what == Dump::links) {
+    // A link's statistics are most of its message, and none is shown: as ip
+    // does, ask for the links without them.
+    struct {
+      nlattr header;
+      unsigned mask;
+    } extmask{{sizeof extmask, IFLA_EXT_MASK}, RTEXT_FILTER_SKIP_STATS};
+    request.append(reinterpret_cast<const char*>(&extmask), sizeof extmask);
+    header.nlmsg_len = static_cast<unsigned>(request.size());
+  }
+  std::memcpy(&request[0], &header, sizeof header);
+  return request;
+}
+
+Dumped rtdump(Dump what, const Chunk& chunk) {
+  const std::string request = rtrequest(what);
+  return netlinkdump(NETLINK_ROUTE, request.data(), request.size(), chunk);
 }
 
 namespace {
 
 // A whole dump through its decoder, taken again while a change cuts across
-// it; nothing when netlink fails.
+// it; nothing when netlink fails or memory runs out.
 template <typename T>
-std::vector<T> readentries(const RtSource& dump, Dump what,
-                        void (*decode)(std::string_view, std::vector<T>*)) {
-  std::vector<T> found;
-  for (int tries = 1;; ++tries) {
-    found.clear();
-    const Dumped how = dump(what, [&](std::string_view chunk) { decode(chunk, &found); });
-    if (how == Dumped::failed) found.clear();
-    if (how != Dumped::interrupted || tries == 3) return found;
+std::optional<std::vector<T>> readentries(const RtSource& dump, Dump what,
+                                          void (*decode)(std::string_view, std::vector<T>*)) {
+  try {
+    std::vector<T> found;
+    for (int tries = 1;; ++tries) {
+      found.clear();
+      const Dumped how = dump(what, [&](std::string_view chunk) { decode(chunk, &found); });
+      if (how == Dumped::failed) return std::nullopt;
+      if (how != Dumped::interrupted || tries == 3) return found;
+    }
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
   }
 }
 
 }  // namespace
 
-std::vector<Link> readlinks(const RtSource& dump) { return readentries(dump, Dump::links, decodelinks); }
+std::optional<std::vector<Link>> readlinks(const RtSource& dump) {
+  return readentries(dump, Dump::links, decodelinks);
+}
 
-std::vector<Address> readaddresses(const RtSource& dump) {
+std::optional<std::vector<Address>> readaddresses(const RtSource& dump) {
   return readentries(dump, Dump::addresses, decodeaddresses);
 }
 
-std::vector<Gateway> readgateways(const RtSource& dump) {
+std::optional<std::vector<Gateway>> readgateways(const RtSource& dump) {
   return readentries(dump, Dump::routes, decodegateways);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,6 @@
 
 namespace facts {
 
-// A next hop of a default route: on which link, through which router.
-struct Gateway {
-  int index = 0;
-  std::string address;
-};
-
 void decodelinks(std::string_view dump, std::vector<Link>* links);
 void decodeaddresses(std::string_view dump, std::vector<Address>* addresses);
 // IPv4 and IPv6 default routes of the main table that have a router, each
@@ -26,21 +21,26 @@ void decodeaddresses(std::string_view dump, std::vector<Address>* addresses);
 // the machine's gateways.
 void decodegateways(std::string_view dump, std::vector<Gateway>* gateways);
 
+// Adds the router on the link unless it is there already, as at another
+// metric.
+void addgateway(std::vector<Gateway>* gateways, int index, const std::string& address);
+
 // Up, and with a carrier.
 bool isup(const Link& link);
 
-// The request that each live dump sends, for a recording of the same bytes.
 enum class Dump { links, addresses, routes };
+// The request that each live dump sends, for a recording of the same bytes.
+std::string rtrequest(Dump what);
 Dumped rtdump(Dump what, const Chunk& chunk);
 
 // A whole dump: the live one, or a test's stand-in.
 using RtSource = std::function<Dumped(Dump what, const Chunk& chunk)>;
 
-// The dumps' entries; empty when netlink cannot be had. A dump that a
-// change cut across is taken again, three times at most; then its last
-// answer stands.
-std::vector<Link> readlinks(const RtSource& dump = rtdump);
-std::vector<Address> readaddresses(const RtSource& dump = rtdump);
-std::vector<Gateway> readgateways(const RtSource& dump = rtdump);
+// The dumps' entries; nothing when netlink cannot be had or a dump fails,
+// which is not the same as a dump of no entries. A dump that a change cut
+// across is taken again, three times at most; then its last answer stands.
+std::optional<std::vector<Link>> readlinks(const RtSource& dump = rtdump);
+std::optional<std::vector<Address>> readaddresses(const RtSource& dump = rtdump);
+std::optional<std::vector<Gateway>> readgateways(const RtSource& dump = rtdump);
 
 }  // namespace facts

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "facts/netlink.h"
-#include "facts/proctcp.h"
 
 namespace facts {
 
@@ -50,24 +49,8 @@ bool diagdump(int family, const Chunk& chunk) {
   return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk) != Dumped::failed;
 }
 
-void readconnections(const ConnectionSink& sink) { readconnectionsfrom(diagdump, "", sink); }
-
-void readconnectionsfrom(const std::function<bool(int family, const Chunk& chunk)>& dump,
-                         const std::string& root, const ConnectionSink& sink) {
-  for (const int family : {AF_INET, AF_INET6}) {
-    bool handed = false;
-    const bool ok = dump(family, [&](std::string_view chunk) {
-      decodesockdiag(chunk, [&](const Connection& connection) {
-        handed = true;
-        sink(connection);
-      });
-    });
-    // Without sock_diag (a kernel built without it, a sandbox that refuses
-    // it), the /proc table tells the same.
-    if (!ok && !handed) {
-      readproctable(root + (family == AF_INET ? "/proc/net/tcp" : "/proc/net/tcp6"), sink);
-    }
-  }
+bool diagconnections(int family, const ConnectionSink& sink) {
+  return diagdump(family, [&](std::string_view chunk) { decodesockdiag(chunk, sink); });
 }
 
 }  // namespace facts

@@ -19,13 +19,8 @@ void decodesockdiag(std::string_view chunk, const ConnectionSink& sink);
 // out, chunk by chunk.
 bool diagdump(int family, const Chunk& chunk);
 
-// Live, IPv4 then IPv6: from sock_diag where the kernel has it, else from the
-// /proc tables.
-void readconnections(const ConnectionSink& sink);
-
-// The same from the dump given, falling back to the /proc tables under root
-// for a family whose dump fails before it has handed over anything.
-void readconnectionsfrom(const std::function<bool(int family, const Chunk& chunk)>& dump,
-                         const std::string& root, const ConnectionSink& sink);
+// One family's connections, live from sock_diag, handed over as they come;
+// false when the dump could not be had or failed part way.
+bool diagconnections(int family, const ConnectionSink& sink);
 
 }  // namespace facts

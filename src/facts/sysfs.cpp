@@ -17,11 +17,26 @@ bool hassysfs(const std::string& root) {
   return stat((root + "/sys/class/net").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool describes(const Link& link, const std::string& root) {
+  const auto index = readtext(root, directory(link) + "/ifindex");
+  if (!index || trim(*index) != std::to_string(link.index)) return false;
+  // A hardware address that the source could not give, as the ioctls give
+  // none for some kinds of link, is not compared.
+  if (link.address.empty()) return true;
+  const auto address = readtext(root, directory(link) + "/address");
+  std::string written;
+  for (const char byte : link.address) {
+    static const char digits[] = "0123456789abcdef";
+    if (!written.empty()) written += ':';
+    written += digits[static_cast<unsigned char>(byte) >> 4];
+    written += digits[byte & 0xf];
+  }
+  return address && trim(*address) == written;
+}
+
 bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry) {
   struct stat info {};
-  if (stat((root + directory(link) + "/" + entry).c_str(), &info) != 0) return false;
-  const auto index = readtext(root, directory(link) + "/ifindex");
-  return index && trim(*index) == std::to_string(link.index);
+  return stat((root + directory(link) + "/" + entry).c_str(), &info) == 0 && describes(link, root);
 }
 
 bool iswireless(const Link& link, const std::string& root) {

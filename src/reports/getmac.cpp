@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iomanip>
 
+#include "facts/rtnetlink.h"
 #include "reports/visible.h"
 
 namespace reports {
@@ -20,15 +21,19 @@ std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& l
   return addresses;
 }
 
-void printgetmac(const std::vector<PhysicalAddress>& addresses, std::ostream& out) {
+void printgetmac(const facts::Known<PhysicalAddress>& addresses, std::ostream& out) {
   out << "\nPhysical Address    Transport Name\n"
       << "=================== ==========================================================\n";
-  for (const PhysicalAddress& entry : addresses) {
+  if (!addresses) {
+    out << "Physical addresses: unavailable\n" << std::flush;
+    return;
+  }
+  for (const PhysicalAddress& entry : *addresses) {
     // As on Windows, an adapter without a carrier is named by its state.
     out << std::left << std::setw(20) << entry.address
         << (entry.connected ? visible(entry.name) : "Media disconnected") << '\n';
   }
-  if (addresses.empty()) out << "No physical addresses found.\n";
+  if (addresses->empty()) out << "No physical addresses found.\n";
   out << std::flush;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "facts/rtnetlink.h"
+#include "facts/links.h"
 
 namespace reports {
 
@@ -18,6 +18,7 @@ struct PhysicalAddress {
 // The links with a six-byte, non-zero hardware address, in the kernel's order.
 std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& links);
 
-void printgetmac(const std::vector<PhysicalAddress>& addresses, std::ostream& out);
+// The addresses, or one line that says they are unknown.
+void printgetmac(const facts::Known<PhysicalAddress>& addresses, std::ostream& out);
 
 }  // namespace reports

@@ -7,7 +7,9 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <unordered_map>
 
+#include "facts/rtnetlink.h"
 #include "facts/sysfs.h"
 #include "reports/visible.h"
 
@@ -15,6 +17,7 @@ namespace reports {
 
 using facts::Address;
 using facts::Gateway;
+using facts::Known;
 using facts::Link;
 
 namespace {
@@ -72,46 +75,72 @@ void values(std::ostream& out, const std::string& text, const std::vector<std::s
   if (list.empty()) out << '\n';
 }
 
+template <typename T>
+const std::vector<T>& orempty(const Known<T>& known) {
+  static const std::vector<T> none;
+  return known ? *known : none;
+}
+
 }  // namespace
 
 std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
-                                          const std::vector<Address>& addresses,
-                                          const std::vector<Gateway>& gateways,
+                                          const Known<Address>& addresses,
+                                          const Known<Gateway>& gateways,
                                           const std::string& root) {
+  // Each link's addresses and gateways, found by its index once: a machine
+  // of thousands of links must not search every address for each.
+  std::unordered_map<int, Interface> byindex;
+  byindex.reserve(links.size());
+  for (const Link& link : links) byindex.emplace(link.index, Interface());
+  const auto interfaceof = [&byindex](int index) {
+    const auto found = byindex.find(index);
+    return found == byindex.end() ? nullptr : &found->second;
+  };
+  for (const Address& address : orempty(addresses)) {
+    Interface* const interface = interfaceof(address.index);
+    if (interface == nullptr) continue;
+    if (address.family == AF_INET) {
+      interface->ipv4.push_back(address.text);
+      interface->masks.push_back(mask(address.prefix));
+    } else if (islinklocal(address.text)) {
+      interface->linklocal.push_back(address.text + "%" + std::to_string(address.index));
+    } else if ((address.flags & IFA_F_TEMPORARY) != 0) {
+      interface->temporary.push_back(address.text);
+    } else {
+      interface->ipv6.push_back(address.text);
+    }
+  }
+  for (const Gateway& gateway : orempty(gateways)) {
+    Interface* const interface = interfaceof(gateway.index);
+    if (interface == nullptr) continue;
+    interface->gateways.push_back(gateway.address + (islinklocal(gateway.address)
+                                                         ? "%" + std::to_string(gateway.index)
+                                                         : ""));
+  }
   std::vector<Interface> interfaces;
+  interfaces.reserve(links.size());
   for (const Link& link : links) {
-    Interface interface;
+    Interface& interface = byindex[link.index];
     interface.name = link.name;
     interface.index = link.index;
     interface.kind = kind(link, root);
     interface.up = facts::isup(link);
-    const std::string scope = "%" + std::to_string(link.index);
-    for (const Address& address : addresses) {
-      if (address.index != link.index) continue;
-      if (address.family == AF_INET) {
-        interface.ipv4.push_back(address.text);
-        interface.masks.push_back(mask(address.prefix));
-      } else if (islinklocal(address.text)) {
-        interface.linklocal.push_back(address.text + scope);
-      } else if ((address.flags & IFA_F_TEMPORARY) != 0) {
-        interface.temporary.push_back(address.text);
-      } else {
-        interface.ipv6.push_back(address.text);
-      }
-    }
-    for (const Gateway& gateway : gateways) {
-      if (gateway.index != link.index) continue;
-      interface.gateways.push_back(gateway.address + (islinklocal(gateway.address) ? scope : ""));
-    }
-    interfaces.push_back(interface);
+    interface.addressesknown = addresses.has_value();
+    interface.gatewaysknown = gateways.has_value();
+    interfaces.push_back(std::move(interface));
+    // A second link of the same index, which no kernel gives, gets none.
+    interface = Interface();
   }
   return interfaces;
 }
 
-IpConfig readipconfig(const std::vector<Link>& links, const std::vector<Address>& addresses,
-                      const std::string& root, const char* localdomain) {
-  return {assembleinterfaces(links, addresses, facts::readgateways(), root),
-          facts::readresolver(root, localdomain)};
+IpConfig readipconfig(const Known<Link>& links, const Known<Address>& addresses,
+                      const Known<Gateway>& gateways, const std::string& root,
+                      const char* localdomain) {
+  IpConfig config;
+  if (links) config.interfaces = assembleinterfaces(*links, addresses, gateways, root);
+  config.resolver = facts::readresolver(root, localdomain);
+  return config;
 }
 
 void printipconfig(const IpConfig& config, std::ostream& out) {
@@ -119,11 +148,15 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
   std::vector<std::string> servers;
   for (const facts::Text& server : config.resolver.servers) servers.push_back(visible(server));
   out << "\nLinux IP Configuration\n";
-  for (const Interface& interface : config.interfaces) {
+  if (!config.interfaces) out << "\nNetwork adapters: unavailable\n";
+  for (const Interface& interface : orempty(config.interfaces)) {
     out << '\n' << interface.kind << " adapter " << visible(interface.name) << ":\n\n";
     if (!interface.up) out << label("Media State") << "Media disconnected\n";
     // The Windows tool leaves two blanks before this label's dots.
     out << label("Connection-specific DNS Suffix  ") << domain << '\n';
+    if (!interface.addressesknown) {
+      out << label("IPv6 Address") << "unavailable\n" << label("IPv4 Address") << "unavailable\n";
+    }
     for (const std::string& address : interface.ipv6) {
       out << label("IPv6 Address") << address << '\n';
     }
@@ -137,7 +170,11 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
       out << label("IPv4 Address") << interface.ipv4[i] << '\n';
       out << label("Subnet Mask") << interface.masks[i] << '\n';
     }
-    values(out, "Default Gateway", interface.gateways);
+    if (interface.gatewaysknown) {
+      values(out, "Default Gateway", interface.gateways);
+    } else {
+      out << label("Default Gateway") << "unavailable\n";
+    }
   }
   out << '\n';
   values(out, "DNS Servers", servers);

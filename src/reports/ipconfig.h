@@ -2,12 +2,13 @@
 // Windows ipconfig tool shows them.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "facts/resolver.h"
-#include "facts/rtnetlink.h"
+#include "facts/links.h"
 
 namespace reports {
 
@@ -19,25 +20,26 @@ struct Interface {
   std::vector<std::string> ipv6, temporary, linklocal;  // Link-local ones as fe80::1%index.
   std::vector<std::string> ipv4, masks;                 // Side by side.
   std::vector<std::string> gateways;
+  // Whether the addresses and the gateways could be read at all.
+  bool addressesknown = true, gatewaysknown = true;
 };
 
 struct IpConfig {
-  std::vector<Interface> interfaces;
+  std::optional<std::vector<Interface>> interfaces;  // Nothing when unknown.
   facts::Resolver resolver;
 };
 
-// Each link with its addresses and gateways. Whether a link is wireless only
-// sysfs under root tells.
+// Each link with its addresses and gateways, in the links' order. Whether a
+// link is wireless only sysfs under root tells.
 std::vector<Interface> assembleinterfaces(const std::vector<facts::Link>& links,
-                                          const std::vector<facts::Address>& addresses,
-                                          const std::vector<facts::Gateway>& gateways,
+                                          const facts::Known<facts::Address>& addresses,
+                                          const facts::Known<facts::Gateway>& gateways,
                                           const std::string& root);
 
-// Everything for the links and addresses given, with the gateways live from
-// the kernel, resolv.conf under root and LOCALDOMAIN (null when unset) over
-// its domain.
-IpConfig readipconfig(const std::vector<facts::Link>& links,
-                      const std::vector<facts::Address>& addresses, const std::string& root,
+// Everything for the links, addresses and gateways given, with resolv.conf
+// under root and LOCALDOMAIN (null when unset) over its domain.
+IpConfig readipconfig(const facts::Known<facts::Link>& links, const facts::Known<facts::Address>& addresses,
+                      const facts::Known<facts::Gateway>& gateways, const std::string& root,
                       const char* localdomain);
 
 void printipconfig(const IpConfig& config, std::ostream& out);

@@ -143,6 +143,11 @@ char* copy(std::string_view words, char* out) {
 const size_t longestendpoint = 1 + (INET6_ADDRSTRLEN - 1) + 2 + 5;
 const size_t longestrow = 9 + longestendpoint + 1 + 32 + longestendpoint + 1 + 55 + 12 + 1;
 
+// The line that stands for a family's connections, or the rest of them,
+// where they could not be read; no longer than a row.
+constexpr std::string_view unavailable4 = "  TCP    IPv4 connections: unavailable\n";
+constexpr std::string_view unavailable6 = "  TCP    IPv6 connections: unavailable\n";
+
 char* formatrow(const Connection& connection, Written written[2], char* out) {
   const std::string_view state = statename(connection.state);
   if (state.empty()) return out;
@@ -160,8 +165,7 @@ char* formatrow(const Connection& connection, Written written[2], char* out) {
 
 }  // namespace
 
-void printnetstat(const std::function<void(const facts::ConnectionSink&)>& source,
-                  std::ostream& out) {
+void printnetstat(const ConnectionSource& source, std::ostream& out) {
   out << "\nActive Connections\n\n"
       << "  Proto  Local Address          Foreign Address        State\n";
   // Rows go out in chunks of about 64 KiB, from a buffer on the heap, where
@@ -170,13 +174,16 @@ void printnetstat(const std::function<void(const facts::ConnectionSink&)>& sourc
   char* const buffer = owned.get();
   char* end = buffer;
   Written written[2];
-  source([&](const Connection& connection) {
-    end = formatrow(connection, written, end);
-    if (end - buffer >= 65536) {
-      out.write(buffer, end - buffer);
-      end = buffer;
-    }
-  });
+  for (const int family : {AF_INET, AF_INET6}) {
+    const bool whole = source(family, [&](const Connection& connection) {
+      end = formatrow(connection, written, end);
+      if (end - buffer >= 65536) {
+        out.write(buffer, end - buffer);
+        end = buffer;
+      }
+    });
+    if (!whole) end = copy(family == AF_INET ? unavailable4 : unavailable6, end);
+  }
   out.write(buffer, end - buffer);
   out << std::flush;
 }

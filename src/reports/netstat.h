@@ -10,8 +10,13 @@
 
 namespace reports {
 
-// The header, then each connection that the source hands over.
-void printnetstat(const std::function<void(const facts::ConnectionSink&)>& source,
-                  std::ostream& out);
+// One family's connections, handed over one at a time; false when they
+// could not be read to the end.
+using ConnectionSource = std::function<bool(int family, const facts::ConnectionSink& sink)>;
+
+// The header, then each IPv4 connection and each IPv6 one that the source
+// hands over; a family that could not be read to the end says so in a line
+// of its own.
+void printnetstat(const ConnectionSource& source, std::ostream& out);
 
 }  // namespace reports

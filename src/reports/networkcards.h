@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "facts/rtnetlink.h"
+#include "facts/links.h"
+#include "facts/text.h"
 
 namespace reports {
 
@@ -15,12 +16,13 @@ struct NetworkCard {
   facts::Text connection;   // The adapter's name.
   bool connected = false;
   std::vector<std::string> addresses;  // IPv4, then IPv6.
+  bool addressesknown = true;
 };
 
-// sysfs under root tells which links have a device; without it, nothing
-// tells, and there are no cards to count.
+// sysfs under root tells which links have a device; without it, or where it
+// is another namespace's, nothing tells, and there are no cards to count.
 std::optional<std::vector<NetworkCard>> assemblecards(const std::vector<facts::Link>& links,
-                                                      const std::vector<facts::Address>& addresses,
+                                                      const facts::Known<facts::Address>& addresses,
                                                       const std::string& root);
 
 }  // namespace reports

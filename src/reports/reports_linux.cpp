@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <new>
 
 #include "commands.h"
 #include "facts/hypervisor.h"
+#include "facts/ifioctl.h"
+#include "facts/procnet.h"
+#include "facts/proctcp.h"
 #include "facts/rtnetlink.h"
 #include "facts/sockdiag.h"
 #include "reports/getmac.h"
@@ -18,11 +22,73 @@ namespace reports {
 
 namespace {
 
+// The live system's files, for the older tables.
+const std::string root;
+
 std::optional<std::tm> localtime(std::time_t moment) {
   std::tm local{};
   if (localtime_r(&moment, &local) == nullptr) return std::nullopt;
   return local;
 }
+
+// The links by the names that /proc or sysfs gives, asked of the kernel
+// one by one.
+facts::Known<facts::Link> ioctllinks() {
+  const auto names = facts::readlinknames(root);
+  if (!names) return std::nullopt;
+  return facts::ioctllinks(*names);
+}
+
+// IPv4 addresses from the ioctls, IPv6 ones from /proc: both, or nothing.
+facts::Known<facts::Address> olderaddresses() {
+  auto addresses = facts::ioctladdresses();
+  const auto ipv6 = facts::readifinet6(root);
+  if (!addresses || !ipv6) return std::nullopt;
+  addresses->insert(addresses->end(), ipv6->begin(), ipv6->end());
+  return addresses;
+}
+
+void systeminfo(Session& session, std::ostream& out) {
+  const Sources& sources = session.sources();
+  SystemInfo info = readsysteminfo(session.root(), session.environment());
+  if (const auto names = sources.kernelnames ? sources.kernelnames() : std::nullopt) {
+    addkernelnames(info, *names);
+  }
+  if (session.links()) {
+    info.cards = assemblecards(*session.links(), session.addresses(), session.root());
+  }
+  const std::string signature = sources.processorsignature ? sources.processorsignature() : "";
+  info.hypervisor = facts::hypervisorname(signature, session.root());
+  printsysteminfo(info, out);
+}
+
+void ipconfig(Session& session, std::ostream& out) {
+  printipconfig(readipconfig(session.links(), session.addresses(),
+                             session.sources().gateways.read(), session.root(),
+                             session.environment().localdomain),
+                out);
+}
+
+void getmac(Session& session, std::ostream& out) {
+  facts::Known<PhysicalAddress> addresses;
+  if (session.links()) addresses = physicaladdresses(*session.links());
+  printgetmac(addresses, out);
+}
+
+void netstat(Session& session, std::ostream& out) {
+  printnetstat([&session](int family, const facts::ConnectionSink& sink) {
+    return session.connections(family, sink);
+  }, out);
+}
+
+// The report that stands behind each of the tools' command lines.
+const struct {
+  const char* commandline;
+  void (*report)(Session& session, std::ostream& out);
+} reports[] = {{commands::systeminfo, systeminfo},
+               {commands::ipconfig, ipconfig},
+               {commands::getmac, getmac},
+               {commands::netstat, netstat}};
 
 }  // namespace
 
@@ -39,31 +105,37 @@ facts::Environment readenvironment() {
   return read;
 }
 
-Session::Session(const facts::Environment& environment)
-    : Session(
-          environment, [] { return facts::readlinks(); }, [] { return facts::readaddresses(); }) {}
+Sources livesources() {
+  Sources sources;
+  sources.links = {[] { return facts::readlinks(); }, ioctllinks};
+  sources.addresses = {[] { return facts::readaddresses(); }, olderaddresses};
+  sources.gateways = {[] { return facts::readgateways(); },
+                      [] { return facts::readprocgateways(root); }};
+  sources.connections = facts::diagconnections;
+  sources.connectionsfallback = [](int family, const facts::ConnectionSink& sink) {
+    return facts::procconnections(root, family, sink);
+  };
+  sources.kernelnames = []() -> std::optional<utsname> {
+    utsname names{};
+    if (uname(&names) != 0) return std::nullopt;
+    return names;
+  };
+  sources.processorsignature = facts::cpuidsignature;
+  return sources;
+}
 
 bool run(Session& session, const std::string& commandline, std::ostream& out) {
-  const std::string root;  // The live system.
-  if (commandline == commands::systeminfo) {
-    SystemInfo info = readsysteminfo(root, session.environment());
-    utsname names{};
-    if (uname(&names) == 0) addkernelnames(info, names);
-    info.cards = assemblecards(session.links(), session.addresses(), root);
-    info.hypervisor = facts::hypervisorname(facts::cpuidsignature(), root);
-    printsysteminfo(info, out);
-  } else if (commandline == commands::ipconfig) {
-    printipconfig(
-        readipconfig(session.links(), session.addresses(), root, session.environment().localdomain),
-        out);
-  } else if (commandline == commands::getmac) {
-    printgetmac(physicaladdresses(session.links()), out);
-  } else if (commandline == commands::netstat) {
-    printnetstat(facts::readconnections, out);
-  } else {
-    return false;
+  for (const auto& entry : reports) {
+    if (commandline != entry.commandline) continue;
+    try {
+      entry.report(session, out);
+    } catch (const std::bad_alloc&) {
+      // What was written stands; the run goes on to the next report.
+      out << "\nThe rest of this report is unavailable: out of memory.\n" << std::flush;
+    }
+    return true;
   }
-  return true;
+  return false;
 }
 
 }  // namespace reports

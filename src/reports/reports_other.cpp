@@ -8,10 +8,7 @@ namespace reports {
 facts::Environment readenvironment() { return {}; }
 
 // Nor the network.
-Session::Session(const facts::Environment& environment)
-    : Session(
-          environment, [] { return std::vector<facts::Link>(); },
-          [] { return std::vector<facts::Address>(); }) {}
+Sources livesources() { return {}; }
 
 bool run(Session&, const std::string& commandline, std::ostream& out) {
   for (const char* tool : commands::tools) {

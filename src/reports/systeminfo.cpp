@@ -153,6 +153,8 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
     out << under << "Connection Name: " << visible(card.connection) << '\n';
     if (!card.connected) {
       out << under << "Status:          Media disconnected\n";
+    } else if (!card.addressesknown) {
+      out << under << "IP address(es)\n" << under << "unavailable\n";
     } else if (!card.addresses.empty()) {
       out << under << "IP address(es)\n";
       for (size_t a = 0; a < card.addresses.size(); ++a) {

@@ -56,9 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "ESTABLISHED\n";
   }
   std::ostringstream out;
+  // Every row is handed over in the IPv4 pass, in the input's order.
   reports::printnetstat(
-      [&](const facts::ConnectionSink& sink) {
+      [&](int family, const facts::ConnectionSink& sink) {
+        if (family != AF_INET) return true;
         for (const facts::Connection& connection : connections) sink(connection);
+        return true;
       },
       out);
   require(out.str() == expected);

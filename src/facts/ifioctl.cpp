@@ -1,0 +1,128 @@
+#include "facts/ifioctl.h"
+
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace facts {
+
+namespace {
+
+// A datagram socket to ask through, closed when done.
+class Socket {
+ public:
+  Socket() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
+  ~Socket() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  bool ask(unsigned long request, ifreq* asked) const { return ioctl(fd_, request, asked) == 0; }
+
+ private:
+  int fd_;
+};
+
+ifreq named(const std::string& name) {
+  ifreq request{};
+  std::memcpy(request.ifr_name, name.data(), std::min(name.size(), sizeof request.ifr_name - 1));
+  return request;
+}
+
+// The length of a hardware address of the type; the ioctl tells none.
+size_t hardwarelength(unsigned short type) {
+  switch (type) {
+    case ARPHRD_ETHER:
+    case ARPHRD_IEEE802:
+    case ARPHRD_LOOPBACK:
+    case ARPHRD_IEEE80211:
+    case ARPHRD_IEEE80211_PRISM:
+    case ARPHRD_IEEE80211_RADIOTAP:
+      return 6;
+  }
+  return 0;
+}
+
+int prefixof(const sockaddr& mask) {
+  sockaddr_in in{};
+  std::memcpy(&in, &mask, sizeof in);
+  int prefix = 0;
+  for (uint32_t bits = ntohl(in.sin_addr.s_addr); bits & 0x80000000u; bits <<= 1) ++prefix;
+  return prefix;
+}
+
+}  // namespace
+
+std::optional<std::vector<Link>> ioctllinks(const std::vector<Text>& names) {
+  const Socket socket;
+  if (!socket.ok()) return std::nullopt;
+  std::vector<Link> links;
+  for (const Text& name : names) {
+    if (name.bytes().size() >= IFNAMSIZ) continue;
+    ifreq index = named(name.bytes()), flags = index, hardware = index;
+    if (!socket.ask(SIOCGIFINDEX, &index) || !socket.ask(SIOCGIFFLAGS, &flags) ||
+        !socket.ask(SIOCGIFHWADDR, &hardware)) {
+      // The link went between naming and asking.
+      if (errno == ENODEV) continue;
+      return std::nullopt;
+    }
+    Link link;
+    link.index = index.ifr_ifindex;
+    link.name = name;
+    link.type = hardware.ifr_hwaddr.sa_family;
+    link.flags = static_cast<unsigned short>(flags.ifr_flags);
+    link.address = std::string(hardware.ifr_hwaddr.sa_data, hardwarelength(link.type));
+    links.push_back(link);
+  }
+  return links;
+}
+
+std::optional<std::vector<Address>> ioctladdresses() {
+  const Socket socket;
+  if (!socket.ok()) return std::nullopt;
+  // The kernel fills what fits; a full buffer may have left some out, so it
+  // is asked again with twice the room.
+  std::unique_ptr<ifreq[]> requests;
+  ifconf list{};
+  for (size_t room = 64;; room *= 2) {
+    requests.reset(new ifreq[room]);
+    list.ifc_len = static_cast<int>(room * sizeof(ifreq));
+    list.ifc_req = requests.get();
+    if (ioctl(socket.fd(), SIOCGIFCONF, &list) != 0) return std::nullopt;
+    if (static_cast<size_t>(list.ifc_len) < room * sizeof(ifreq)) break;
+  }
+  std::vector<Address> addresses;
+  for (size_t i = 0; i < list.ifc_len / sizeof(ifreq); ++i) {
+    const ifreq& entry = requests[i];
+    if (entry.ifr_addr.sa_family != AF_INET) continue;
+    // The kernel finds the link by the label's part before a colon, and
+    // the mask by the label and the address, which the entry holds.
+    ifreq index = entry, mask = entry;
+    if (!socket.ask(SIOCGIFINDEX, &index) || !socket.ask(SIOCGIFNETMASK, &mask)) continue;
+    sockaddr_in local{};
+    std::memcpy(&local, &entry.ifr_addr, sizeof local);
+    char text[INET_ADDRSTRLEN] = "";
+    Address address;
+    address.index = index.ifr_ifindex;
+    address.family = AF_INET;
+    address.text = inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) ? text : "";
+    address.prefix = prefixof(mask.ifr_netmask);
+    addresses.push_back(address);
+  }
+  return addresses;
+}
+
+}  // namespace facts

@@ -1,0 +1,22 @@
+// The links and IPv4 addresses as the socket ioctls tell them, which need no
+// netlink: ifconfig read them so before it. They answer for the network
+// namespace the program runs in.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "facts/links.h"
+#include "facts/text.h"
+
+namespace facts {
+
+// Each named link's index, flags, type and hardware address; nothing when
+// no socket can be had. A link gone since it was named is left out.
+std::optional<std::vector<Link>> ioctllinks(const std::vector<Text>& names);
+
+// Every IPv4 address (SIOCGIFCONF lists each by its label), with its mask;
+// nothing when no socket can be had or the list cannot be read.
+std::optional<std::vector<Address>> ioctladdresses();
+
+}  // namespace facts

@@ -1,0 +1,182 @@
+#include "facts/procnet.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <net/if.h>
+#include <net/route.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "facts/files.h"
+#include "facts/rtnetlink.h"
+
+namespace facts {
+
+namespace {
+
+// Hex digits that make one number of at most 32 bits.
+bool hex32(std::string_view text, uint32_t* value) {
+  const auto parsed = text.size() <= 8 ? number(text, 16) : std::nullopt;
+  if (!parsed) return false;
+  *value = static_cast<uint32_t>(*parsed);
+  return true;
+}
+
+// 32 hex digits: an IPv6 address as the kernel writes it, byte by byte.
+bool ipv6bytes(std::string_view text, unsigned char* bytes) {
+  if (text.size() != 32) return false;
+  for (size_t i = 0; i < 16; ++i) {
+    uint32_t value = 0;
+    if (!hex32(text.substr(2 * i, 2), &value)) return false;
+    bytes[i] = static_cast<unsigned char>(value);
+  }
+  return true;
+}
+
+std::string ntop(int family, const void* bytes) {
+  char text[INET6_ADDRSTRLEN] = "";
+  return inet_ntop(family, bytes, text, sizeof text) != nullptr ? text : "";
+}
+
+// A link's name as the kernel allows it: 1 to 15 bytes.
+bool isname(std::string_view name) { return !name.empty() && name.size() < 16; }
+
+}  // namespace
+
+void decodedevnames(std::string_view table, std::vector<Text>* names) {
+  const std::vector<std::string_view> lines = splitlines(table);
+  for (size_t i = 2; i < lines.size(); ++i) {
+    const size_t colon = lines[i].find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = trim(lines[i].substr(0, colon));
+    if (isname(name)) names->push_back(Text(std::string(name)));
+  }
+}
+
+void decodeifinet6(std::string_view table, std::vector<Address>* addresses) {
+  for (const std::string_view line : splitlines(table)) {
+    // address index prefix scope flags name
+    const std::vector<std::string_view> fields = words(line);
+    unsigned char bytes[16];
+    uint32_t index = 0, prefix = 0, flags = 0;
+    if (fields.size() != 6 || !ipv6bytes(fields[0], bytes) || !hex32(fields[1], &index) ||
+        !hex32(fields[2], &prefix) || !hex32(fields[4], &flags) || index == 0 ||
+        index > INT32_MAX || prefix > 128) {
+      continue;
+    }
+    Address address;
+    address.index = static_cast<int>(index);
+    address.family = AF_INET6;
+    address.text = ntop(AF_INET6, bytes);
+    address.prefix = static_cast<int>(prefix);
+    address.flags = flags;
+    addresses->push_back(address);
+  }
+}
+
+void decoderoute(std::string_view table, std::vector<NamedGateway>* gateways) {
+  for (const std::string_view line : splitlines(table)) {
+    // Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT,
+    // each address a 32-bit word in the kernel's byte order.
+    const std::vector<std::string_view> fields = words(line);
+    uint32_t destination = 0, router = 0, flags = 0, mask = 0;
+    if (fields.size() < 8 || !isname(fields[0]) || !hex32(fields[1], &destination) ||
+        !hex32(fields[2], &router) || !hex32(fields[3], &flags) || !hex32(fields[7], &mask)) {
+      continue;
+    }
+    if (destination != 0 || mask != 0 || router == 0 || (flags & RTF_UP) == 0 ||
+        (flags & RTF_GATEWAY) == 0) {
+      continue;
+    }
+    unsigned char bytes[4];
+    std::memcpy(bytes, &router, 4);
+    gateways->push_back({Text(std::string(fields[0])), ntop(AF_INET, bytes)});
+  }
+}
+
+void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways) {
+  // A route the kernel cloned for one destination, not one of the table's.
+  const uint32_t cache = 0x01000000;
+  for (const std::string_view line : splitlines(table)) {
+    // destination length source length router metric refcount use flags name
+    const std::vector<std::string_view> fields = words(line);
+    unsigned char destination[16], router[16];
+    uint32_t length = 0, sourcelength = 0, flags = 0;
+    if (fields.size() != 10 || !ipv6bytes(fields[0], destination) || !hex32(fields[1], &length) ||
+        !hex32(fields[3], &sourcelength) || !ipv6bytes(fields[4], router) ||
+        !hex32(fields[8], &flags) || !isname(fields[9])) {
+      continue;
+    }
+    static const unsigned char none[16] = {};
+    if (length != 0 || sourcelength != 0 || std::memcmp(router, none, 16) == 0 ||
+        (flags & RTF_UP) == 0 || (flags & RTF_GATEWAY) == 0 || (flags & (RTF_REJECT | cache)) != 0) {
+      continue;
+    }
+    gateways->push_back({Text(std::string(fields[9])), ntop(AF_INET6, router)});
+  }
+}
+
+namespace {
+
+const char tables[] = "/proc/self/net";
+
+// A table read through its decoder, run by run of whole lines.
+template <typename T>
+bool readtable(const std::string& root, const std::string& name,
+               void (*decode)(std::string_view, std::vector<T>*), std::vector<T>* found) {
+  return readnettable(root, name, linesof([&](std::string_view lines) { decode(lines, found); }));
+}
+
+}  // namespace
+
+bool readnettable(const std::string& root, const std::string& name,
+                  const std::function<void(std::string_view)>& pieces) {
+  if (readpieces(root + tables + "/" + name, pieces)) return true;
+  // A table missing from a readable directory is one the kernel does not
+  // keep, as IPv6's where IPv6 is off.
+  struct stat directory {};
+  return errno == ENOENT && stat((root + tables).c_str(), &directory) == 0 &&
+         S_ISDIR(directory.st_mode);
+}
+
+std::optional<std::vector<Text>> readlinknames(const std::string& root) {
+  std::vector<Text> names;
+  if (const auto table = readtext(root, std::string(tables) + "/dev")) {
+    decodedevnames(*table, &names);
+    return names;
+  }
+  // Without /proc, sysfs names them, where it is this namespace's.
+  DIR* const directory = opendir((root + "/sys/class/net").c_str());
+  if (directory == nullptr) return std::nullopt;
+  while (const dirent* entry = readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != ".." && isname(name)) names.push_back(Text(std::string(name)));
+  }
+  closedir(directory);
+  return names;
+}
+
+std::optional<std::vector<Address>> readifinet6(const std::string& root) {
+  std::vector<Address> addresses;
+  if (!readtable(root, "if_inet6", decodeifinet6, &addresses)) return std::nullopt;
+  return addresses;
+}
+
+std::optional<std::vector<Gateway>> readprocgateways(const std::string& root) {
+  std::vector<NamedGateway> named;
+  if (!readtable(root, "route", decoderoute, &named) ||
+      !readtable(root, "ipv6_route", decodeipv6route, &named)) {
+    return std::nullopt;
+  }
+  std::vector<Gateway> gateways;
+  for (const NamedGateway& gateway : named) {
+    const unsigned index = if_nametoindex(gateway.link.bytes().c_str());
+    if (index != 0) addgateway(&gateways, static_cast<int>(index), gateway.address);
+  }
+  return gateways;
+}
+
+}  // namespace facts

@@ -1,0 +1,52 @@
+// The network's older tables under /proc/self/net, as ifconfig and route
+// read them before netlink: they tell the same links, IPv6 addresses and
+// default routes where netlink is refused. Each decoder takes the table's
+// text and adds what it finds.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "facts/links.h"
+#include "facts/text.h"
+
+namespace facts {
+
+// A default route's router, with its link by name, as the tables give it.
+struct NamedGateway {
+  Text link;
+  std::string address;
+};
+
+// The link names of /proc/net/dev, past its two heading lines.
+void decodedevnames(std::string_view table, std::vector<Text>* names);
+
+// /proc/net/if_inet6: each IPv6 address with its link's index and prefix.
+void decodeifinet6(std::string_view table, std::vector<Address>* addresses);
+
+// /proc/net/route, the main table's IPv4 routes: the defaults that have a
+// router. The kernel writes only the first next hop of a multipath route.
+void decoderoute(std::string_view table, std::vector<NamedGateway>* gateways);
+
+// /proc/net/ipv6_route: the IPv6 defaults that have a router, but for
+// source-specific ones. It names no table.
+void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways);
+
+// The live tables of the namespace the program runs in (/proc/self/net,
+// which a /proc mounted with subset=pid still shows, where /proc/net is
+// hidden), under root for a test; nothing when a table cannot be read. A
+// kernel without IPv6 has no IPv6 tables, and no IPv6 to tell of.
+// One table, by name, handed over a piece at a time; false when it cannot
+// be read to its end.
+bool readnettable(const std::string& root, const std::string& name,
+                  const std::function<void(std::string_view)>& pieces);
+std::optional<std::vector<Text>> readlinknames(const std::string& root);
+std::optional<std::vector<Address>> readifinet6(const std::string& root);
+// The default routes' routers, each link found by its name, as many
+// times as the link is named only once.
+std::optional<std::vector<Gateway>> readprocgateways(const std::string& root);
+
+}  // namespace facts
