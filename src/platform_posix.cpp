@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -23,6 +25,25 @@ namespace {
 
 // What the four reports of the run share; begun at start-up.
 std::optional<reports::Session> session;
+
+// The runtime's own handler, for every other reason to terminate.
+std::terminate_handler terminating = nullptr;
+
+// Where memory is so short that not even the exception for it can be made,
+// the C++ runtime terminates with no exception in flight. The run then ends
+// as every run does, with what it wrote kept and status 0, not by SIGABRT.
+[[noreturn]] void outofmemory() {
+  if (std::current_exception() == nullptr) {
+    std::fflush(stdout);
+    static const char note[] = "\nThe rest of this run is unavailable: out of memory.\n";
+    if (write(STDOUT_FILENO, note, sizeof note - 1) < 0) {
+      // Nothing is left to tell it to.
+    }
+    _exit(0);
+  }
+  if (terminating != nullptr) terminating();
+  std::abort();
+}
 
 // A terminal that takes escape sequences. TERM=dumb says it shows them as
 // text, so it is written to as to a file.
@@ -49,6 +70,7 @@ void start() {
   // A write to a closed pipe fails on Windows; here it would kill the
   // process with SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
+  terminating = std::set_terminate(outofmemory);
   // Text from the machine is shown in the character type of the user's
   // locale, as ls shows names: only LC_CTYPE is taken, so that numbers and
   // dates keep their fixed form.

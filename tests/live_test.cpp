@@ -4,17 +4,22 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "child.h"
 #include "facts/boottime.h"
@@ -22,6 +27,7 @@
 #include "facts/proctcp.h"
 #include "facts/rtnetlink.h"
 #include "facts/sockdiag.h"
+#include "facts/sysfs.h"
 #include "loopback.h"
 #include "namespace_texts.h"
 #include "reports/getmac.h"
@@ -79,16 +85,25 @@ TEST(Live, ReadsThisNamespacesLinksAndAddresses) {
   EXPECT_EQ(localhost, (lo->flags & IFF_UP) != 0) << lo->name.bytes();
 }
 
-// The program's report, run with TZ set for it and the pauses skipped (the
-// sanitizer build's runtime must let the shim come first).
-std::string reportwithtz(const std::string& tz) {
+// The settings that skip a run's pauses (the sanitizer build's runtime must
+// let the shim come first).
+const std::vector<std::string> nopauses = {"LD_PRELOAD=" NOSLEEP,
+                                           "ASAN_OPTIONS=verify_asan_link_order=0"};
+
+// The program's report with its pauses skipped, run through the launcher's
+// words, if any, with the settings given.
+std::string report(std::vector<std::string> launcher, std::vector<std::string> settings = {}) {
   Child child;
-  child.argv = {QELINFO_NATIVE};
-  child.environment = {"TZ=" + tz, "LD_PRELOAD=" NOSLEEP, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  child.argv = std::move(launcher);
+  child.argv.push_back(QELINFO_NATIVE);
+  child.environment = std::move(settings);
+  child.environment.insert(child.environment.end(), nopauses.begin(), nopauses.end());
   const Ended ended = runchild(child);
-  EXPECT_EQ(ended.status, 0) << tz;
+  EXPECT_EQ(ended.status, 0) << child.argv[0];
   return ended.output;
 }
+
+std::string reportwithtz(const std::string& tz) { return report({}, {"TZ=" + tz}); }
 
 // The zone's name from TZ, and its offset from the C library, which TZ
 // sets as well; the boot time is shown in that zone.
@@ -169,10 +184,11 @@ TEST(Live, ListsEveryConnectionOfABusyTable) {
 }
 
 // Runs the body in a child of its own network namespace, laid out by
-// tests/netns.sh, and returns what it wrote. Where the namespace cannot be
-// had, says why and whether the machine lacks it (a skip) or the test's own
-// setup failed.
-std::string innamespace(const std::function<std::string()>& body, std::string* why, bool* lacks) {
+// tests/netns.sh with the layout given ("" or "plain"), and returns what it
+// wrote. Where the namespace cannot be had, says why and whether the
+// machine lacks it (a skip) or the test's own setup failed.
+std::string innamespace(const std::string& layout, const std::function<std::string()>& body,
+                        std::string* why, bool* lacks) {
   int ends[2];
   if (pipe(ends) != 0) return "";
   const pid_t pid = fork();
@@ -181,7 +197,7 @@ std::string innamespace(const std::function<std::string()>& body, std::string* w
     if (unshare(CLONE_NEWNET) != 0) _exit(2);
     if (std::system("command -v ip >/dev/null") != 0) _exit(3);
     // On failure the script's own words are what the child writes.
-    FILE* script = popen("sh " NETNS_SCRIPT " 2>&1 >/dev/null", "r");
+    FILE* script = popen(("sh " NETNS_SCRIPT " " + layout + " 2>&1 >/dev/null").c_str(), "r");
     std::string text;
     char buffer[4096];
     for (size_t got; script && (got = fread(buffer, 1, sizeof buffer, script)) > 0;) {
@@ -219,6 +235,7 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
   std::string why;
   bool lacks = false;
   const std::string text = innamespace(
+      "",
       [] {
         const std::vector<Link> links = readlinks().value_or(std::vector<Link>());
         return withindexes(std::string(namespaceipconfig) + namespacegetmac, links) + '\0' +
@@ -232,6 +249,206 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
   const size_t split = text.find('\0');
   ASSERT_NE(split, std::string::npos);
   EXPECT_EQ(text.substr(split + 1), text.substr(0, split));
+}
+
+// What the reports show of the network, order aside: the network cards,
+// then ipconfig and getmac, each paragraph's lines sorted, and the
+// paragraphs sorted.
+std::string networkorderaside(const std::string& text) {
+  const size_t cards = text.find("Network Card(s):"), hyperv = text.find("Hyper-V Requirements:");
+  const size_t start = text.find("\nLinux IP Configuration"), end = text.find("\nActive Connections");
+  if (cards == std::string::npos || hyperv < cards || start == std::string::npos || end < start) {
+    return "no network reports in:\n" + text;
+  }
+  std::vector<std::string> paragraphs;
+  std::istringstream lines(text.substr(cards, hyperv - cards) + "\n" +
+                           text.substr(start, end - start));
+  std::vector<std::string> paragraph;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) paragraph.push_back(line);
+    if (!line.empty() && lines.peek() != EOF) continue;
+    std::sort(paragraph.begin(), paragraph.end());
+    std::string joined;
+    for (const std::string& each : paragraph) joined += each + "\n";
+    paragraphs.push_back(joined);
+    paragraph.clear();
+  }
+  std::sort(paragraphs.begin(), paragraphs.end());
+  std::string all;
+  for (const std::string& each : paragraphs) all += each + "\n";
+  return all;
+}
+
+// What of the held connections the report leaves out, a line each.
+std::string missingrows(const std::string& text, const std::vector<const Loopback*>& held) {
+  std::string missing;
+  for (const Loopback* loopback : held) {
+    for (const LoopbackConnection& c : loopback->connections) {
+      const std::string row = c.clientend + std::string(23 - c.clientend.size(), ' ') + c.serverend;
+      if (!contains(text, row)) missing += row + "\n";
+    }
+  }
+  return missing;
+}
+
+// Connections held open in the namespace, three a family.
+bool holdconnections(Loopback* v4, Loopback* v6) {
+  if (!v4->listen(false) || !v6->listen(true)) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!v4->connect(false, nullptr) || !v6->connect(true, nullptr)) return false;
+  }
+  return true;
+}
+
+// Runs the body in a namespace of the layout; skips where the machine
+// cannot make one, and otherwise expects the body to find nothing wrong.
+void expectnothingwrongin(const std::string& layout, const std::function<std::string()>& body) {
+  std::string why;
+  bool lacks = false;
+  const std::string wrong = innamespace(layout, body, &why, &lacks);
+  if (lacks) GTEST_SKIP() << why;
+  ASSERT_TRUE(why.empty()) << why;
+  if (wrong.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << wrong.substr(6);
+  EXPECT_EQ(wrong, "");
+}
+
+// Where a sandbox refuses netlink sockets (with EAFNOSUPPORT, as systemd's
+// RestrictAddressFamilies= does, or EPERM), for every protocol, for the
+// routing one or for sock_diag, the older tables and the socket ioctls
+// tell the same adapters, addresses, gateways and connections.
+TEST(Live, NetlinkRefusedReportsTheSameFromTheOlderTables) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
+  expectnothingwrongin("plain", [] {
+    Loopback v4, v6;
+    if (!holdconnections(&v4, &v6)) return std::string("no loopback connections");
+    const std::string expected = report({});
+    std::string wrong;
+    if (!contains(expected, "Default Gateway . . . . . . . . . : 10.1.0.1\n")) {
+      wrong += "the namespace's gateway is missing:\n" + expected;
+    }
+    for (const char* error : {"97", "1"}) {           // EAFNOSUPPORT, EPERM
+      for (const char* protocol : {"all", "0", "4"}) {  // NETLINK_ROUTE, NETLINK_SOCK_DIAG
+        const std::string refused = report({NONETLINK, error, protocol});
+        const std::string under = std::string("nonetlink ") + error + " " + protocol + ": ";
+        if (networkorderaside(refused) != networkorderaside(expected)) {
+          wrong += under + "not the same network:\n" + networkorderaside(refused) +
+                   "instead of:\n" + networkorderaside(expected);
+        }
+        const std::string missing = missingrows(refused, {&v4, &v6});
+        if (!missing.empty()) wrong += under + "connections missing:\n" + missing;
+      }
+    }
+    return wrong;
+  });
+}
+
+// A link whose message is bigger than the kernel's usual 32 KiB answer, as
+// one with many long alternative names, and every link after it, is listed.
+TEST(Live, LinksWithManyLongAltnamesAreAllListed) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
+  expectnothingwrongin("plain", [] {
+    const Known<Link> before = readlinks();
+    if (!before) return std::string("the namespace's links cannot be read");
+    FILE* const batch = popen("ip -batch - 2>&1", "w");
+    if (batch == nullptr) return std::string("no ip");
+    for (int i = 0; i < 18 + 280; ++i) {
+      const std::string name = std::to_string(i) + std::string(120, 'a');
+      std::fprintf(batch, "link property add dev %s altname %s\n", i < 18 ? "lo" : "v1",
+                   name.c_str());
+    }
+    if (pclose(batch) != 0) return std::string("SKIP: this kernel or ip gives links no altnames");
+    const Known<Link> after = readlinks();
+    std::string wrong;
+    if (!after || after->size() != before->size()) {
+      wrong = "links before: " + std::to_string(before->size()) +
+              ", after: " + (after ? std::to_string(after->size()) : "unavailable") + "\n";
+    }
+    return wrong;
+  });
+}
+
+// A user of a /proc mounted hidepid=invisible,subset=pid (systemd's
+// ProcSubset=pid), where /proc/net is hidden, with sock_diag refused: the
+// connections come from /proc/self/net. Without /proc at all they are
+// unavailable, which the report says.
+TEST(Live, ConnectionsOfAUserUnderHiddenProcWithoutSockDiag) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
+  expectnothingwrongin("plain", [] {
+    Loopback v4, v6;
+    if (!holdconnections(&v4, &v6)) return std::string("no loopback connections");
+    std::string wrong;
+    for (const bool noproc : {false, true}) {
+      char path[] = "/tmp/qelinfo-hidden-XXXXXX";
+      const int output = mkstemp(path);
+      if (output < 0) return std::string("no temporary file");
+      unlink(path);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        // A /proc of this mount namespace's own, then the user's rights.
+        const bool mounted =
+            unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            (noproc ? mount("none", "/proc", "tmpfs", 0, nullptr)
+                    : mount("proc", "/proc", "proc", 0, "hidepid=invisible,subset=pid")) == 0;
+        if (!mounted) _exit(77);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(78);
+        dup2(output, STDOUT_FILENO);
+        becomeprogram({NONETLINK, "97", "4", QELINFO_NATIVE}, nopauses);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      std::string text(1 << 16, '\0');
+      text.resize(static_cast<size_t>(std::max<ssize_t>(0, pread(output, &text[0], text.size(), 0))));
+      close(output);
+      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (code == 77) return std::string("SKIP: this kernel mounts no /proc with subset=pid");
+      if (code == 127) return std::string("SKIP: the user nobody cannot run the program here");
+      if (code != 0) return "the run ended with " + std::to_string(code) + ":\n" + text;
+      const bool listed = contains(text, "  TCP    IPv4 connections: unavailable\n") &&
+                          contains(text, "  TCP    IPv6 connections: unavailable\n");
+      if (noproc && !listed) wrong += "without /proc, no word of the connections:\n" + text;
+      if (!noproc) wrong += missingrows(text, {&v4, &v6});
+    }
+    return wrong;
+  });
+}
+
+// A namespace entered without its own /sys (nsenter --net, unshare -n)
+// sees the host's, where a link of the host's card's name and index is the
+// host's card, not this namespace's link: no card is shown, and the count
+// is unavailable.
+TEST(Live, AnotherNamespacesSysfsShowsNoCardOfItsOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
+  const Known<Link> links = readlinks();
+  ASSERT_TRUE(links.has_value());
+  const auto card = std::find_if(links->begin(), links->end(), [](const Link& link) {
+    return link.index <= 32 && hassysfsentry(link, "", "device");
+  });
+  if (card == links->end()) GTEST_SKIP() << "this machine has no network card of a low index";
+  const std::string driver = readdevice(*card, "").driver.bytes();
+  expectnothingwrongin("bare", [&] {
+    // A veth of the card's name and index, whose peer lies in a namespace
+    // of its own, so that this one holds no other link.
+    const pid_t other = fork();
+    if (other == 0) {
+      if (unshare(CLONE_NEWNET) == 0) pause();
+      _exit(1);
+    }
+    usleep(100000);
+    const std::string add = "ip link add " + card->name.bytes() + " index " +
+                            std::to_string(card->index) + " type veth peer name qpeer netns " +
+                            std::to_string(other);
+    const bool made = std::system(add.c_str()) == 0;
+    const std::string text = made ? report({}) : "";
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    if (!made) return "cannot make " + add;
+    std::string wrong;
+    if (!contains(text, "\nNetwork Card(s):           unavailable\n")) {
+      wrong += "a count of cards:\n" + text;
+    }
+    if (!driver.empty() && contains(text, driver)) wrong += "the host's " + driver + ":\n" + text;
+    return wrong;
+  });
 }
 
 }  // namespace

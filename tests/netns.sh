@@ -6,6 +6,11 @@
 # machine's (another table, a source-specific route). Run it only inside
 # `unshare -n`: it changes the namespace it runs in.
 #
+# `netns.sh plain` lays out the same links and addresses with only the
+# gateways that the kernel's older tables tell as well as netlink: one
+# default a family and link, in the main table. `netns.sh bare` brings up
+# the loopback link alone.
+#
 # The kernel must make veth pairs and tun devices. Where it cannot, the
 # script says which it lacks and exits with 77, which the tests take for a
 # skip; any other failure fails them.
@@ -21,6 +26,7 @@ if ! ip tuntap add dev qprobe2 mode tun 2> /dev/null; then
 fi
 ip tuntap del dev qprobe2 mode tun
 ip link set lo up
+[ "$1" = bare ] && exit 0
 ip link add v0 address 02:00:00:00:00:01 type veth peer name v0p address 02:00:00:00:01:01
 ip link add v1 address 02:00:00:00:00:02 type veth peer name v1p address 02:00:00:00:01:02
 ip link add v2 address 02:00:00:00:00:03 type veth peer name v2p address 02:00:00:00:01:03
@@ -35,6 +41,13 @@ ip address add 2001:db8:3::2/64 dev v1 nodad
 ip address add 10.4.0.2/24 dev v2
 ip address add 10.8.0.1 peer 10.8.0.2 dev tun0
 
+if [ "$1" = plain ]; then
+  ip route add default via 10.1.0.1 dev v0
+  ip route add default via 10.3.0.1 dev v1 metric 100
+  ip -6 route add default via 2001:db8:1::1 dev v0
+  ip -6 route add default via fe80::1 dev v1 metric 100
+  exit 0
+fi
 ip route add default nexthop via 10.1.0.1 dev v0 nexthop via 10.3.0.1 dev v1
 ip -4 route add default via inet6 fe80::1 dev v1 metric 200
 ip route add default via 10.1.0.254 dev v0 table 100
