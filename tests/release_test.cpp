@@ -87,4 +87,31 @@ TEST(Release, Arm64ProgramUnderQemuReportsAsTheNativeOne) {
                      QELINFO_ARM64_BUILD "/qelinfo"});
 }
 
+// Under an address-space limit too small for it, the program may get no
+// further than the loader (which ends with status 127), or start with too
+// little memory for some reports or for any exception at all. From the
+// first limit at which the loader runs, each run goes on to its end by
+// itself, with status 0 or the loader's 127: none ends by a signal.
+TEST(Release, NoRunEndsByASignalUnderAnyAddressSpaceLimit) {
+  for (const char* program : {QELINFO_NATIVE, QELINFO_PORTABLE}) {
+    bool loaded = false;
+    int completed = 0;
+    for (int kib = 512; kib <= 12288; kib += 64) {
+      Child child;
+      child.argv = {"sh", "-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\"", program};
+      child.environment = {"LD_PRELOAD=" NOSLEEP};
+      const Ended ended = runchild(child);
+      loaded = loaded || ended.status == 127 || ended.status == 0;
+      if (!loaded) continue;
+      EXPECT_EQ(ended.signal, 0) << program << " under " << kib << " KiB:\n" << ended.output;
+      EXPECT_TRUE(ended.status == 0 || ended.status == 127) << program << " under " << kib;
+      if (ended.status == 0 && ended.output.find("Enter anykey to exit") != std::string::npos) {
+        ++completed;
+      }
+    }
+    EXPECT_TRUE(loaded) << program;
+    EXPECT_GT(completed, 0) << program << " never reached its prompt";
+  }
+}
+
 }  // namespace

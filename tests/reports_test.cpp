@@ -320,5 +320,97 @@ TEST(Session, EachRunReadsTheLinksAndAddressesOnce) {
   }
 }
 
+// Every report of a run on the sources given, over the namespace's tree.
+std::string wholerun(const Sources& sources) {
+  Session session(utcenvironment(), sources, namespaceroot);
+  std::ostringstream out;
+  for (const char* tool : commands::tools) EXPECT_TRUE(reports::run(session, tool, out)) << tool;
+  return out.str();
+}
+
+// Each network source refused, or failing after its first piece, in turn:
+// the second source tells the same, and so the run does. Where the second
+// is gone too, the run says "unavailable" in the place of what it could
+// not read, and never that there is none.
+TEST(Sources, EachRefusedOrFailingInTurn) {
+  std::vector<Link> links;
+  decodelinks(recorded("links"), &links);
+  const std::string expected = wholerun(recordedsources());
+  ASSERT_TRUE(contains(expected, withindexes(namespaceipconfig, links))) << expected;
+  ASSERT_TRUE(contains(expected, namespacegetmac)) << expected;
+  ASSERT_TRUE(contains(expected, "\nNetwork Card(s):           1 NIC(s) Installed.\n")) << expected;
+  ASSERT_TRUE(contains(expected, "  TCP    127.0.0.1:55963        127.0.0.1:46424 ")) << expected;
+
+  enum How { refused, failspartway, bothgone };
+  const std::string under(33, ' ');
+  const struct {
+    const char* fact;
+    std::vector<std::string> unavailable;
+  } cases[] = {
+      {"links",
+       {"\nNetwork Card(s):           unavailable\nHyper-V",
+        "\nLinux IP Configuration\n\nNetwork adapters: unavailable\n\n   DNS Servers",
+        "=\nPhysical addresses: unavailable\n\nActive Connections"}},
+      {"addresses",
+       {"   IPv6 Address. . . . . . . . . . . : unavailable\n"
+        "   IPv4 Address. . . . . . . . . . . : unavailable\n   Default Gateway",
+        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "unavailable\n"}},
+      {"gateways", {"   Default Gateway . . . . . . . . . : unavailable\n"}},
+      {"connections",
+       {"  TCP    IPv4 connections: unavailable\n", "  TCP    IPv6 connections: unavailable\n"}},
+  };
+  for (const auto& c : cases) {
+    for (const How how : {refused, failspartway, bothgone}) {
+      const std::string fact = c.fact;
+      Sources sources = recordedsources();
+      const RtSource dump = how == failspartway ? RtSource(failsafterthefirstpiece) : RtSource();
+      const auto first = [&](auto read) {
+        return [read, dump] { return dump ? read(dump) : std::nullopt; };
+      };
+      if (fact == "links") sources.links.first = first([](const RtSource& d) { return readlinks(d); });
+      if (fact == "addresses") {
+        sources.addresses.first = first([](const RtSource& d) { return readaddresses(d); });
+      }
+      if (fact == "gateways") {
+        sources.gateways.first = first([](const RtSource& d) { return readgateways(d); });
+      }
+      if (fact == "connections") {
+        sources.connections = [how](int family, const ConnectionSink& sink) {
+          bool first = true;
+          if (how == failspartway) {
+            recordedconnections(family, [&](const Connection& connection) {
+              if (first) sink(connection);
+              first = false;
+            });
+          }
+          return false;
+        };
+      }
+      if (how == bothgone) {
+        if (fact == "links") sources.links.second = [] { return Known<Link>(); };
+        if (fact == "addresses") sources.addresses.second = [] { return Known<Address>(); };
+        if (fact == "gateways") sources.gateways.second = [] { return Known<Gateway>(); };
+        if (fact == "connections") sources.connectionsfallback = nullptr;
+      }
+      const std::string text = wholerun(sources);
+      const std::string which = fact + " " + std::to_string(how) + ":\n" + text;
+      // sock_diag failing after it has handed some rows over is not taken
+      // again from /proc: the rows would be listed twice.
+      const bool partial = fact == "connections" && how == failspartway;
+      if (how != bothgone && !partial) {
+        EXPECT_EQ(text, expected) << which;
+        continue;
+      }
+      for (const std::string& words : c.unavailable) {
+        if (partial && contains(words, "IPv6")) continue;
+        EXPECT_TRUE(contains(text, words)) << words << "\nmissing in " << which;
+      }
+      for (const char* nothing : {"0 NIC(s)", "No physical addresses found."}) {
+        EXPECT_FALSE(contains(text, nothing)) << which;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace reports

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
-#include <net/if.h>
 #include <net/route.h>
 #include <sys/stat.h>
 
@@ -165,7 +164,8 @@ std::optional<std::vector<Address>> readifinet6(const std::string& root) {
   return addresses;
 }
 
-std::optional<std::vector<Gateway>> readprocgateways(const std::string& root) {
+std::optional<std::vector<Gateway>> readprocgateways(
+    const std::string& root, const std::function<int(const Text& name)>& indexof) {
   std::vector<NamedGateway> named;
   if (!readtable(root, "route", decoderoute, &named) ||
       !readtable(root, "ipv6_route", decodeipv6route, &named)) {
@@ -173,8 +173,8 @@ std::optional<std::vector<Gateway>> readprocgateways(const std::string& root) {
   }
   std::vector<Gateway> gateways;
   for (const NamedGateway& gateway : named) {
-    const unsigned index = if_nametoindex(gateway.link.bytes().c_str());
-    if (index != 0) addgateway(&gateways, static_cast<int>(index), gateway.address);
+    const int index = indexof(gateway.link);
+    if (index != 0) addgateway(&gateways, index, gateway.address);
   }
   return gateways;
 }

@@ -45,8 +45,9 @@ bool readnettable(const std::string& root, const std::string& name,
                   const std::function<void(std::string_view)>& pieces);
 std::optional<std::vector<Text>> readlinknames(const std::string& root);
 std::optional<std::vector<Address>> readifinet6(const std::string& root);
-// The default routes' routers, each link found by its name, as many
-// times as the link is named only once.
-std::optional<std::vector<Gateway>> readprocgateways(const std::string& root);
+// The default routes' routers, each on the link that indexof finds by its
+// name (0 for none), each router once a link.
+std::optional<std::vector<Gateway>> readprocgateways(
+    const std::string& root, const std::function<int(const Text& name)>& indexof);
 
 }  // namespace facts

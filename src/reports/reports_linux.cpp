@@ -1,3 +1,4 @@
+#include <net/if.h>
 #include <sys/utsname.h>
 
 #include <cstdlib>
@@ -109,8 +110,11 @@ Sources livesources() {
   Sources sources;
   sources.links = {[] { return facts::readlinks(); }, ioctllinks};
   sources.addresses = {[] { return facts::readaddresses(); }, olderaddresses};
-  sources.gateways = {[] { return facts::readgateways(); },
-                      [] { return facts::readprocgateways(root); }};
+  sources.gateways = {[] { return facts::readgateways(); }, [] {
+                        return facts::readprocgateways(root, [](const facts::Text& name) {
+                          return static_cast<int>(if_nametoindex(name.bytes().c_str()));
+                        });
+                      }};
   sources.connections = facts::diagconnections;
   sources.connectionsfallback = [](int family, const facts::ConnectionSink& sink) {
     return facts::procconnections(root, family, sink);
