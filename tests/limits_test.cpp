@@ -71,37 +71,33 @@ TEST(Limits, AReadThatFillsTheBuffer) {
   }
 }
 
-// An answer of exactly the buffer's size is whole; one byte more, which
-// recv reports with MSG_TRUNC, was cut, and fails the dump.
+// An answer of exactly the buffer's size is read at once; one a step of
+// alignment more is left unread at first, as a peek tells its length, and
+// read whole into a buffer of its size.
 TEST(Limits, ANetlinkAnswerThatFillsTheBuffer) {
   const std::string links = recorded("links");
   const size_t room = 32768;
   ASSERT_LT(links.size() + NLMSG_HDRLEN, room);
-  // A message of no meaning before the links fills the answer up.
-  nlmsghdr filler{};
-  std::memcpy(&filler, links.data(), sizeof filler);
-  filler.nlmsg_type = NLMSG_NOOP;
-  filler.nlmsg_len = static_cast<unsigned>(room - links.size());
-  std::string answer(reinterpret_cast<const char*>(&filler), sizeof filler);
-  answer.resize(filler.nlmsg_len);
-  answer += links;
-  ASSERT_EQ(answer.size(), room);
   std::vector<Link> whole;
   decodelinks(links, &whole);
-  for (const size_t told : {room, room + 1}) {
-    bool read = false;
+  for (const size_t size : {room, room + NLMSG_ALIGNTO}) {
+    // A message of no meaning before the links fills the answer up.
+    nlmsghdr filler{};
+    std::memcpy(&filler, links.data(), sizeof filler);
+    filler.nlmsg_type = NLMSG_NOOP;
+    filler.nlmsg_len = static_cast<unsigned>(size - links.size());
+    std::string answer(reinterpret_cast<const char*>(&filler), sizeof filler);
+    answer.resize(size - links.size());
+    answer += links;
+    ASSERT_EQ(answer.size(), size);
+    int reads = 0;
     std::vector<Link> got;
-    const Dumped how = receiveanswer(
-        [&](void* buffer, size_t size) -> ssize_t {
-          if (read) return 0;
-          read = true;
-          std::memcpy(buffer, answer.data(), std::min(size, answer.size()));
-          return static_cast<ssize_t>(told);
-        },
-        filler.nlmsg_seq, filler.nlmsg_pid,
-        [&](std::string_view chunk) { decodelinks(chunk, &got); });
-    EXPECT_EQ(how, told == room ? Dumped::whole : Dumped::failed) << told;
-    EXPECT_EQ(got.size(), told == room ? whole.size() : 0u) << told;
+    const Dumped how =
+        receiveanswer(answering({answer}, &reads), filler.nlmsg_seq, filler.nlmsg_pid,
+                      [&](std::string_view chunk) { decodelinks(chunk, &got); });
+    EXPECT_EQ(how, Dumped::whole) << size;
+    EXPECT_EQ(reads, size == room ? 1 : 2) << size;
+    EXPECT_EQ(got.size(), whole.size()) << size;
   }
 }
 

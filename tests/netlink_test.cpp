@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/if_addr.h>
+#include <linux/if_link.h>
 #include <linux/inet_diag.h>
 #include <linux/rtnetlink.h>
 #include <linux/sock_diag.h>
@@ -140,25 +142,30 @@ unsigned portof(const std::string& dump) {
   return header.nlmsg_pid;
 }
 
-// A netlink answer is read in full or the dump fails: one cut short by the
-// buffer would lose the messages it held.
-TEST(Netlink, AnAnswerLongerThanTheBufferFailsTheDump) {
+// A netlink answer is read whole, however long: one longer than the
+// buffer, as a link with many names makes, is read again into a buffer of
+// its size. A dump that ends before the kernel's NLMSG_DONE is no whole one.
+TEST(Netlink, AnAnswerLongerThanTheBufferIsReadWhole) {
   // The recorded dump ends with the kernel's NLMSG_DONE.
   const std::string links = recorded("links");
-  for (const size_t extra : {size_t{0}, size_t{1} << 16}) {
-    bool read = false;
-    size_t handed = 0;
-    const Dumped how = receiveanswer(
-        [&](void* buffer, size_t room) -> ssize_t {
-          if (read) return 0;
-          read = true;
-          std::memcpy(buffer, links.data(), std::min(room, links.size()));
-          // As recv with MSG_TRUNC answers: the whole length.
-          return static_cast<ssize_t>(links.size() + extra);
-        },
-        sequenceof(links), portof(links), [&](std::string_view chunk) { handed += chunk.size(); });
-    EXPECT_EQ(how, extra == 0 ? Dumped::whole : Dumped::failed) << extra;
-    EXPECT_EQ(handed, extra == 0 ? links.size() : 0u) << extra;
+  nlmsghdr filler{};
+  std::memcpy(&filler, links.data(), sizeof filler);
+  filler.nlmsg_type = NLMSG_NOOP;
+  filler.nlmsg_len = 40000;
+  std::string big(reinterpret_cast<const char*>(&filler), sizeof filler);
+  big.resize(filler.nlmsg_len);
+  big += links;
+  const std::string cut = links.substr(0, links.size() - NLMSG_LENGTH(sizeof(int)));
+  const struct {
+    std::string answer;
+    Dumped how;
+  } cases[] = {{links, Dumped::whole}, {big, Dumped::whole}, {cut, Dumped::failed}};
+  for (const auto& c : cases) {
+    std::vector<Link> got;
+    const Dumped how = receiveanswer(answering({c.answer}), sequenceof(links), portof(links),
+                                     [&](std::string_view chunk) { decodelinks(chunk, &got); });
+    EXPECT_EQ(how, c.how) << c.answer.size();
+    EXPECT_EQ(got.size(), 8u) << c.answer.size();
   }
 }
 
@@ -189,21 +196,13 @@ TEST(Netlink, ADumpThatFailsPartWay) {
     message.error = -EIO;
     return std::string(reinterpret_cast<const char*>(&message), sizeof message);
   };
-  // The second answer: none, as the read fails; an error; a failed DONE.
+  // The second answer: none, as the socket gives nothing more; an error; a
+  // failed DONE.
   for (const std::string& second : {std::string(), ending(NLMSG_ERROR), ending(NLMSG_DONE)}) {
     int reads = 0;
     std::vector<Link> got;
-    const Dumped how = receiveanswer(
-        [&](void* buffer, size_t room) -> ssize_t {
-          const std::string& answer = reads++ == 0 ? first : second;
-          if (answer.empty()) {
-            errno = EIO;
-            return -1;
-          }
-          std::memcpy(buffer, answer.data(), std::min(room, answer.size()));
-          return static_cast<ssize_t>(answer.size());
-        },
-        sequence, port, [&](std::string_view chunk) { decodelinks(chunk, &got); });
+    const Dumped how = receiveanswer(answering({first, second}, &reads), sequence, port,
+                                     [&](std::string_view chunk) { decodelinks(chunk, &got); });
     EXPECT_EQ(how, Dumped::failed) << second.size();
     EXPECT_EQ(reads, 2) << second.size();
     ASSERT_EQ(got.size(), 2u) << second.size();
@@ -225,15 +224,8 @@ std::string rewritten(std::string dump, const std::function<void(nlmsghdr*)>& ch
 // The links that receiveanswer hands over from one answer of these bytes.
 Dumped receivelinks(const std::string& answer, unsigned sequence, unsigned port,
                     std::vector<Link>* links) {
-  bool read = false;
-  return receiveanswer(
-      [&](void* buffer, size_t room) -> ssize_t {
-        if (read) return 0;
-        read = true;
-        std::memcpy(buffer, answer.data(), std::min(room, answer.size()));
-        return static_cast<ssize_t>(answer.size());
-      },
-      sequence, port, [&](std::string_view chunk) { decodelinks(chunk, links); });
+  return receiveanswer(answering({answer}), sequence, port,
+                       [&](std::string_view chunk) { decodelinks(chunk, links); });
 }
 
 // The kernel marks the messages it sends after a change with
@@ -320,6 +312,92 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
     EXPECT_EQ(tries, c.tries) << c.answers.size();
     EXPECT_EQ(got ? std::optional<size_t>(got->size()) : std::nullopt, c.found)
         << c.answers.size();
+  }
+}
+
+// A message of the type, its fixed header and its attributes.
+template <typename Header>
+std::string message(unsigned short type, const Header& header,
+                    const std::vector<std::pair<unsigned short, std::string>>& attributes) {
+  std::string body(reinterpret_cast<const char*>(&header), sizeof header);
+  body.resize(NLMSG_ALIGN(body.size()));
+  for (const auto& [kind, payload] : attributes) {
+    const nlattr attribute{static_cast<unsigned short>(NLA_HDRLEN + payload.size()), kind};
+    body.append(reinterpret_cast<const char*>(&attribute), sizeof attribute);
+    body += payload;
+    body.resize(NLA_ALIGN(body.size()));
+  }
+  nlmsghdr top{};
+  top.nlmsg_len = static_cast<unsigned>(NLMSG_HDRLEN + body.size());
+  top.nlmsg_type = type;
+  return std::string(reinterpret_cast<const char*>(&top), sizeof top) + body;
+}
+
+template <typename T>
+std::string bytesof(const T& value, size_t size = sizeof(T)) {
+  std::string bytes(reinterpret_cast<const char*>(&value), sizeof value);
+  bytes.resize(size);
+  return bytes;
+}
+
+// An attribute that holds a number is of the number's size, as libmnl
+// holds it: a shorter or longer one gives no number, not zero or its first
+// bytes. The address keeps its header's flags; the route has no link.
+TEST(Netlink, NumberAttributesOfTheWrongLength) {
+  ifaddrmsg address{};
+  address.ifa_family = AF_INET6;
+  address.ifa_prefixlen = 64;
+  address.ifa_flags = IFA_F_PERMANENT;
+  address.ifa_index = 2;
+  rtmsg route{};
+  route.rtm_family = AF_INET;
+  route.rtm_table = RT_TABLE_MAIN;
+  route.rtm_type = RTN_UNICAST;
+  const unsigned flags = IFA_F_PERMANENT | IFA_F_TEMPORARY;
+  const int link = 3;
+  const std::string v6(16, '\x20'), router("\xc0\xa8\x01\x01", 4);
+  for (const size_t size : {size_t{2}, sizeof flags, size_t{8}}) {
+    std::vector<Address> addresses;
+    decodeaddresses(message(RTM_NEWADDR, address,
+                            {{IFA_ADDRESS, v6}, {IFA_FLAGS, bytesof(flags, size)}}),
+                    &addresses);
+    ASSERT_EQ(addresses.size(), 1u) << size;
+    EXPECT_EQ(addresses[0].flags, size == sizeof flags ? flags : IFA_F_PERMANENT) << size;
+
+    std::vector<Gateway> gateways;
+    decodegateways(message(RTM_NEWROUTE, route,
+                           {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(link, size)}}),
+                   &gateways);
+    const std::vector<std::string> shown =
+        gateways.empty() ? std::vector<std::string>()
+                         : std::vector<std::string>{std::to_string(gateways[0].index) + " " +
+                                                    gateways[0].address};
+    EXPECT_EQ(shown, size == sizeof link ? std::vector<std::string>{"3 192.168.1.1"}
+                                         : std::vector<std::string>())
+        << size;
+  }
+}
+
+// The requests: a dump of every family, the links without their
+// statistics, which ip leaves out too and which are most of a link's
+// message.
+TEST(Netlink, RequestsAsIpSendsThem) {
+  const std::string links = rtrequest(Dump::links);
+  ifinfomsg info{};
+  const unsigned mask = RTEXT_FILTER_SKIP_STATS;
+  nlmsghdr header{};
+  header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(sizeof info) + NLA_HDRLEN + sizeof mask);
+  header.nlmsg_type = RTM_GETLINK;
+  header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  header.nlmsg_seq = 1;
+  const nlattr attribute{NLA_HDRLEN + sizeof mask, IFLA_EXT_MASK};
+  EXPECT_EQ(links, bytesof(header) + bytesof(info) + bytesof(attribute) + bytesof(mask));
+  for (const Dump what : {Dump::addresses, Dump::routes}) {
+    const std::string request = rtrequest(what);
+    const size_t fixed = what == Dump::addresses ? sizeof(ifaddrmsg) : sizeof(rtmsg);
+    header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(fixed));
+    header.nlmsg_type = what == Dump::addresses ? RTM_GETADDR : RTM_GETROUTE;
+    EXPECT_EQ(request, bytesof(header) + std::string(fixed, '\0')) << static_cast<int>(what);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <sys/socket.h>
 
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "facts/environment.h"
 #include "facts/files.h"
+#include "facts/netlink.h"
 #include "facts/proctcp.h"
 #include "facts/text.h"
 
@@ -69,6 +71,23 @@ std::string printed(const T& data, Print print) {
 
 inline bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// Answers a netlink dump's reads as the live socket does: each answer in
+// turn, one a read, an answer longer than the room left for the next read
+// and its length told; after the last, a read of nothing. The count of
+// reads goes to reads, where given.
+inline facts::Receive answering(std::vector<std::string> answers, int* reads = nullptr) {
+  return [answers = std::move(answers), next = size_t{0}, reads](void* buffer,
+                                                                size_t room) mutable -> ssize_t {
+    if (reads != nullptr) ++*reads;
+    if (next == answers.size()) return 0;
+    const std::string& answer = answers[next];
+    if (answer.size() > room) return static_cast<ssize_t>(answer.size());
+    std::memcpy(buffer, answer.data(), answer.size());
+    ++next;
+    return static_cast<ssize_t>(answer.size());
+  };
 }
 
 // A recorded netlink dump from fixtures/netlink.
