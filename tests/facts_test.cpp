@@ -286,7 +286,7 @@ TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
     EXPECT_EQ(found.size(), c.kept ? 1u : 0u) << c.row;
   }
   std::vector<Text> names;
-  decodedevnames("heading\nheading\n  eth0: 1 2\nno colon\n: 1\n"
+  decodedevnames("heading\nheading\n  eth0: 1 2\nno colon\n: 1\n  a/b: 1\n"
                  "  fifteen-chars-x: 1\n  sixteen-chars-xy: 1\n", &names);
   EXPECT_EQ(bytes(names), (std::vector<std::string>{"eth0", "fifteen-chars-x"}));
 }

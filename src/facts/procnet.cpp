@@ -40,8 +40,11 @@ std::string ntop(int family, const void* bytes) {
   return inet_ntop(family, bytes, text, sizeof text) != nullptr ? text : "";
 }
 
-// A link's name as the kernel allows it: 1 to 15 bytes.
-bool isname(std::string_view name) { return !name.empty() && name.size() < 16; }
+// A link's name as the kernel allows it: 1 to 15 bytes, with no slash,
+// colon or white space.
+bool isname(std::string_view name) {
+  return !name.empty() && name.size() < 16 && name.find_first_of("/: \t\n\v\f\r") == name.npos;
+}
 
 }  // namespace
 
