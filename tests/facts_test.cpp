@@ -249,9 +249,8 @@ TEST(ProcNet, TablesTellTheLinksAddressesAndGateways) {
 
   // Rows cut short, of bad hex, of a name too long for a link, or of a link
   // that is gone, are left out; a kernel without IPv6 has no IPv6 tables.
-  const auto damaged = readprocgateways(malformed, [](const Text& name) {
-    return name.bytes() == "eth1" ? 7 : 0;
-  });
+  const auto damaged =
+      readprocgateways(malformed, [](const Text& name) { return name.bytes() == "eth1" ? 7 : 0; });
   ASSERT_TRUE(damaged.has_value());
   ASSERT_EQ(damaged->size(), 1u);
   EXPECT_EQ((*damaged)[0].address, "192.168.1.2");
@@ -286,8 +285,10 @@ TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
     EXPECT_EQ(found.size(), c.kept ? 1u : 0u) << c.row;
   }
   std::vector<Text> names;
-  decodedevnames("heading\nheading\n  eth0: 1 2\nno colon\n: 1\n  a/b: 1\n"
-                 "  fifteen-chars-x: 1\n  sixteen-chars-xy: 1\n", &names);
+  decodedevnames(
+      "heading\nheading\n  eth0: 1 2\nno colon\n: 1\n  a/b: 1\n"
+      "  fifteen-chars-x: 1\n  sixteen-chars-xy: 1\n",
+      &names);
   EXPECT_EQ(bytes(names), (std::vector<std::string>{"eth0", "fifteen-chars-x"}));
 }
 

@@ -3,26 +3,29 @@
 // where the limit's code is. A new limit gets its row here, and its exact
 // fit a test here or where the row says.
 //
-// | limit                                   | where                  | exact fit tested by |
-// |-----------------------------------------|------------------------|---------------------------------|
-// | a read: 65536 bytes                     | facts/files.cpp        |
-// Limits.AReadThatFillsTheBuffer  | | a netlink answer: 32768 bytes           | facts/netlink.cpp
-// | Limits.ANetlinkAnswerThatFills… | | a /proc address: 8 or 32 hex digits     | facts/proctcp.cpp
-// | Limits.ProcFieldsOfTheirExact…  | | a /proc port: 4, a state: 2 hex digits  | facts/proctcp.cpp
-// | Limits.ProcFieldsOfTheirExact…  | | a /proc line: 65535 bytes before its end| facts/proctcp.cpp
-// | Limits.AProcLineOfTheLongest…   | | a link's target: 4095 bytes (PATH_MAX)  | sysfs.cpp,
-// timezone.cpp| Limits.ALinkTargetOfTheLongest… | | a netstat endpoint column: 22 + 1 blank |
-// reports/netstat.cpp    | Limits.AnEndpointThatFillsIts…  | | the netstat output chunk: 65536
-// bytes   | reports/netstat.cpp    | Limits.RowsThatFillTheOutput…   | | name servers: 3 |
-// facts/resolver.cpp     | Resolver.ReadsWhatTheCLibrary…  | | an interrupted dump: 3 tries |
-// facts/rtnetlink.cpp    | Netlink.AnInterruptedDumpIs…    | | a netlink message or attribute: its
-// len | facts/netlink.cpp      | Netlink.CutDumpsDecodeToAPrefix | | the prompt's word: 256
-// characters       | main.cpp               | Prompt.ReadsTheFirstWord        | | the login name:
-// 256 bytes and its end   | main.cpp, platform_*   | PosixLayer.LooksUpTheEffective… | | the
-// report's columns: 27, 33, 20        | reports/*.cpp          | the reports' exact texts        |
-// | a date's text: 64 bytes                 | reports/systeminfo.cpp | never full: the longest is
-// 31   | | CPUID's vendor: 12 bytes and its end    | facts/cpuid_x86.cpp    | fixed by the
-// processor          |
+// clang-format off
+// | limit                                       | where                   | exact fit tested by                     |
+// |---------------------------------------------|-------------------------|-----------------------------------------|
+// | a read: 65536 bytes                         | facts/files.cpp         | Limits.AReadThatFillsTheBuffer          |
+// | a netlink answer: 32768 bytes, then its own | facts/netlink.cpp       | Limits.ANetlinkAnswerThatFillsTheBuffer |
+// | a /proc address: 8 or 32 hex digits         | facts/proctcp.cpp       | Limits.ProcFieldsOfTheirExactLengths    |
+// | a /proc port: 4, a state: 2 hex digits      | facts/proctcp.cpp       | Limits.ProcFieldsOfTheirExactLengths    |
+// | a /proc line: 65535 bytes before its end    | facts/proctcp.cpp       | Limits.AProcLineOfTheLongestLength      |
+// | a link's target: 4095 bytes (PATH_MAX)      | facts/files.cpp         | Limits.ALinkTargetOfTheLongestLength    |
+// | a link's name: 15 bytes; an index: INT_MAX  | facts/procnet.cpp       | ProcNet.RowsAtTheEdgesOfTheirFields     |
+// | an IPv6 prefix: 128                         | facts/procnet.cpp       | ProcNet.RowsAtTheEdgesOfTheirFields     |
+// | a number attribute: its type's size         | facts/rtnetlink.cpp     | Netlink.NumberAttributesOfTheWrongLength|
+// | a netlink message or attribute: its length  | facts/netlink.cpp       | Netlink.CutDumpsDecodeToAPrefix         |
+// | an interrupted dump: 3 tries                | facts/rtnetlink.cpp     | Netlink.AnInterruptedDumpIsTakenAgain   |
+// | name servers: 3                             | facts/resolver.cpp      | Resolver.ReadsWhatTheCLibraryReads      |
+// | a netstat endpoint column: 22 + 1 blank     | reports/netstat.cpp     | Limits.AnEndpointThatFillsItsColumn     |
+// | the netstat output chunk: 65536 bytes       | reports/netstat.cpp     | Limits.RowsThatFillTheOutputChunk       |
+// | the report's columns: 27, 33, 20            | reports/*.cpp           | the reports' exact texts                |
+// | a date's text: 64 bytes                     | reports/systeminfo.cpp  | never full: the longest is 31           |
+// | the prompt's word: 256 characters           | main.cpp                | Prompt.ReadsTheFirstWord                |
+// | the login name: 256 bytes and its end       | main.cpp, platform_*    | PosixLayer.LooksUpTheEffectiveUsersName |
+// | CPUID's vendor: 12 bytes and its end        | facts/cpuid_x86.cpp     | fixed by the processor                  |
+// clang-format on
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <linux/netlink.h>
@@ -178,11 +181,11 @@ namespace {
 
 // The rows of a table of the connections.
 std::vector<std::string> rows(const std::vector<facts::Connection>& connections) {
-  const std::string text = printed(
-      inorder([&](const facts::ConnectionSink& sink) {
-        for (const facts::Connection& connection : connections) sink(connection);
-      }),
-      printnetstat);
+  const std::string text = printed(inorder([&](const facts::ConnectionSink& sink) {
+                                     for (const facts::Connection& connection : connections)
+                                       sink(connection);
+                                   }),
+                                   printnetstat);
   std::vector<std::string> found;
   for (size_t at = text.find("  TCP"); at != std::string::npos; at = text.find("  TCP", at + 1)) {
     found.push_back(text.substr(at, text.find('\n', at) - at));

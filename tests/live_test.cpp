@@ -9,13 +9,13 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -256,7 +256,8 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
 // paragraphs sorted.
 std::string networkorderaside(const std::string& text) {
   const size_t cards = text.find("Network Card(s):"), hyperv = text.find("Hyper-V Requirements:");
-  const size_t start = text.find("\nLinux IP Configuration"), end = text.find("\nActive Connections");
+  const size_t start = text.find("\nLinux IP Configuration"),
+               end = text.find("\nActive Connections");
   if (cards == std::string::npos || hyperv < cards || start == std::string::npos || end < start) {
     return "no network reports in:\n" + text;
   }
@@ -326,7 +327,7 @@ TEST(Live, NetlinkRefusedReportsTheSameFromTheOlderTables) {
     if (!contains(expected, "Default Gateway . . . . . . . . . : 10.1.0.1\n")) {
       wrong += "the namespace's gateway is missing:\n" + expected;
     }
-    for (const char* error : {"97", "1"}) {           // EAFNOSUPPORT, EPERM
+    for (const char* error : {"97", "1"}) {             // EAFNOSUPPORT, EPERM
       for (const char* protocol : {"all", "0", "4"}) {  // NETLINK_ROUTE, NETLINK_SOCK_DIAG
         const std::string refused = report({NONETLINK, error, protocol});
         const std::string under = std::string("nonetlink ") + error + " " + protocol + ": ";
@@ -386,7 +387,8 @@ TEST(Live, ConnectionsOfAUserUnderHiddenProcWithoutSockDiag) {
       if (pid == 0) {
         // A /proc of this mount namespace's own, then the user's rights.
         const bool mounted =
-            unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            unshare(CLONE_NEWNS) == 0 &&
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
             (noproc ? mount("none", "/proc", "tmpfs", 0, nullptr)
                     : mount("proc", "/proc", "proc", 0, "hidepid=invisible,subset=pid")) == 0;
         if (!mounted) _exit(77);
@@ -397,7 +399,8 @@ TEST(Live, ConnectionsOfAUserUnderHiddenProcWithoutSockDiag) {
       int status = 0;
       waitpid(pid, &status, 0);
       std::string text(1 << 16, '\0');
-      text.resize(static_cast<size_t>(std::max<ssize_t>(0, pread(output, &text[0], text.size(), 0))));
+      text.resize(
+          static_cast<size_t>(std::max<ssize_t>(0, pread(output, &text[0], text.size(), 0))));
       close(output);
       const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       if (code == 77) return std::string("SKIP: this kernel mounts no /proc with subset=pid");

@@ -310,8 +310,7 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
       return how;
     });
     EXPECT_EQ(tries, c.tries) << c.answers.size();
-    EXPECT_EQ(got ? std::optional<size_t>(got->size()) : std::nullopt, c.found)
-        << c.answers.size();
+    EXPECT_EQ(got ? std::optional<size_t>(got->size()) : std::nullopt, c.found) << c.answers.size();
   }
 }
 
@@ -358,16 +357,16 @@ TEST(Netlink, NumberAttributesOfTheWrongLength) {
   const std::string v6(16, '\x20'), router("\xc0\xa8\x01\x01", 4);
   for (const size_t size : {size_t{2}, sizeof flags, size_t{8}}) {
     std::vector<Address> addresses;
-    decodeaddresses(message(RTM_NEWADDR, address,
-                            {{IFA_ADDRESS, v6}, {IFA_FLAGS, bytesof(flags, size)}}),
-                    &addresses);
+    decodeaddresses(
+        message(RTM_NEWADDR, address, {{IFA_ADDRESS, v6}, {IFA_FLAGS, bytesof(flags, size)}}),
+        &addresses);
     ASSERT_EQ(addresses.size(), 1u) << size;
     EXPECT_EQ(addresses[0].flags, size == sizeof flags ? flags : IFA_F_PERMANENT) << size;
 
     std::vector<Gateway> gateways;
-    decodegateways(message(RTM_NEWROUTE, route,
-                           {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(link, size)}}),
-                   &gateways);
+    decodegateways(
+        message(RTM_NEWROUTE, route, {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(link, size)}}),
+        &gateways);
     const std::vector<std::string> shown =
         gateways.empty() ? std::vector<std::string>()
                          : std::vector<std::string>{std::to_string(gateways[0].index) + " " +

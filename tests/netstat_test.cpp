@@ -26,8 +26,8 @@ using namespace facts;
 
 TEST(Netlink, RecordedConnectionsWithoutListenersAndWithLongEndpointsWrapped) {
   const std::string dump = recorded("tcp");
-  const std::string table =
-      printed(inorder([&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }), printnetstat);
+  const std::string table = printed(
+      inorder([&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }), printnetstat);
   EXPECT_EQ(table,
             "\nActive Connections\n\n"
             "  Proto  Local Address          Foreign Address        State\n"
@@ -71,8 +71,9 @@ TEST(NetStat, EveryStateByName) {
   wide.state = 1;
   std::fill(std::begin(wide.local), std::begin(wide.local) + 4, 255);
   wide.localport = 65535;
-  EXPECT_TRUE(contains(printed(inorder([&](const ConnectionSink& sink) { sink(wide); }), printnetstat),
-                       "  TCP    255.255.255.255:65535  0.0.0.0:0              ESTABLISHED\n"));
+  EXPECT_TRUE(
+      contains(printed(inorder([&](const ConnectionSink& sink) { sink(wide); }), printnetstat),
+               "  TCP    255.255.255.255:65535  0.0.0.0:0              ESTABLISHED\n"));
   // The widest IPv6 endpoints in both columns, each wrapped onto a line of
   // its own.
   Connection widest;
@@ -84,11 +85,10 @@ TEST(NetStat, EveryStateByName) {
   widest.foreign[0] = 0xfe;
   widest.localport = widest.foreignport = 65535;
   EXPECT_TRUE(
-      contains(printed(
-                   inorder([&](const ConnectionSink& sink) {
-                     for (int i = 0; i < 2000; ++i) sink(widest);
-                   }),
-                   printnetstat),
+      contains(printed(inorder([&](const ConnectionSink& sink) {
+                         for (int i = 0; i < 2000; ++i) sink(widest);
+                       }),
+                       printnetstat),
                "  TCP    [::ffff:255.255.255.255]:65535\n"
                "                                [feff:ffff:ffff:ffff:ffff:ffff:ffff:ffff]:65535\n"
                "                                                       SYN_SENT\n"));
@@ -147,11 +147,11 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
       foreigns.push_back(shown(family, connection.foreign) + ":9");
     }
   }
-  const std::string table = printed(
-      inorder([&](const ConnectionSink& sink) {
-        for (const Connection& connection : connections) sink(connection);
-      }),
-      printnetstat);
+  const std::string table = printed(inorder([&](const ConnectionSink& sink) {
+                                      for (const Connection& connection : connections)
+                                        sink(connection);
+                                    }),
+                                    printnetstat);
   // Each row, with the lines that a long endpoint wraps onto.
   std::vector<std::string> rows;
   std::istringstream lines(table);
@@ -230,20 +230,19 @@ TEST(NetStat, AProcTableCutByAFailedRead) {
 // A table of many output chunks lists each connection once, in order.
 TEST(NetStat, ABigTableListsEachConnectionOnce) {
   const int count = 5000;
-  const std::string table = printed(
-      inorder([&](const ConnectionSink& sink) {
-        for (int i = 0; i < count; ++i) {
-          Connection connection;
-          connection.family = AF_INET;
-          connection.local[0] = 127;
-          connection.foreign[0] = 10;
-          connection.localport = static_cast<unsigned short>(i + 1);
-          connection.foreignport = 443;
-          connection.state = 1;
-          sink(connection);
-        }
-      }),
-      printnetstat);
+  const std::string table = printed(inorder([&](const ConnectionSink& sink) {
+                                      for (int i = 0; i < count; ++i) {
+                                        Connection connection;
+                                        connection.family = AF_INET;
+                                        connection.local[0] = 127;
+                                        connection.foreign[0] = 10;
+                                        connection.localport = static_cast<unsigned short>(i + 1);
+                                        connection.foreignport = 443;
+                                        connection.state = 1;
+                                        sink(connection);
+                                      }
+                                    }),
+                                    printnetstat);
   std::istringstream lines(table);
   int row = 0;
   for (std::string line; std::getline(lines, line);) {

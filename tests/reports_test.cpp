@@ -367,7 +367,8 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
       const auto first = [&](auto read) {
         return [read, dump] { return dump ? read(dump) : std::nullopt; };
       };
-      if (fact == "links") sources.links.first = first([](const RtSource& d) { return readlinks(d); });
+      if (fact == "links")
+        sources.links.first = first([](const RtSource& d) { return readlinks(d); });
       if (fact == "addresses") {
         sources.addresses.first = first([](const RtSource& d) { return readaddresses(d); });
       }

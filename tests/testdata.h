@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 
 #include <cstring>
@@ -79,7 +78,7 @@ inline bool contains(const std::string& text, const std::string& part) {
 // reads goes to reads, where given.
 inline facts::Receive answering(std::vector<std::string> answers, int* reads = nullptr) {
   return [answers = std::move(answers), next = size_t{0}, reads](void* buffer,
-                                                                size_t room) mutable -> ssize_t {
+                                                                 size_t room) mutable -> ssize_t {
     if (reads != nullptr) ++*reads;
     if (next == answers.size()) return 0;
     const std::string& answer = answers[next];

@@ -114,7 +114,8 @@ void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways
     }
     static const unsigned char none[16] = {};
     if (length != 0 || sourcelength != 0 || std::memcmp(router, none, 16) == 0 ||
-        (flags & RTF_UP) == 0 || (flags & RTF_GATEWAY) == 0 || (flags & (RTF_REJECT | cache)) != 0) {
+        (flags & RTF_UP) == 0 || (flags & RTF_GATEWAY) == 0 ||
+        (flags & (RTF_REJECT | cache)) != 0) {
       continue;
     }
     gateways->push_back({Text(std::string(fields[9])), ntop(AF_INET6, router)});

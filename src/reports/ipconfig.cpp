@@ -85,8 +85,7 @@ const std::vector<T>& orempty(const Known<T>& known) {
 
 std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
                                           const Known<Address>& addresses,
-                                          const Known<Gateway>& gateways,
-                                          const std::string& root) {
+                                          const Known<Gateway>& gateways, const std::string& root) {
   // Each link's addresses and gateways, found by its index once: a machine
   // of thousands of links must not search every address for each.
   std::unordered_map<int, Interface> byindex;

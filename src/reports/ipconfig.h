@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "facts/resolver.h"
 #include "facts/links.h"
+#include "facts/resolver.h"
 
 namespace reports {
 
@@ -38,7 +38,8 @@ std::vector<Interface> assembleinterfaces(const std::vector<facts::Link>& links,
 
 // Everything for the links, addresses and gateways given, with resolv.conf
 // under root and LOCALDOMAIN (null when unset) over its domain.
-IpConfig readipconfig(const facts::Known<facts::Link>& links, const facts::Known<facts::Address>& addresses,
+IpConfig readipconfig(const facts::Known<facts::Link>& links,
+                      const facts::Known<facts::Address>& addresses,
                       const facts::Known<facts::Gateway>& gateways, const std::string& root,
                       const char* localdomain);
 

@@ -64,10 +64,10 @@ void systeminfo(Session& session, std::ostream& out) {
 }
 
 void ipconfig(Session& session, std::ostream& out) {
-  printipconfig(readipconfig(session.links(), session.addresses(),
-                             session.sources().gateways.read(), session.root(),
-                             session.environment().localdomain),
-                out);
+  printipconfig(
+      readipconfig(session.links(), session.addresses(), session.sources().gateways.read(),
+                   session.root(), session.environment().localdomain),
+      out);
 }
 
 void getmac(Session& session, std::ostream& out) {
@@ -77,9 +77,11 @@ void getmac(Session& session, std::ostream& out) {
 }
 
 void netstat(Session& session, std::ostream& out) {
-  printnetstat([&session](int family, const facts::ConnectionSink& sink) {
-    return session.connections(family, sink);
-  }, out);
+  printnetstat(
+      [&session](int family, const facts::ConnectionSink& sink) {
+        return session.connections(family, sink);
+      },
+      out);
 }
 
 // The report that stands behind each of the tools' command lines.
@@ -110,7 +112,8 @@ Sources livesources() {
   Sources sources;
   sources.links = {[] { return facts::readlinks(); }, ioctllinks};
   sources.addresses = {[] { return facts::readaddresses(); }, olderaddresses};
-  sources.gateways = {[] { return facts::readgateways(); }, [] {
+  sources.gateways = {[] { return facts::readgateways(); },
+                      [] {
                         return facts::readprocgateways(root, [](const facts::Text& name) {
                           return static_cast<int>(if_nametoindex(name.bytes().c_str()));
                         });

@@ -74,14 +74,14 @@ class Session {
   // read them to the end.
   bool connections(int family, const facts::ConnectionSink& sink) const {
     bool handed = false;
-    if (!sources_.connections) return sources_.connectionsfallback && sources_.connectionsfallback(family, sink);
+    if (!sources_.connections)
+      return sources_.connectionsfallback && sources_.connectionsfallback(family, sink);
     const bool whole = sources_.connections(family, [&](const facts::Connection& connection) {
       handed = true;
       sink(connection);
     });
     if (whole) return true;
-    return !handed && sources_.connectionsfallback &&
-           sources_.connectionsfallback(family, sink);
+    return !handed && sources_.connectionsfallback && sources_.connectionsfallback(family, sink);
   }
 
  private:

@@ -1,5 +1,7 @@
 // The decoders of the kernel's older network tables: /proc/net/dev,
 // if_inet6, route and ipv6_route, each given the same bytes.
+#include "facts/procnet.h"
+
 #include <sys/socket.h>
 
 #include <cstddef>
@@ -7,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "facts/procnet.h"
 #include "property.h"
 
 namespace {
