@@ -313,13 +313,23 @@ void expectnothingwrongin(const std::string& layout, const std::function<std::st
   EXPECT_EQ(wrong, "");
 }
 
+// Gives the calling process a mount namespace of its own with a sysfs of
+// its network namespace, as a container has.
+bool ownsysfs() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("sysfs", "/sys", "sysfs", 0, nullptr) == 0;
+}
+
 // Where a sandbox refuses netlink sockets (with EAFNOSUPPORT, as systemd's
 // RestrictAddressFamilies= does, or EPERM), for every protocol, for the
 // routing one or for sock_diag, the older tables and the socket ioctls
-// tell the same adapters, addresses, gateways and connections.
+// tell the same adapters, addresses, gateways and connections, in a
+// container with a /sys of its own.
 TEST(Live, NetlinkRefusedReportsTheSameFromTheOlderTables) {
   if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
   expectnothingwrongin("plain", [] {
+    if (!ownsysfs()) return std::string("SKIP: no sysfs of the namespace's own can be mounted");
     Loopback v4, v6;
     if (!holdconnections(&v4, &v6)) return std::string("no loopback connections");
     const std::string expected = report({});
@@ -417,8 +427,7 @@ TEST(Live, ConnectionsOfAUserUnderHiddenProcWithoutSockDiag) {
 
 // A namespace entered without its own /sys (nsenter --net, unshare -n)
 // sees the host's, where a link of the host's card's name and index is the
-// host's card, not this namespace's link: no card is shown, and the count
-// is unavailable.
+// host's card, not this namespace's link: no card of the host is shown.
 TEST(Live, AnotherNamespacesSysfsShowsNoCardOfItsOwn) {
   if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
   const Known<Link> links = readlinks();
@@ -446,8 +455,8 @@ TEST(Live, AnotherNamespacesSysfsShowsNoCardOfItsOwn) {
     waitpid(other, nullptr, 0);
     if (!made) return "cannot make " + add;
     std::string wrong;
-    if (!contains(text, "\nNetwork Card(s):           unavailable\n")) {
-      wrong += "a count of cards:\n" + text;
+    if (!contains(text, "\nNetwork Card(s):           0 NIC(s) Installed.\n")) {
+      wrong += "a card:\n" + text;
     }
     if (!driver.empty() && contains(text, driver)) wrong += "the host's " + driver + ":\n" + text;
     return wrong;

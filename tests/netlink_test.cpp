@@ -377,27 +377,35 @@ TEST(Netlink, NumberAttributesOfTheWrongLength) {
   }
 }
 
-// The requests: a dump of every family, the links without their
-// statistics, which ip leaves out too and which are most of a link's
-// message.
+// The requests: the links and addresses of every family, the links without
+// their statistics, which ip leaves out too and which are most of a link's
+// message; the routes of one family's main table, by the header's field
+// and by the attribute, as the kernel filters a strict request by either.
 TEST(Netlink, RequestsAsIpSendsThem) {
-  const std::string links = rtrequest(Dump::links);
-  ifinfomsg info{};
-  const unsigned mask = RTEXT_FILTER_SKIP_STATS;
   nlmsghdr header{};
-  header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(sizeof info) + NLA_HDRLEN + sizeof mask);
-  header.nlmsg_type = RTM_GETLINK;
   header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
   header.nlmsg_seq = 1;
-  const nlattr attribute{NLA_HDRLEN + sizeof mask, IFLA_EXT_MASK};
-  EXPECT_EQ(links, bytesof(header) + bytesof(info) + bytesof(attribute) + bytesof(mask));
-  for (const Dump what : {Dump::addresses, Dump::routes}) {
-    const std::string request = rtrequest(what);
-    const size_t fixed = what == Dump::addresses ? sizeof(ifaddrmsg) : sizeof(rtmsg);
-    header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(fixed));
-    header.nlmsg_type = what == Dump::addresses ? RTM_GETADDR : RTM_GETROUTE;
-    EXPECT_EQ(request, bytesof(header) + std::string(fixed, '\0')) << static_cast<int>(what);
+  const auto expect = [&](Dump what, int family, unsigned short type, const auto& fixed,
+                          unsigned short kind, unsigned value) {
+    struct {
+      nlattr header;
+      unsigned value;
+    } attribute{{NLA_HDRLEN + sizeof value, kind}, value};
+    header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(sizeof fixed) + sizeof attribute);
+    header.nlmsg_type = type;
+    const std::string bytes = bytesof(header) + bytesof(fixed) + bytesof(attribute);
+    EXPECT_EQ(rtrequest(what, family), bytes) << type << " " << family;
+  };
+  expect(Dump::links, AF_UNSPEC, RTM_GETLINK, ifinfomsg{}, IFLA_EXT_MASK, RTEXT_FILTER_SKIP_STATS);
+  for (const int family : {AF_INET, AF_INET6}) {
+    rtmsg route{};
+    route.rtm_family = static_cast<unsigned char>(family);
+    route.rtm_table = RT_TABLE_MAIN;
+    expect(Dump::routes, family, RTM_GETROUTE, route, RTA_TABLE, RT_TABLE_MAIN);
   }
+  header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(sizeof(ifaddrmsg)));
+  header.nlmsg_type = RTM_GETADDR;
+  EXPECT_EQ(rtrequest(Dump::addresses, AF_UNSPEC), bytesof(header) + bytesof(ifaddrmsg{}));
 }
 
 // A sock_diag message of one state, as the kernel sends it.

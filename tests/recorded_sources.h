@@ -46,10 +46,21 @@ inline bool recordedconnections(int family, const facts::ConnectionSink& sink) {
   return true;
 }
 
+// The recorded links, v0 taken for a physical card, as the fixture tree's
+// sysfs gives it a device: the recorded namespace's links are all virtual.
+inline facts::Known<facts::Link> recordedlinks(const facts::RtSource& dump) {
+  facts::Known<facts::Link> links = facts::readlinks(dump);
+  if (!links) return links;
+  for (facts::Link& link : *links) {
+    if (link.name.bytes() == "v0") link.isvirtual = false;
+  }
+  return links;
+}
+
 // Each fact from the recorded dumps, first and second source alike.
 inline reports::Sources recordedsources() {
   reports::Sources sources;
-  sources.links.first = [] { return facts::readlinks(replayed); };
+  sources.links.first = [] { return recordedlinks(replayed); };
   sources.addresses.first = [] { return facts::readaddresses(replayed); };
   sources.gateways.first = [] { return facts::readgateways(replayed); };
   sources.links.second = sources.links.first;

@@ -38,10 +38,13 @@ TEST(Netlink, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   decodelinks(recorded("links"), &links);
   decodeaddresses(recorded("addresses"), &addresses);
   decodegateways(recorded("routes"), &gateways);
+  uniquegateways(&gateways);
   const IpConfig config{assembleinterfaces(links, addresses, gateways, typical),
                         readresolver(typical, nullptr)};
   EXPECT_EQ(printed(config, printipconfig), withindexes(namespaceipconfig, links));
   EXPECT_EQ(printed(physicaladdresses(links), printgetmac), namespacegetmac);
+  // The veths and the tunnel name their kind; the loopback link has none.
+  for (const Link& link : links) EXPECT_EQ(link.isvirtual, link.name.bytes() != "lo") << link.index;
 }
 
 TEST(IpConfig, AdapterWordsAndAddressKinds) {
@@ -54,8 +57,12 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   const std::vector<Interface> interfaces = assembleinterfaces(links, {}, {}, typical);
   const char* const words[] = {"Loopback", "Ethernet", "Wireless LAN", "Tunnel", "PPP"};
   for (size_t i = 0; i < interfaces.size(); ++i) EXPECT_EQ(interfaces[i].kind, words[i]);
-  // sysfs of another namespace may hold a wlan0 of its own, at another index.
+  // sysfs of another namespace may hold a wlan0 of its own, at another
+  // index; a virtual link is no wireless one, whatever sysfs holds.
   links[2].index = 9;
+  EXPECT_EQ(assembleinterfaces(links, {}, {}, typical)[2].kind, "Ethernet");
+  links[2].index = 3;
+  links[2].isvirtual = true;
   EXPECT_EQ(assembleinterfaces(links, {}, {}, typical)[2].kind, "Ethernet");
 
   // IPv6 addresses sort into global, temporary (privacy) and link-local.
@@ -228,6 +235,32 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
       << text;
 }
 
+// sysfs tells of a link only where its entry has the link's index and
+// hardware address: another namespace's sysfs may hold an eth0 of its own.
+// A virtual link has no device, and sysfs is not asked of it.
+TEST(SystemInfo, NetworkCardsOnlyWhereSysfsIsTheLinks) {
+  const std::string mac("\x52\x54\x00\x12\x34\x56", 6);
+  const Link lo{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, std::string(6, '\0')};
+  const struct {
+    Link eth0;
+    const char* line;
+  } cases[] = {
+      {{2, Text("eth0"), 1, IFF_UP, mac}, "1 NIC(s) Installed."},
+      {{2, Text("eth0"), 1, IFF_UP, std::string("\x02\x00\x00\x00\x00\x99", 6)}, "unavailable"},
+      {{3, Text("eth0"), 1, IFF_UP, mac}, "unavailable"},
+      {{2, Text("eth0"), 1, IFF_UP, mac, true}, "0 NIC(s) Installed."},
+      {{7, Text("veth9"), 1, IFF_UP, mac, true}, "0 NIC(s) Installed."},
+  };
+  for (const auto& c : cases) {
+    SystemInfo info;
+    info.cards = assemblecards({lo, c.eth0}, Known<Address>({}), typical);
+    const std::string text = printed(info, printsysteminfo);
+    EXPECT_TRUE(contains(text, std::string("\nNetwork Card(s):           ") + c.line + "\n"))
+        << c.eth0.index << " " << c.eth0.isvirtual << "\n"
+        << text;
+  }
+}
+
 // Figures at the ends of their ranges: memory of 1 to 3 digits and of 7 or
 // more, where the thousands separators start and stop; zone offsets of
 // zero, under an hour, west and east of UTC, and unknown.
@@ -368,7 +401,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
         return [read, dump] { return dump ? read(dump) : std::nullopt; };
       };
       if (fact == "links")
-        sources.links.first = first([](const RtSource& d) { return readlinks(d); });
+        sources.links.first = first([](const RtSource& d) { return recordedlinks(d); });
       if (fact == "addresses") {
         sources.addresses.first = first([](const RtSource& d) { return readaddresses(d); });
       }

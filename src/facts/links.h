@@ -22,6 +22,10 @@ struct Link {
   unsigned short type = 0;  // ARPHRD_*
   unsigned flags = 0;       // IFF_*
   std::string address;      // The hardware address's raw bytes.
+  // Made by a driver of virtual links (veth, bridge, tun, ...), which
+  // netlink names; such a link has no device and is not wireless. Where
+  // the source does not tell, false.
+  bool isvirtual = false;
 };
 
 struct Address {

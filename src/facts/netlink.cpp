@@ -75,9 +75,15 @@ Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, c
   return interrupted ? Dumped::interrupted : Dumped::whole;
 }
 
-Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk) {
+Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk,
+                   bool strict) {
   const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol);
   if (fd < 0) return Dumped::failed;
+  if (strict) {
+    const int on = 1;
+    // An older kernel refuses the option, and answers the request unfiltered.
+    setsockopt(fd, SOL_NETLINK, NETLINK_GET_STRICT_CHK, &on, sizeof on);
+  }
   // The kernel gives the socket its port on bind; the answer is sent to it.
   sockaddr_nl local{};
   local.nl_family = AF_NETLINK;

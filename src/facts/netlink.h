@@ -20,8 +20,11 @@ enum class Dumped { failed, whole, interrupted };
 
 // Sends a dump request and hands each chunk of the answer, whole messages
 // only, to the callback as it arrives. Fails when the socket cannot be had
-// or the kernel answers with an error.
-Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk);
+// or the kernel answers with an error. A strict request asks the kernel to
+// check it and to filter by its fields (NETLINK_GET_STRICT_CHK, Linux
+// 4.20); a kernel without that takes it as it took every request before.
+Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk,
+                   bool strict = false);
 
 // One read of the answer into the buffer: its length, or -1 with errno set.
 // An answer longer than the room is left unread and its length told, so

@@ -178,8 +178,9 @@ std::optional<std::vector<Gateway>> readprocgateways(
   std::vector<Gateway> gateways;
   for (const NamedGateway& gateway : named) {
     const int index = indexof(gateway.link);
-    if (index != 0) addgateway(&gateways, index, gateway.address);
+    if (index != 0) gateways.push_back({index, gateway.address});
   }
+  uniquegateways(&gateways);
   return gateways;
 }
 

@@ -8,15 +8,21 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <unordered_set>
 
 #include "facts/netlink.h"
 
 namespace facts {
 
 namespace {
+
+void addgateway(std::vector<Gateway>* gateways, int index, const std::string& address) {
+  if (!address.empty()) gateways->push_back({index, address});
+}
 
 // Each message of the type whose fixed header is whole, handed over with
 // that header and its attributes.
@@ -92,6 +98,11 @@ void decodelinks(std::string_view dump, std::vector<Link>* links) {
     eachattribute(entry, [&](unsigned short type, std::string_view payload) {
       if (type == IFLA_IFNAME) link.name = Text(std::string(payload.substr(0, payload.find('\0'))));
       if (type == IFLA_ADDRESS) link.address = std::string(payload);
+      if (type == IFLA_LINKINFO) {
+        eachattribute(payload, [&](unsigned short info, std::string_view) {
+          if (info == IFLA_INFO_KIND) link.isvirtual = true;
+        });
+      }
     });
     if (!link.name.empty()) links->push_back(link);
   });
@@ -142,47 +153,66 @@ void decodegateways(std::string_view dump, std::vector<Gateway>* gateways) {
   });
 }
 
-void addgateway(std::vector<Gateway>* gateways, int index, const std::string& address) {
-  if (address.empty()) return;
-  for (const Gateway& known : *gateways) {
-    if (known.index == index && known.address == address) return;
-  }
-  gateways->push_back({index, address});
+void uniquegateways(std::vector<Gateway>* gateways) {
+  std::unordered_set<std::string> seen;
+  seen.reserve(gateways->size());
+  const auto again = [&seen](const Gateway& gateway) {
+    return !seen.insert(std::to_string(gateway.index) + ' ' + gateway.address).second;
+  };
+  gateways->erase(std::remove_if(gateways->begin(), gateways->end(), again), gateways->end());
 }
 
 bool isup(const Link& link) {
   return (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
 }
 
-std::string rtrequest(Dump what) {
+std::string rtrequest(Dump what, int family) {
   // Each request is a header and the fixed part of its kind, zero but for
-  // the family, which all three kinds hold in their first byte: AF_UNSPEC.
+  // the family, which all three kinds hold in their first byte.
   static const unsigned short types[] = {RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE};
   static const size_t sizes[] = {sizeof(ifinfomsg), sizeof(ifaddrmsg), sizeof(rtmsg)};
   const auto kind = static_cast<size_t>(what);
   nlmsghdr header{};
-  header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(sizes[kind]));
   header.nlmsg_type = types[kind];
   header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
   header.nlmsg_seq = 1;
   std::string request(NLMSG_LENGTH(sizes[kind]), '\0');
+  request[NLMSG_HDRLEN] = static_cast<char>(family);
+  struct {
+    nlattr header;
+    unsigned value;
+  } attribute{};
   if (what == Dump::links) {
     // A link's statistics are most of its message, and none is shown: as ip
     // does, ask for the links without them.
-    struct {
-      nlattr header;
-      unsigned mask;
-    } extmask{{sizeof extmask, IFLA_EXT_MASK}, RTEXT_FILTER_SKIP_STATS};
-    request.append(reinterpret_cast<const char*>(&extmask), sizeof extmask);
-    header.nlmsg_len = static_cast<unsigned>(request.size());
+    attribute = {{sizeof attribute, IFLA_EXT_MASK}, RTEXT_FILTER_SKIP_STATS};
+  } else if (what == Dump::routes) {
+    // Only the main table's routes are shown: a router's full tables in
+    // others (VRFs) would be dumped only to be dropped.
+    request[NLMSG_HDRLEN + offsetof(rtmsg, rtm_table)] = static_cast<char>(RT_TABLE_MAIN);
+    attribute = {{sizeof attribute, RTA_TABLE}, RT_TABLE_MAIN};
   }
+  if (attribute.header.nla_len != 0) {
+    request.append(reinterpret_cast<const char*>(&attribute), sizeof attribute);
+  }
+  header.nlmsg_len = static_cast<unsigned>(request.size());
   std::memcpy(&request[0], &header, sizeof header);
   return request;
 }
 
 Dumped rtdump(Dump what, const Chunk& chunk) {
-  const std::string request = rtrequest(what);
-  return netlinkdump(NETLINK_ROUTE, request.data(), request.size(), chunk);
+  if (what != Dump::routes) {
+    const std::string request = rtrequest(what, AF_UNSPEC);
+    return netlinkdump(NETLINK_ROUTE, request.data(), request.size(), chunk);
+  }
+  Dumped how = Dumped::whole;
+  for (const int family : {AF_INET, AF_INET6}) {
+    const std::string request = rtrequest(what, family);
+    const Dumped one = netlinkdump(NETLINK_ROUTE, request.data(), request.size(), chunk, true);
+    if (one == Dumped::failed) return one;
+    if (one == Dumped::interrupted) how = one;
+  }
+  return how;
 }
 
 namespace {
@@ -216,7 +246,9 @@ std::optional<std::vector<Address>> readaddresses(const RtSource& dump) {
 }
 
 std::optional<std::vector<Gateway>> readgateways(const RtSource& dump) {
-  return readentries(dump, Dump::routes, decodegateways);
+  auto gateways = readentries(dump, Dump::routes, decodegateways);
+  if (gateways) uniquegateways(&*gateways);
+  return gateways;
 }
 
 }  // namespace facts

@@ -18,19 +18,22 @@ void decodelinks(std::string_view dump, std::vector<Link>* links);
 void decodeaddresses(std::string_view dump, std::vector<Address>* addresses);
 // IPv4 and IPv6 default routes of the main table that have a router, each
 // next hop of a multipath route on its own; source-specific routes are not
-// the machine's gateways.
+// the machine's gateways. A router may come more than once.
 void decodegateways(std::string_view dump, std::vector<Gateway>* gateways);
 
-// Adds the router on the link unless it is there already, as at another
-// metric.
-void addgateway(std::vector<Gateway>* gateways, int index, const std::string& address);
+// Leaves each router once a link, where it was first, as the same router at
+// another metric is the same gateway.
+void uniquegateways(std::vector<Gateway>* gateways);
 
 // Up, and with a carrier.
 bool isup(const Link& link);
 
 enum class Dump { links, addresses, routes };
-// The request that each live dump sends, for a recording of the same bytes.
-std::string rtrequest(Dump what);
+// The request that each live dump sends, for a recording of the same bytes:
+// links and addresses of every family; the routes of one family's main
+// table, which the kernel filters where it checks requests strictly.
+std::string rtrequest(Dump what, int family);
+// The live dump: the routes are asked for IPv4, then IPv6.
 Dumped rtdump(Dump what, const Chunk& chunk);
 
 // A whole dump: the live one, or a test's stand-in.

@@ -42,7 +42,7 @@ std::string kind(const Link& link, const std::string& root) {
     case ARPHRD_IEEE80211_RADIOTAP:
       return "Wireless LAN";
   }
-  return facts::iswireless(link, root) ? "Wireless LAN" : "Ethernet";
+  return !link.isvirtual && facts::iswireless(link, root) ? "Wireless LAN" : "Ethernet";
 }
 
 // fe80::/10, which needs its link's index to say which link it is on.

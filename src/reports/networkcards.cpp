@@ -13,6 +13,8 @@ std::optional<std::vector<NetworkCard>> assemblecards(const std::vector<facts::L
   if (!facts::hassysfs(root)) return std::nullopt;
   std::vector<NetworkCard> cards;
   for (const facts::Link& link : links) {
+    // A virtual link has no device; sysfs need not be asked.
+    if (link.isvirtual) continue;
     if (!facts::describes(link, root)) return std::nullopt;
     if (!facts::hassysfsentry(link, root, "device")) continue;
     const facts::Device device = facts::readdevice(link, root);

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view dump(reinterpret_cast<const char*>(data), size);
   std::vector<facts::Gateway> found;
   facts::decodegateways(dump, &found);
+  facts::uniquegateways(&found);
   // Each router an address of either family, each from an attribute of its
   // own, and none twice on the same link.
   require(found.size() <= size / NLA_HDRLEN);
