@@ -153,6 +153,11 @@ int main(int argc, char** argv) {
     std::cout << floortable(argc > 2 ? std::max(1, std::atoi(argv[2])) : 15);
     return 0;
   }
+  // "bench network [RUNS]" measures the network at scale alone.
+  if (argc > 1 && std::string(argv[1]) == "network") {
+    std::cout << networktable(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+    return 0;
+  }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   std::vector<Column> columns = {{"qelinfo (Linux)", {}}, {"shell script", {}}};
   const bool windows = access(QELINFO_WINDOWS_EXE, R_OK) == 0;
@@ -255,6 +260,7 @@ int main(int argc, char** argv) {
 
   const std::string connections = connectiontable(std::max(runs, 5));
   const std::string floor = floortable(std::max(runs * 5, 15));
+  const std::string network = networktable(std::max(runs, 5));
 
   // A single word of 100 MB at the prompt, as from /dev/zero.
   { std::ofstream("bench-word.txt") << std::string(100 << 20, 'w') << " next\n"; }
@@ -280,7 +286,8 @@ int main(int argc, char** argv) {
                           {"measures", table.str()},
                           {"connectionruns", std::to_string(std::max(runs, 5))},
                           {"connections", connections},
-                          {"floor", floor}});
+                          {"floor", floor},
+                          {"network", network}});
   std::cout << written;
   std::ofstream(BENCHMARKS_FILE) << written;
   return 0;

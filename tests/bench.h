@@ -47,6 +47,10 @@ inline  // Runs a command with no input and its output to the given file; extra
 // and netstat, and the kernel's two raw sources.
 std::string connectiontable(int runs);
 
+// The network's reports at 10 to 4,000 links with addresses, and with
+// 200,000 routes in another table: the run beside ip and the floor.
+std::string networktable(int runs);
+
 // The run beside the floor and ss, pair by pair: first the medians of the
 // ratios, then every pair.
 std::string floortable(int pairs);

@@ -110,36 +110,10 @@ Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& 
   return how;
 }
 
-void eachmessage(std::string_view bytes, const std::function<void(const nlmsghdr&)>& message) {
-  while (bytes.size() >= sizeof(nlmsghdr)) {
-    nlmsghdr header;
-    std::memcpy(&header, bytes.data(), sizeof header);
-    if (header.nlmsg_len < sizeof header || header.nlmsg_len > bytes.size()) return;
-    message(*reinterpret_cast<const nlmsghdr*>(bytes.data()));
-    const size_t step = NLMSG_ALIGN(header.nlmsg_len);
-    if (step >= bytes.size()) return;
-    bytes.remove_prefix(step);
-  }
-}
-
 std::string_view attributes(const nlmsghdr& message, size_t header) {
   const size_t start = NLMSG_LENGTH(NLMSG_ALIGN(header));
   if (message.nlmsg_len < start) return {};
   return {reinterpret_cast<const char*>(&message) + start, message.nlmsg_len - start};
-}
-
-void eachattribute(std::string_view bytes,
-                   const std::function<void(unsigned short type, std::string_view payload)>& one) {
-  while (bytes.size() >= NLA_HDRLEN) {
-    nlattr attribute;
-    std::memcpy(&attribute, bytes.data(), sizeof attribute);
-    if (attribute.nla_len < NLA_HDRLEN || attribute.nla_len > bytes.size()) return;
-    one(attribute.nla_type & NLA_TYPE_MASK,
-        bytes.substr(NLA_HDRLEN, attribute.nla_len - NLA_HDRLEN));
-    const size_t step = NLA_ALIGN(attribute.nla_len);
-    if (step >= bytes.size()) return;
-    bytes.remove_prefix(step);
-  }
 }
 
 }  // namespace facts

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -37,15 +38,38 @@ using Receive = std::function<ssize_t(void* buffer, size_t room)>;
 Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk);
 
 // Calls back with each message of a chunk, or of a recorded dump, until a
-// message would run past the end.
-void eachmessage(std::string_view bytes, const std::function<void(const nlmsghdr&)>& message);
+// message would run past the end. The walks are templates, so that the
+// callback of each of a big dump's messages and attributes is inlined.
+template <typename Message>
+void eachmessage(std::string_view bytes, const Message& message) {
+  while (bytes.size() >= sizeof(nlmsghdr)) {
+    nlmsghdr header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (header.nlmsg_len < sizeof header || header.nlmsg_len > bytes.size()) return;
+    message(*reinterpret_cast<const nlmsghdr*>(bytes.data()));
+    const size_t step = NLMSG_ALIGN(header.nlmsg_len);
+    if (step >= bytes.size()) return;
+    bytes.remove_prefix(step);
+  }
+}
 
 // The payload of a message past its fixed header of the given size, which
 // is a run of attributes; empty when the message is too short.
 std::string_view attributes(const nlmsghdr& message, size_t header);
 
 // Calls back with each attribute's type and payload.
-void eachattribute(std::string_view bytes,
-                   const std::function<void(unsigned short type, std::string_view payload)>& one);
+template <typename One>
+void eachattribute(std::string_view bytes, const One& one) {
+  while (bytes.size() >= NLA_HDRLEN) {
+    nlattr attribute;
+    std::memcpy(&attribute, bytes.data(), sizeof attribute);
+    if (attribute.nla_len < NLA_HDRLEN || attribute.nla_len > bytes.size()) return;
+    one(static_cast<unsigned short>(attribute.nla_type & NLA_TYPE_MASK),
+        bytes.substr(NLA_HDRLEN, attribute.nla_len - NLA_HDRLEN));
+    const size_t step = NLA_ALIGN(attribute.nla_len);
+    if (step >= bytes.size()) return;
+    bytes.remove_prefix(step);
+  }
+}
 
 }  // namespace facts

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "facts/files.h"
+#include "facts/inettext.h"
 #include "facts/rtnetlink.h"
 
 namespace facts {
@@ -33,11 +34,6 @@ bool ipv6bytes(std::string_view text, unsigned char* bytes) {
     bytes[i] = static_cast<unsigned char>(value);
   }
   return true;
-}
-
-std::string ntop(int family, const void* bytes) {
-  char text[INET6_ADDRSTRLEN] = "";
-  return inet_ntop(family, bytes, text, sizeof text) != nullptr ? text : "";
 }
 
 // A link's name as the kernel allows it: 1 to 15 bytes, with no slash,
@@ -72,7 +68,7 @@ void decodeifinet6(std::string_view table, std::vector<Address>* addresses) {
     Address address;
     address.index = static_cast<int>(index);
     address.family = AF_INET6;
-    address.text = ntop(AF_INET6, bytes);
+    address.text = inettext(AF_INET6, bytes);
     address.prefix = static_cast<int>(prefix);
     address.flags = flags;
     addresses->push_back(address);
@@ -95,7 +91,7 @@ void decoderoute(std::string_view table, std::vector<NamedGateway>* gateways) {
     }
     unsigned char bytes[4];
     std::memcpy(bytes, &router, 4);
-    gateways->push_back({Text(std::string(fields[0])), ntop(AF_INET, bytes)});
+    gateways->push_back({Text(std::string(fields[0])), inettext(AF_INET, bytes)});
   }
 }
 
@@ -118,7 +114,7 @@ void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways
         (flags & (RTF_REJECT | cache)) != 0) {
       continue;
     }
-    gateways->push_back({Text(std::string(fields[9])), ntop(AF_INET6, router)});
+    gateways->push_back({Text(std::string(fields[9])), inettext(AF_INET6, router)});
   }
 }
 

@@ -13,7 +13,9 @@
 #include <new>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
+#include "facts/inettext.h"
 #include "facts/netlink.h"
 
 namespace facts {
@@ -54,12 +56,9 @@ std::optional<T> scalar(std::string_view payload) {
 
 // An address of the family in text, or "" when the bytes do not make one.
 std::string addresstext(int family, std::string_view bytes) {
-  char text[INET6_ADDRSTRLEN] = "";
   const size_t size = family == AF_INET ? 4 : family == AF_INET6 ? 16 : 0;
   if (size == 0 || bytes.size() != size) return "";
-  unsigned char raw[16];
-  std::memcpy(raw, bytes.data(), size);
-  return inet_ntop(family, raw, text, sizeof text) != nullptr ? text : "";
+  return inettext(family, reinterpret_cast<const unsigned char*>(bytes.data()));
 }
 
 // RTA_VIA: a next hop of another family, as for IPv4 through IPv6.
@@ -104,7 +103,7 @@ void decodelinks(std::string_view dump, std::vector<Link>* links) {
         });
       }
     });
-    if (!link.name.empty()) links->push_back(link);
+    if (!link.name.empty()) links->push_back(std::move(link));
   });
 }
 
@@ -116,16 +115,17 @@ void decodeaddresses(std::string_view dump, std::vector<Address>* addresses) {
     address.family = header.ifa_family;
     address.prefix = header.ifa_prefixlen;
     address.flags = header.ifa_flags;
-    std::string local, peer;
+    std::string_view local, peer;
     eachattribute(entry, [&](unsigned short type, std::string_view payload) {
-      if (type == IFA_LOCAL) local = addresstext(address.family, payload);
-      if (type == IFA_ADDRESS) peer = addresstext(address.family, payload);
+      if (type == IFA_LOCAL) local = payload;
+      if (type == IFA_ADDRESS) peer = payload;
       if (type == IFA_FLAGS) address.flags = scalar<unsigned>(payload).value_or(address.flags);
     });
     // On a point-to-point link IFA_ADDRESS is the far end's; IFA_LOCAL, where
     // given, is always this machine's.
-    address.text = local.empty() ? peer : local;
-    if (!address.text.empty()) addresses->push_back(address);
+    address.text = addresstext(address.family, local);
+    if (address.text.empty()) address.text = addresstext(address.family, peer);
+    if (!address.text.empty()) addresses->push_back(std::move(address));
   });
 }
 

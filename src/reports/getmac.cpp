@@ -1,7 +1,6 @@
 #include "reports/getmac.h"
 
-#include <cstdio>
-#include <iomanip>
+#include <algorithm>
 
 #include "facts/rtnetlink.h"
 #include "reports/visible.h"
@@ -12,10 +11,13 @@ std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& l
   std::vector<PhysicalAddress> addresses;
   for (const facts::Link& link : links) {
     if (link.address.size() != 6 || link.address == std::string(6, '\0')) continue;
-    const auto* byte = reinterpret_cast<const unsigned char*>(link.address.data());
-    char text[18];
-    std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", byte[0], byte[1], byte[2],
-                  byte[3], byte[4], byte[5]);
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char byte : link.address) {
+      if (!text.empty()) text += '-';
+      text += digits[static_cast<unsigned char>(byte) >> 4];
+      text += digits[byte & 0xf];
+    }
     addresses.push_back({text, link.name, facts::isup(link)});
   }
   return addresses;
@@ -28,10 +30,14 @@ void printgetmac(const facts::Known<PhysicalAddress>& addresses, std::ostream& o
     out << "Physical addresses: unavailable\n" << std::flush;
     return;
   }
+  std::string line;
   for (const PhysicalAddress& entry : *addresses) {
     // As on Windows, an adapter without a carrier is named by its state.
-    out << std::left << std::setw(20) << entry.address
-        << (entry.connected ? visible(entry.name) : "Media disconnected") << '\n';
+    line = entry.address;
+    line.resize(std::max<size_t>(line.size() + 1, 20), ' ');
+    line += entry.connected ? visible(entry.name) : "Media disconnected";
+    line += '\n';
+    out << line;
   }
   if (addresses->empty()) out << "No physical addresses found.\n";
   out << std::flush;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "facts/inettext.h"
 #include "facts/rtnetlink.h"
 #include "facts/sysfs.h"
 #include "reports/visible.h"
@@ -54,9 +55,8 @@ bool islinklocal(const std::string& address) {
 
 std::string mask(int prefix) {
   const uint32_t bits = prefix <= 0 ? 0 : prefix >= 32 ? 0xffffffffu : ~(0xffffffffu >> prefix);
-  in_addr address{htonl(bits)};
-  char text[INET_ADDRSTRLEN];
-  return inet_ntop(AF_INET, &address, text, sizeof text);
+  const uint32_t network = htonl(bits);
+  return facts::inettext(AF_INET, reinterpret_cast<const unsigned char*>(&network));
 }
 
 // "   Label . . . . : ", with the dots lined up as the Windows tool has them.
@@ -66,13 +66,32 @@ std::string label(const std::string& text) {
   return "   " + padded + " : ";
 }
 
+// Each label once a report, not once an adapter. The Windows tool leaves two
+// blanks before the suffix's dots.
+struct Labels {
+  std::string media = label("Media State"), suffix = label("Connection-specific DNS Suffix  "),
+              ipv6 = label("IPv6 Address"), temporary = label("Temporary IPv6 Address"),
+              linklocal = label("Link-local IPv6 Address"), ipv4 = label("IPv4 Address"),
+              mask = label("Subnet Mask"), gateway = label("Default Gateway"),
+              servers = label("DNS Servers");
+};
+
 // A labelled field of several values, one a line, lined up under the first.
-void values(std::ostream& out, const std::string& text, const std::vector<std::string>& list) {
-  out << label(text);
+void values(std::string& text, const std::string& label, const std::vector<std::string>& list) {
+  text += label;
   for (size_t i = 0; i < list.size(); ++i) {
-    out << (i > 0 ? std::string(39, ' ') : "") << list[i] << '\n';
+    if (i > 0) text.append(39, ' ');
+    text += list[i];
+    text += '\n';
   }
-  if (list.empty()) out << '\n';
+  if (list.empty()) text += '\n';
+}
+
+// A label and its value on a line of their own.
+void line(std::string& text, const std::string& label, const std::string& value) {
+  text += label;
+  text += value;
+  text += '\n';
 }
 
 template <typename T>
@@ -86,14 +105,25 @@ const std::vector<T>& orempty(const Known<T>& known) {
 std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
                                           const Known<Address>& addresses,
                                           const Known<Gateway>& gateways, const std::string& root) {
-  // Each link's addresses and gateways, found by its index once: a machine
-  // of thousands of links must not search every address for each.
-  std::unordered_map<int, Interface> byindex;
+  std::vector<Interface> interfaces(links.size());
+  // Each link's addresses and gateways are found by its index once: a
+  // machine of thousands of links must not search every address for each.
+  std::unordered_map<int, Interface*> byindex;
   byindex.reserve(links.size());
-  for (const Link& link : links) byindex.emplace(link.index, Interface());
+  for (size_t i = 0; i < links.size(); ++i) {
+    Interface& interface = interfaces[i];
+    interface.name = links[i].name;
+    interface.index = links[i].index;
+    interface.kind = kind(links[i], root);
+    interface.up = facts::isup(links[i]);
+    interface.addressesknown = addresses.has_value();
+    interface.gatewaysknown = gateways.has_value();
+    // A second link of the same index, which no kernel gives, gets none.
+    byindex.emplace(links[i].index, &interface);
+  }
   const auto interfaceof = [&byindex](int index) {
     const auto found = byindex.find(index);
-    return found == byindex.end() ? nullptr : &found->second;
+    return found == byindex.end() ? nullptr : found->second;
   };
   for (const Address& address : orempty(addresses)) {
     Interface* const interface = interfaceof(address.index);
@@ -116,20 +146,6 @@ std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
                                                          ? "%" + std::to_string(gateway.index)
                                                          : ""));
   }
-  std::vector<Interface> interfaces;
-  interfaces.reserve(links.size());
-  for (const Link& link : links) {
-    Interface& interface = byindex[link.index];
-    interface.name = link.name;
-    interface.index = link.index;
-    interface.kind = kind(link, root);
-    interface.up = facts::isup(link);
-    interface.addressesknown = addresses.has_value();
-    interface.gatewaysknown = gateways.has_value();
-    interfaces.push_back(std::move(interface));
-    // A second link of the same index, which no kernel gives, gets none.
-    interface = Interface();
-  }
   return interfaces;
 }
 
@@ -143,41 +159,40 @@ IpConfig readipconfig(const Known<Link>& links, const Known<Address>& addresses,
 }
 
 void printipconfig(const IpConfig& config, std::ostream& out) {
+  const Labels labels;
   const std::string domain = visible(config.resolver.domain);
   std::vector<std::string> servers;
   for (const facts::Text& server : config.resolver.servers) servers.push_back(visible(server));
   out << "\nLinux IP Configuration\n";
   if (!config.interfaces) out << "\nNetwork adapters: unavailable\n";
+  // Each adapter is put together and written in one piece: a machine of
+  // thousands of them pays for every write to the stream.
+  std::string text;
   for (const Interface& interface : orempty(config.interfaces)) {
-    out << '\n' << interface.kind << " adapter " << visible(interface.name) << ":\n\n";
-    if (!interface.up) out << label("Media State") << "Media disconnected\n";
-    // The Windows tool leaves two blanks before this label's dots.
-    out << label("Connection-specific DNS Suffix  ") << domain << '\n';
+    text = '\n' + interface.kind + " adapter " + visible(interface.name) + ":\n\n";
+    if (!interface.up) line(text, labels.media, "Media disconnected");
+    line(text, labels.suffix, domain);
     if (!interface.addressesknown) {
-      out << label("IPv6 Address") << "unavailable\n" << label("IPv4 Address") << "unavailable\n";
+      line(text, labels.ipv6, "unavailable");
+      line(text, labels.ipv4, "unavailable");
     }
-    for (const std::string& address : interface.ipv6) {
-      out << label("IPv6 Address") << address << '\n';
-    }
-    for (const std::string& address : interface.temporary) {
-      out << label("Temporary IPv6 Address") << address << '\n';
-    }
-    for (const std::string& address : interface.linklocal) {
-      out << label("Link-local IPv6 Address") << address << '\n';
-    }
+    for (const std::string& address : interface.ipv6) line(text, labels.ipv6, address);
+    for (const std::string& address : interface.temporary) line(text, labels.temporary, address);
+    for (const std::string& address : interface.linklocal) line(text, labels.linklocal, address);
     for (size_t i = 0; i < interface.ipv4.size(); ++i) {
-      out << label("IPv4 Address") << interface.ipv4[i] << '\n';
-      out << label("Subnet Mask") << interface.masks[i] << '\n';
+      line(text, labels.ipv4, interface.ipv4[i]);
+      line(text, labels.mask, interface.masks[i]);
     }
     if (interface.gatewaysknown) {
-      values(out, "Default Gateway", interface.gateways);
+      values(text, labels.gateway, interface.gateways);
     } else {
-      out << label("Default Gateway") << "unavailable\n";
+      line(text, labels.gateway, "unavailable");
     }
+    out << text;
   }
-  out << '\n';
-  values(out, "DNS Servers", servers);
-  out << std::flush;
+  text = "\n";
+  values(text, labels.servers, servers);
+  out << text << std::flush;
 }
 
 }  // namespace reports

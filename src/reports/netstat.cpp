@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "facts/inettext.h"
+
 namespace reports {
 
 namespace {
@@ -22,67 +24,6 @@ constexpr std::string_view statenames[] = {
 std::string_view statename(int state) {
   if (state < 1 || state > static_cast<int>(std::size(statenames))) return {};
   return statenames[state - 1];
-}
-
-// "0" to "255". A table of connections to many peers spends much of its
-// time on their octets, which std::to_chars writes nearly three times
-// slower.
-struct Octets {
-  char text[256][3];
-  unsigned char length[256];
-  constexpr Octets() : text(), length() {
-    for (int value = 0; value < 256; ++value) {
-      length[value] = value < 10 ? 1 : value < 100 ? 2 : 3;
-      for (int i = length[value] - 1, rest = value; i >= 0; --i, rest /= 10) {
-        text[value][i] = static_cast<char>('0' + rest % 10);
-      }
-    }
-  }
-};
-
-constexpr Octets octets;
-
-// Each writer puts its text at out and returns where the text ends: the
-// rows go straight into the output buffer.
-char* ipv4(const unsigned char* address, char* out) {
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0) *out++ = '.';
-    std::memcpy(out, octets.text[address[i]], octets.length[address[i]]);
-    out += octets.length[address[i]];
-  }
-  return out;
-}
-
-// IPv6 as inet_ntop writes it: the longest run of two or more zero groups
-// (the first of equal runs) shortened to "::", and an IPv4 address mapped
-// or embedded after "::" or "::ffff:" written with dots. Written by hand,
-// since inet_ntop formats each group through sprintf.
-char* ipv6(const unsigned char* address, char* out) {
-  unsigned groups[8];
-  for (int i = 0; i < 8; ++i) groups[i] = address[2 * i] << 8 | address[2 * i + 1];
-  int best = -1, bestlength = 0;
-  for (int i = 0, run = 0; i < 8; ++i) {
-    run = groups[i] == 0 ? run + 1 : 0;
-    if (run > bestlength) {
-      best = i + 1 - run;
-      bestlength = run;
-    }
-  }
-  if (bestlength < 2) best = -1;
-  for (int i = 0; i < 8; ++i) {
-    if (i == best) {
-      *out++ = ':';
-      i += bestlength - 1;
-      continue;
-    }
-    if (i > 0) *out++ = ':';
-    if (i == 6 && best == 0 && (bestlength == 6 || (bestlength == 5 && groups[5] == 0xffff))) {
-      return ipv4(address + 12, out);
-    }
-    out = std::to_chars(out, out + 4, groups[i], 16).ptr;
-  }
-  if (best != -1 && best + bestlength == 8) *out++ = ':';
-  return out;
 }
 
 // The last address written in a column and its text. A table names the same
@@ -102,10 +43,10 @@ char* endpoint(int family, const unsigned char* address, unsigned short port, Wr
   if (last.length == 0 || family != last.family || std::memcmp(address, last.address, size) != 0) {
     char* end = last.text;
     if (family == AF_INET) {
-      end = ipv4(address, end);
+      end = facts::writeipv4(address, end);
     } else {
       *end++ = '[';
-      end = ipv6(address, end);
+      end = facts::writeipv6(address, end);
       *end++ = ']';
     }
     last.family = family;

@@ -1,0 +1,76 @@
+#include "facts/inettext.h"
+
+#include <sys/socket.h>
+
+#include <charconv>
+#include <cstring>
+
+namespace facts {
+
+namespace {
+
+// "0" to "255". A table of connections to many peers spends much of its
+// time on their octets, which std::to_chars writes nearly three times
+// slower.
+struct Octets {
+  char text[256][3];
+  unsigned char length[256];
+  constexpr Octets() : text(), length() {
+    for (int value = 0; value < 256; ++value) {
+      length[value] = value < 10 ? 1 : value < 100 ? 2 : 3;
+      for (int i = length[value] - 1, rest = value; i >= 0; --i, rest /= 10) {
+        text[value][i] = static_cast<char>('0' + rest % 10);
+      }
+    }
+  }
+};
+
+constexpr Octets octets;
+
+}  // namespace
+
+char* writeipv4(const unsigned char* address, char* out) {
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) *out++ = '.';
+    std::memcpy(out, octets.text[address[i]], octets.length[address[i]]);
+    out += octets.length[address[i]];
+  }
+  return out;
+}
+
+char* writeipv6(const unsigned char* address, char* out) {
+  unsigned groups[8];
+  for (int i = 0; i < 8; ++i) groups[i] = address[2 * i] << 8 | address[2 * i + 1];
+  int best = -1, bestlength = 0;
+  for (int i = 0, run = 0; i < 8; ++i) {
+    run = groups[i] == 0 ? run + 1 : 0;
+    if (run > bestlength) {
+      best = i + 1 - run;
+      bestlength = run;
+    }
+  }
+  if (bestlength < 2) best = -1;
+  for (int i = 0; i < 8; ++i) {
+    if (i == best) {
+      *out++ = ':';
+      i += bestlength - 1;
+      continue;
+    }
+    if (i > 0) *out++ = ':';
+    if (i == 6 && best == 0 && (bestlength == 6 || (bestlength == 5 && groups[5] == 0xffff))) {
+      return writeipv4(address + 12, out);
+    }
+    out = std::to_chars(out, out + 4, groups[i], 16).ptr;
+  }
+  if (best != -1 && best + bestlength == 8) *out++ = ':';
+  return out;
+}
+
+std::string inettext(int family, const unsigned char* address) {
+  char text[INET6_ADDRSTRLEN];
+  if (family != AF_INET && family != AF_INET6) return "";
+  const char* end = family == AF_INET ? writeipv4(address, text) : writeipv6(address, text);
+  return std::string(text, static_cast<size_t>(end - text));
+}
+
+}  // namespace facts

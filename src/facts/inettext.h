@@ -1,0 +1,26 @@
+// Addresses in text as inet_ntop writes them, written by hand: inet_ntop
+// formats each IPv6 group through sprintf, which a table of thousands of
+// addresses pays for.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <string>
+
+namespace facts {
+
+// Each writer puts the text of the address's 4 or 16 bytes at out, which
+// has room for INET6_ADDRSTRLEN, and returns where the text ends, so that
+// a table's rows go straight into an output buffer.
+char* writeipv4(const unsigned char* address, char* out);
+
+// IPv6: the longest run of two or more zero groups (the first of equal
+// runs) shortened to "::", and an IPv4 address mapped or embedded after
+// "::" or "::ffff:" written with dots.
+char* writeipv6(const unsigned char* address, char* out);
+
+// The address of the family (AF_INET or AF_INET6) as a string; "" for
+// another family.
+std::string inettext(int family, const unsigned char* address);
+
+}  // namespace facts
