@@ -1,6 +1,8 @@
 // The live readers on this machine, and in private network namespaces that
 // the tests make.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/stat.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -8,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +68,44 @@ TEST(Live, InstallDateIsTheRootDirectorysBirth) {
   // File times come from a coarser clock, up to a tick behind.
   EXPECT_GE(*born, before - 1);
   EXPECT_LE(*born, after);
+}
+
+// The live root's birth, read as a run reads it (root ""), in a child whose
+// root directory is a tmpfs, which keeps birth times where the machine's
+// own root may not: the same second as statx tells of "/".
+TEST(Live, InstallDateOfTheLiveRootIsItsBirth) {
+  if (geteuid() != 0) GTEST_SKIP() << "a root of the test's own making needs root";
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    char directory[] = "/tmp/qelinfo-root-XXXXXX";
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mkdtemp(directory) == nullptr || mount("none", directory, "tmpfs", 0, nullptr) != 0 ||
+        chroot(directory) != 0 || chdir("/") != 0) {
+      _exit(2);
+    }
+    struct statx info {};
+    const bool born = syscall(SYS_statx, AT_FDCWD, "/", 0, STATX_BTIME, &info) == 0 &&
+                      (info.stx_mask & STATX_BTIME) != 0 && info.stx_btime.tv_sec != 0;
+    if (!born) _exit(3);
+    const auto read = readinstalldate("");
+    const long long told[2] = {read ? static_cast<long long>(*read) : -1,
+                               static_cast<long long>(info.stx_btime.tv_sec)};
+    _exit(write(ends[1], told, sizeof told) == sizeof told ? 0 : 4);
+  }
+  close(ends[1]);
+  long long told[2] = {0, 0};
+  const bool got = read(ends[0], told, sizeof told) == sizeof told;
+  close(ends[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code == 2) GTEST_SKIP() << "no tmpfs root could be made here";
+  if (code == 3) GTEST_SKIP() << "this kernel's tmpfs keeps no birth times";
+  ASSERT_TRUE(got && code == 0) << code;
+  EXPECT_EQ(told[0], told[1]);
 }
 
 // Without root no namespace can be made, but this one's links can be read:

@@ -377,6 +377,30 @@ TEST(Netlink, NumberAttributesOfTheWrongLength) {
   }
 }
 
+// One router on two links, as one home router serves a wired and a
+// wireless adapter, is a gateway of each; on the same link at two metrics,
+// one gateway.
+TEST(Netlink, OneRouterOnTwoLinks) {
+  rtmsg route{};
+  route.rtm_family = AF_INET6;
+  route.rtm_table = RT_TABLE_MAIN;
+  route.rtm_type = RTN_UNICAST;
+  std::string router(16, '\0');
+  router[0] = '\xfe';
+  router[1] = '\x80';
+  router[15] = '\x01';
+  std::string dump;
+  for (const int link : {2, 3, 2}) {
+    dump += message(RTM_NEWROUTE, route, {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(link)}});
+  }
+  std::vector<Gateway> gateways;
+  decodegateways(dump, &gateways);
+  uniquegateways(&gateways);
+  std::vector<std::string> shown;
+  for (const Gateway& g : gateways) shown.push_back(std::to_string(g.index) + " " + g.address);
+  EXPECT_EQ(shown, (std::vector<std::string>{"2 fe80::1", "3 fe80::1"}));
+}
+
 // The requests: the links and addresses of every family, the links without
 // their statistics, which ip leaves out too and which are most of a link's
 // message; the routes of one family's main table, by the header's field

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <climits>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,27 @@ TEST(Netlink, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   EXPECT_EQ(printed(physicaladdresses(links), printgetmac), namespacegetmac);
   // The veths and the tunnel name their kind; the loopback link has none.
   for (const Link& link : links) EXPECT_EQ(link.isvirtual, link.name.bytes() != "lo") << link.index;
+}
+
+// Every byte in every place of a physical address, as printf writes it.
+TEST(GetMac, EveryByteInEveryPlace) {
+  for (int value = 0; value < 256; ++value) {
+    for (int place = 0; place < 6; ++place) {
+      unsigned char bytes[6] = {0x02, 0x1a, 0x2b, 0xc3, 0xd4, 0xfe};
+      bytes[place] = static_cast<unsigned char>(value);
+      Link link{2, Text("eth0"), 1, IFF_UP | IFF_RUNNING,
+                std::string(reinterpret_cast<const char*>(bytes), 6)};
+      char expected[18];
+      std::snprintf(expected, sizeof expected, "%02X-%02X-%02X-%02X-%02X-%02X", bytes[0], bytes[1],
+                    bytes[2], bytes[3], bytes[4], bytes[5]);
+      const std::vector<PhysicalAddress> shown = physicaladdresses({link});
+      const bool zero = std::string(link.address) == std::string(6, '\0');
+      const std::vector<std::string> texts =
+          shown.empty() ? std::vector<std::string>() : std::vector<std::string>{shown[0].address};
+      EXPECT_EQ(texts, zero ? std::vector<std::string>() : std::vector<std::string>{expected})
+          << value << " " << place;
+    }
+  }
 }
 
 TEST(IpConfig, AdapterWordsAndAddressKinds) {
