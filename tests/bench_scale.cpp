@@ -114,12 +114,10 @@ std::string connectiontable(int runs) {
     runto({QELINFO_NATIVE}, "bench-report.txt", quiet);
     const size_t rows = countlines("bench-report.txt", "ESTABLISHED");
     std::remove("bench-report.txt");
-    std::ostringstream ratio;
-    ratio << std::fixed << std::setprecision(2) << median(run) / median(ss);
     table << "| " << count << " | " << ms(median(run)) << " | " << ms(median(ss)) << " | "
-          << ms(median(netstat)) << " | " << ratio.str() << " | " << fixed1(median(peak) / 1024)
-          << " | " << rows << " of at least " << 2 * count << " | " << ms(median(diag)) << " | "
-          << ms(median(proc)) << " |\n";
+          << ms(median(netstat)) << " | " << ratio(median(run), median(ss)) << " | "
+          << fixed1(median(peak) / 1024) << " | " << rows << " of at least " << 2 * count << " | "
+          << ms(median(diag)) << " | " << ms(median(proc)) << " |\n";
   }
   return table.str();
 }

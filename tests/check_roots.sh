@@ -113,13 +113,10 @@ if echo "$suites" | grep -q bullseye; then
 fi
 
 # As on Linux 3.10: the same report, but that the install date, which only
-# statx tells, is unavailable. Memory and connections that come and go
-# between the two runs are left out.
+# statx tells, is unavailable. The lines that change between two runs
+# (tests/momentary.txt, as release_test leaves them out too) are left out.
 root=$roots/$(echo $suites | cut -d' ' -f1)
-steady() {
-  grep -v -e '^Available Physical Memory:' -e '^Virtual Memory: ' -e '^  TCP ' "$1" |
-    sed 's/^Original Install Date: .*/Original Install Date: -/'
-}
+steady() { grep -v -f "$here/momentary.txt" "$1"; }
 run="env -i PATH=/usr/bin:/bin LD_PRELOAD=/opt/qelinfo/nosleep.so /opt/qelinfo/qelinfo"
 inroot "$root" proc,sys 0:0 "" $run > "$work/new" 2>&1 || fail "Linux of today: exit status"
 inroot "$root" proc,sys 0:0 "$oldkernel" $run > "$work/old" 2>&1 || fail "Linux 3.10: exit status"

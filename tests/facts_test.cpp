@@ -55,31 +55,20 @@ TEST(Files, ReadTextTakesEveryPieceUpToTheEnd) {
 // A read that fails part way: the pieces before it are handed over, and
 // the reading fails; one cut by a signal is taken again.
 TEST(Files, AReadThatFailsPartWay) {
-  const std::string fails = "\x01", interrupted = "\x02";
   const struct {
     std::vector<std::string> reads;  // Then the end.
     bool ok;
     std::vector<std::string> pieces;
   } cases[] = {
-      {{"abc\n", "def", fails, "ghi"}, false, {"abc\n", "def"}},
-      {{fails}, false, {}},
-      {{"abc", interrupted, "def"}, true, {"abc", "def"}},
+      {{"abc\n", "def", readfails, "ghi"}, false, {"abc\n", "def"}},
+      {{readfails}, false, {}},
+      {{"abc", readinterrupted, "def"}, true, {"abc", "def"}},
       {{}, true, {}},
   };
   for (const auto& c : cases) {
-    size_t next = 0;
     std::vector<std::string> pieces;
-    const bool ok = readpiecesfrom(
-        [&](char* buffer, size_t room) -> ssize_t {
-          if (next == c.reads.size()) return 0;
-          const std::string& read = c.reads[next++];
-          if (read == fails || read == interrupted) {
-            errno = read == fails ? EIO : EINTR;
-            return -1;
-          }
-          return static_cast<ssize_t>(read.copy(buffer, room));
-        },
-        [&](std::string_view piece) { pieces.emplace_back(piece); });
+    const bool ok = readpiecesfrom(reading(c.reads),
+                                   [&](std::string_view piece) { pieces.emplace_back(piece); });
     EXPECT_EQ(ok, c.ok) << c.reads.size();
     EXPECT_EQ(pieces, c.pieces) << c.reads.size();
   }

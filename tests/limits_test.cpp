@@ -52,21 +52,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bytes given, served as read(2) serves a file: no more than the room a
-// read, the rest at the next.
-Read serving(const std::string& bytes) {
-  return [bytes, at = size_t{0}](char* buffer, size_t room) mutable -> ssize_t {
-    const size_t given = bytes.copy(buffer, room, at);
-    at += given;
-    return static_cast<ssize_t>(given);
-  };
-}
-
 TEST(Limits, AReadThatFillsTheBuffer) {
   const size_t room = 65536;
   for (const size_t size : {room - 1, room, room + 1}) {
     std::vector<size_t> pieces;
-    EXPECT_TRUE(readpiecesfrom(serving(std::string(size, 'a')),
+    EXPECT_TRUE(readpiecesfrom(reading({std::string(size, 'a')}),
                                [&](std::string_view piece) { pieces.push_back(piece.size()); }));
     const std::vector<size_t> expected =
         size <= room ? std::vector<size_t>{size} : std::vector<size_t>{room, size - room};
@@ -186,11 +176,7 @@ std::vector<std::string> rows(const std::vector<facts::Connection>& connections)
                                        sink(connection);
                                    }),
                                    printnetstat);
-  std::vector<std::string> found;
-  for (size_t at = text.find("  TCP"); at != std::string::npos; at = text.find("  TCP", at + 1)) {
-    found.push_back(text.substr(at, text.find('\n', at) - at));
-  }
-  return found;
+  return tablerows(text);
 }
 
 facts::Connection connection(int family, const char* local, unsigned short port, int state = 1) {

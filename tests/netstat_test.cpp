@@ -24,7 +24,7 @@ namespace {
 
 using namespace facts;
 
-TEST(Netlink, RecordedConnectionsWithoutListenersAndWithLongEndpointsWrapped) {
+TEST(NetStat, RecordedConnectionsWithoutListenersAndWithLongEndpointsWrapped) {
   const std::string dump = recorded("tcp");
   const std::string table = printed(
       inorder([&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }), printnetstat);
@@ -153,15 +153,7 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
                                     }),
                                     printnetstat);
   // Each row, with the lines that a long endpoint wraps onto.
-  std::vector<std::string> rows;
-  std::istringstream lines(table);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("  TCP    ", 0) == 0) {
-      rows.push_back(line);
-    } else if (!rows.empty()) {
-      rows.back() += "\n" + line;
-    }
-  }
+  const std::vector<std::string> rows = tablerows(table, true);
   ASSERT_EQ(rows.size(), connections.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].rfind("  TCP    " + locals[i], 0), 0u) << rows[i];
@@ -172,12 +164,7 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
 TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
   std::vector<std::string> rows;
   const auto collect = [&](const std::string& root) {
-    rows.clear();
-    const std::string text = printed(proctables(root), printnetstat);
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("  TCP", 0) == 0) rows.push_back(line);
-    }
+    rows = tablerows(printed(proctables(root), printnetstat));
   };
   collect(typical);
   EXPECT_EQ(rows, (std::vector<std::string>{
@@ -206,20 +193,11 @@ TEST(NetStat, AProcTableCutByAFailedRead) {
   const std::string row2 = "   2: 0100007F:0CEA 0100007F:A3C2 06\n";
   const std::string read = heading + row1 + row2.substr(0, row2.size() - 1);
   for (const bool more : {false, true}) {
-    bool given = false;
     std::vector<unsigned short> ports;
-    const bool ok = readpiecesfrom(
-        [&](char* buffer, size_t room) -> ssize_t {
-          if (given) {
-            errno = EIO;
-            return -1;
-          }
-          given = true;
-          // With more, the read hands over row 2's end too, in the same piece.
-          const std::string piece = more ? heading + row1 + row2 : read;
-          return static_cast<ssize_t>(piece.copy(buffer, room));
-        },
-        tablelines([&](const Connection& c) { ports.push_back(c.localport); }));
+    // With more, the read hands over row 2's end too, in the same piece.
+    const bool ok =
+        readpiecesfrom(reading({more ? heading + row1 + row2 : read, readfails}),
+                       tablelines([&](const Connection& c) { ports.push_back(c.localport); }));
     EXPECT_FALSE(ok);
     EXPECT_EQ(ports, more ? (std::vector<unsigned short>{0xD2F0, 0x0CEA})
                           : std::vector<unsigned short>{0xD2F0})
@@ -243,10 +221,8 @@ TEST(NetStat, ABigTableListsEachConnectionOnce) {
                                       }
                                     }),
                                     printnetstat);
-  std::istringstream lines(table);
   int row = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("  TCP", 0) != 0) continue;
+  for (const std::string& line : tablerows(table)) {
     const std::string local = "127.0.0.0:" + std::to_string(++row);
     ASSERT_EQ(line, "  TCP    " + local + std::string(23 - local.size(), ' ') +
                         "10.0.0.0:443           ESTABLISHED");

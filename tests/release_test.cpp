@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,23 +28,21 @@ std::string reportof(const std::vector<std::string>& argv) {
   return ended.output;
 }
 
-bool startswith(const std::string& line, const std::string& prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The report's lines up to the connection table, less those that name the
-// processor or hold a moment's memory figures.
+// The report's lines up to the connection table, less those that change
+// from one run to the next or with the processor (tests/momentary.txt,
+// grep's patterns, each a line's beginning).
 std::vector<std::string> steadylines(const std::string& report) {
-  static const char* const momentary[] = {
-      "System Type:", "Available Physical Memory:", "Virtual Memory: Available:",
-      "Virtual Memory: In Use:", "                           Hypervisor:"};
+  std::vector<std::string> momentary;
+  std::ifstream patterns(MOMENTARY);
+  for (std::string pattern; std::getline(patterns, pattern);) {
+    if (pattern.rfind('^', 0) == 0) momentary.push_back(pattern.substr(1));
+  }
+  EXPECT_FALSE(momentary.empty()) << MOMENTARY;
   std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
-    const std::string line = report.substr(start, end - start);
-    if (line == "Active Connections") break;
+  std::istringstream text(report);
+  for (std::string line; std::getline(text, line) && line != "Active Connections";) {
     bool skip = false;
-    for (const char* prefix : momentary) skip = skip || startswith(line, prefix);
+    for (const std::string& prefix : momentary) skip = skip || line.rfind(prefix, 0) == 0;
     if (!skip) lines.push_back(line);
   }
   return lines;

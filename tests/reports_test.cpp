@@ -32,7 +32,7 @@ using namespace facts;
 // Labels are not links, a multipath default lists each hop, an IPv4 default
 // may go through an IPv6 router, the same router at two metrics is one
 // gateway, and defaults of other tables or for other sources are left out.
-TEST(Netlink, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
+TEST(IpConfig, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   std::vector<Link> links;
   std::vector<Address> addresses;
   std::vector<Gateway> gateways;

@@ -38,10 +38,6 @@ Program windows(const std::string& user) {
   return {{"wine", QELINFO_WINDOWS_EXE}, {"USER=" + user, "LOGNAME=" + user}, user};
 }
 
-bool startswith(const std::string& s, const std::string& prefix) {
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Runs the program in a terminal of the given size, answers the prompt with
 // blank lines first and then a word, and checks the screen.
 // Some line must hold mustshow, when given.
@@ -62,7 +58,7 @@ void checkterminalrun(const Program& program, int rows, int columns,
   EXPECT_EQ(lines[8], "");
   // The first tool's output follows the twelfth dot on the same row.
   const std::string dots = "  " + progress + std::string(12, '.');
-  EXPECT_TRUE(startswith(lines[9], dots) && lines[9][dots.size()] != '.') << lines[9];
+  EXPECT_TRUE(lines[9].rfind(dots, 0) == 0 && lines[9][dots.size()] != '.') << lines[9];
 
   size_t at =
       lines.size() - static_cast<size_t>(screen.rows()) + static_cast<size_t>(screen.cursorrow());
@@ -133,7 +129,7 @@ void checklongname(const Program& program, const std::string& name) {
   EXPECT_EQ(lines[7], "  Hello dear,  " + name.substr(0, 65));
   EXPECT_EQ(lines[8], name.substr(65, 80));
   const std::string dots = name.substr(145, 2) + progress + std::string(12, '.');
-  EXPECT_TRUE(startswith(lines[9], dots)) << lines[9];
+  EXPECT_TRUE(lines[9].rfind(dots, 0) == 0) << lines[9];
   EXPECT_EQ(lines[9].find('q', dots.size()), std::string::npos) << lines[9];
   for (size_t i = 10; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].find("qqq"), std::string::npos) << "row " << i << ": " << lines[i];
@@ -170,7 +166,7 @@ TEST(Report, NativeToAFileIsPlainTextInOrder) {
   EXPECT_EQ(report.find('\x1b'), std::string::npos);
   const std::string head =
       joined(opening) + "Hello dear,\n" + loginname() + "\n" + progress + std::string(12, '.');
-  EXPECT_TRUE(startswith(report, head)) << report.substr(0, 600);
+  EXPECT_TRUE(report.rfind(head, 0) == 0) << report.substr(0, 600);
   size_t at = head.size();
   for (const char* heading : {"\nHost Name:", "\nLinux IP Configuration\n", "\nPhysical Address ",
                               "\nActive Connections\n"}) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -70,6 +71,46 @@ std::string printed(const T& data, Print print) {
 
 inline bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// Stands in for read(2) on a file: each read hands over the next piece, no
+// more than the room and the rest at the next read; a piece of readfails
+// fails with EIO, one of readinterrupted is cut by a signal (EINTR); after
+// the last, the end.
+inline const std::string readfails = "\x01", readinterrupted = "\x02";
+inline facts::Read reading(std::vector<std::string> pieces) {
+  return [pieces = std::move(pieces), next = size_t{0}, at = size_t{0}](
+             char* buffer, size_t room) mutable -> ssize_t {
+    if (next == pieces.size()) return 0;
+    const std::string& piece = pieces[next];
+    if (piece == readfails || piece == readinterrupted) {
+      ++next;
+      errno = piece == readfails ? EIO : EINTR;
+      return -1;
+    }
+    const size_t given = piece.copy(buffer, room, at);
+    at += given;
+    if (at == piece.size()) {
+      ++next;
+      at = 0;
+    }
+    return static_cast<ssize_t>(given);
+  };
+}
+
+// The rows of a connection table as netstat prints it, each with the lines
+// that a long endpoint wraps it onto where asked, else without them.
+inline std::vector<std::string> tablerows(const std::string& table, bool wrapped = false) {
+  std::vector<std::string> rows;
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  TCP", 0) == 0) {
+      rows.push_back(line);
+    } else if (wrapped && !rows.empty() && line.rfind("    ", 0) == 0) {
+      rows.back() += "\n" + line;
+    }
+  }
+  return rows;
 }
 
 // Answers a netlink dump's reads as the live socket does: each answer in
