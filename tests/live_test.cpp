@@ -425,6 +425,9 @@ TEST(Live, LinksWithManyLongAltnamesAreAllListed) {
 // unavailable, which the report says.
 TEST(Live, ConnectionsOfAUserUnderHiddenProcWithoutSockDiag) {
   if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's runtime needs the /proc that this test hides";
+#endif
   expectnothingwrongin("plain", [] {
     Loopback v4, v6;
     if (!holdconnections(&v4, &v6)) return std::string("no loopback connections");
