@@ -111,19 +111,4 @@ fuzz:
 
 package:
 	$(call need,$(BUILD_PACKAGES) $(PACKAGE_PACKAGES))
-	cmake --preset native
-	cmake --build --preset native --target qelinfo gzipped
-	cmake --preset arm64
-	cmake --build --preset arm64 --target qelinfo gzipped
-	cmake --preset windows
-	cmake --build --preset windows
-	packaging/build-portable.sh
-	@for build in build/portable/x86_64 build/portable/aarch64; do \
-	  tests/check_portable.sh $$(sed -n 's/^QELINFO_GLIBC_FLOOR:INTERNAL=//p' $$build/CMakeCache.txt) \
-	    $$build/qelinfo-portable || exit 1; \
-	done
-	rm -rf build/packages
-	packaging/make-packages.sh build/packages build/windows build/portable build/native build/arm64
-	lintian --fail-on error,warning build/packages/*.deb
-	rpmlint -c packaging/rpmlint.toml build/packages/*.rpm
-	@cd build/packages && cat SHA256SUMS && sha256sum --quiet -c SHA256SUMS
+	packaging/release.sh build/packages

@@ -12,20 +12,18 @@
 # last commit's time where it is unset; members are sorted and owned by
 # root.
 set -eu
+. "$(dirname "$0")/common.sh"
+here=$source/packaging
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 portable=$(cd "$3" && pwd)
 shift 3
-here=$(cd "$(dirname "$0")" && pwd)
-source=$(cd "$here/.." && pwd)
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git -C "$here" log -1 --format=%ct)
 fi
 export SOURCE_DATE_EPOCH
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+version=$(cachevalue "$windows" CMAKE_PROJECT_VERSION)
 
 # Files as the packages hold them: the epoch's time, and the modes that the
 # tools would give them.
@@ -59,7 +57,7 @@ makedeb() {
 # and README, laid out as installed.
 stageportable() {
   build=$1 stage=$2
-  strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
+  strip=$(cachevalue "$build" CMAKE_STRIP)
   install -D "$build/qelinfo-portable" "$stage/usr/bin/qelinfo"
   "$strip" "$stage/usr/bin/qelinfo"
   install -D "$build/qelinfo.1.gz" "$stage/usr/share/man/man1/qelinfo.1.gz"

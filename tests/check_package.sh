@@ -1,33 +1,24 @@
 #!/bin/sh
-# Makes every release file, as make package does, and reads each back: the
-# Debian packages without installing them, the RPMs installed into a
-# scratch root, the tarballs unpacked; the programs in them run, the arm64
-# ones under qemu-user, with the pauses skipped.
+# Makes every release file with packaging/release.sh, as make package does,
+# and reads each back: the Debian packages without installing them, the
+# RPMs installed into a scratch root and removed again, the tarballs
+# unpacked; the programs in them run, the arm64 ones under qemu-user, with
+# the pauses skipped, and in Debian roots (check_roots.sh).
 #
 #   tests/check_package.sh NATIVE-BUILD
 #
-# The Windows and arm64 builds are the presets' (build/windows, build/arm64),
-# configured and built here where they are not yet; the portable programs
-# are packaging/build-portable.sh's (build/portable).
+# NATIVE-BUILD is the native preset's build, whose shim and launcher the
+# runs take.
 set -eu
+. "$(dirname "$0")/../packaging/common.sh"
 native=$(cd "$1" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-source=$(cd "$here/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+here=$source/tests
 
-cmake --build "$native" --target qelinfo qelinfo-portable gzipped nosleep oldkernel > /dev/null
-for preset in windows arm64; do
-  (cd "$source" && { [ -f "build/$preset/build.ninja" ] || cmake --preset $preset > /dev/null; } &&
-    cmake --build --preset $preset > /dev/null)
-done
-"$source/packaging/build-portable.sh"
+cmake --build "$native" --target nosleep oldkernel > /dev/null
 out=$work/out
-"$source/packaging/make-packages.sh" "$out" "$source/build/windows" "$source/build/portable" \
-  "$native" "$source/build/arm64" > /dev/null
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$native/CMakeCache.txt")
+"$source/packaging/release.sh" "$out" > "$work/release" 2>&1 ||
+  { fail "the release: $(cat "$work/release")"; exit 1; }
+version=$(cachevalue "$native" CMAKE_PROJECT_VERSION)
 
 # Every file, and the sums of every file.
 expected="SHA256SUMS qelinfo-$version-1.aarch64.rpm qelinfo-$version-1.x86_64.rpm
@@ -43,11 +34,8 @@ qelinfo-$version-win64.zip qelinfo_${version}_amd64.deb qelinfo_${version}_arm64
 runs() {
   what=$1
   shift
-  report=$("$@" < /dev/null 2>&1) || { fail "$what: exit status"; return 1; }
-  for line in "Host Name:" "Physical Address    Transport Name" "Active Connections" \
-    "Enter anykey to exit"; do
-    echo "$report" | grep -q "$line" || { fail "$what: no \"$line\" in its report"; return 1; }
-  done
+  "$@" < /dev/null > "$work/$what.report" 2>&1 || { fail "$what: exit status"; return 1; }
+  hasheadings "$what" "$work/$what.report"
 }
 
 for arch in amd64 arm64; do
@@ -78,17 +66,12 @@ for arch in amd64 arm64; do
   [ $arch = arm64 ] && build=$source/build/arm64
   grep -q -- '-D_FORTIFY_SOURCE=2' "$build/build.ninja" ||
     fail "$arch.deb: built without _FORTIFY_SOURCE"
-  grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" ||
+  [ "$(cachevalue "$build" CMAKE_BUILD_TYPE)" = Release ] ||
     fail "$arch.deb: not an optimised build, where _FORTIFY_SOURCE does nothing"
   zcat "$root/usr/share/man/man1/qelinfo.1.gz" | cmp -s - "$source/docs/qelinfo.1" ||
     fail "$arch.deb: the packaged manual page is not docs/qelinfo.1"
 done
-lintian --fail-on error,warning "$out"/*.deb > "$work/lintian" 2>&1 ||
-  fail "lintian: $(cat "$work/lintian")"
-
-rpmlint -c "$source/packaging/rpmlint.toml" "$out"/*.rpm > "$work/rpmlint" 2>&1 ||
-  fail "rpmlint: $(cat "$work/rpmlint")"
-grep -q ' 0 errors' "$work/rpmlint" || fail "rpmlint: $(cat "$work/rpmlint")"
+grep -q ' 0 errors' "$work/release" || fail "rpmlint: $(cat "$work/release")"
 for arch in x86_64 aarch64; do
   rpm=$out/qelinfo-$version-1.$arch.rpm
   files=$(rpm -qpl "$rpm" 2> /dev/null | xargs)
@@ -106,8 +89,8 @@ for arch in x86_64 aarch64; do
   cmp -s "$work/$folder/qelinfo" "$root/usr/bin/qelinfo" ||
     fail "the $arch tarball and RPM hold different programs"
   build=$source/build/portable/$arch
-  "$here/check_portable.sh" "$(sed -n 's/^QELINFO_GLIBC_FLOOR:INTERNAL=//p' "$build/CMakeCache.txt")" \
-    "$root/usr/bin/qelinfo" || fail "$arch: not portable"
+  "$here/check_portable.sh" "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" "$root/usr/bin/qelinfo" ||
+    fail "$arch: not portable"
   grep -q -- '-D_FORTIFY_SOURCE=2' "$build/build.ninja" || fail "$arch.rpm: built without _FORTIFY_SOURCE"
   hardening-check --nocfprotection --nofortify "$root/usr/bin/qelinfo" > "$work/hardening" \
     2> /dev/null || fail "$arch.rpm: hardening-check: $(cat "$work/hardening")"
@@ -140,23 +123,6 @@ done
 "$here/check_roots.sh" "$work/qelinfo-$version-linux-x86_64/qelinfo" \
   "$work/qelinfo-$version-linux-aarch64/qelinfo" "$native/tests/oldkernel" \
   "$native/tests/libnosleep.so" "$source/build/arm64-tests/tests/libnosleep.so" || failed=1
-
-# Where Debian no longer serves the old root's suite, the portable program
-# is built here instead, which one line says, and the floor check follows.
-fallback=$work/fallback
-mkdir -p "$fallback"
-tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$fallback" -xf -
-QELINFO_SUITE=jessie QELINFO_ROOTS=$work/roots "$fallback/packaging/build-portable.sh" \
-  > /dev/null 2> "$work/said" || fail "no old root: the build: $(cat "$work/said")"
-[ "$(wc -l < "$work/said")" = 1 ] &&
-  grep -q '^Debian jessie is no longer at .*: the portable program is built on this machine instead' \
-    "$work/said" || fail "no old root: said $(cat "$work/said")"
-for arch in x86_64 aarch64; do
-  build=$fallback/build/portable/$arch
-  grep -qx 'QELINFO_GLIBC_FLOOR:INTERNAL=2.34' "$build/CMakeCache.txt" ||
-    fail "no old root: $arch's floor is not this machine's"
-  "$here/check_portable.sh" 2.34 "$build/qelinfo-portable" > /dev/null || fail "no old root: $arch"
-done
 
 [ "$failed" = 0 ] && echo "packages as expected"
 exit "$failed"

@@ -4,11 +4,8 @@
 # as PNG; no other resource; only system DLLs imported; its header's
 # hardening, subsystem and time stamp; at most 1 MiB.
 set -eu
+. "$(dirname "$0")/../packaging/common.sh"
 exe=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
 
 list=$(wrestool -l "$exe")
 echo "$list"

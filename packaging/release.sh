@@ -1,0 +1,32 @@
+#!/bin/sh
+# Makes every release file into OUT, as make package does: builds the
+# program for amd64, arm64 and Windows with the presets and the portable
+# programs in the Debian 11 root (build-portable.sh), holds each portable
+# program to its glibc floor, makes the packages (make-packages.sh), has
+# lintian and rpmlint read them, and prints their sums.
+#
+#   packaging/release.sh OUT
+#
+# SOURCE_DATE_EPOCH and QELINFO_ROOTS pass through to the scripts it runs.
+set -eu
+. "$(dirname "$0")/common.sh"
+out=$1
+cd "$source"
+for preset in native arm64; do
+  cmake --preset $preset > /dev/null
+  cmake --build --preset $preset --target qelinfo gzipped > /dev/null
+done
+cmake --preset windows > /dev/null
+cmake --build --preset windows > /dev/null
+packaging/build-portable.sh
+for arch in x86_64 aarch64; do
+  build=build/portable/$arch
+  tests/check_portable.sh "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" "$build/qelinfo-portable"
+done
+rm -rf "$out"
+packaging/make-packages.sh "$out" build/windows build/portable build/native build/arm64
+lintian --fail-on error,warning "$out"/*.deb
+rpmlint -c packaging/rpmlint.toml "$out"/*.rpm
+cd "$out"
+cat SHA256SUMS
+sha256sum --quiet -c SHA256SUMS
