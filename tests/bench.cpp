@@ -287,6 +287,7 @@ int main(int argc, char** argv) {
                           {"connectionruns", std::to_string(std::max(runs, 5))},
                           {"connections", connections},
                           {"floor", floor},
+                          {"networkruns", std::to_string(std::max(runs, 5))},
                           {"network", network}});
   std::cout << written;
   std::ofstream(BENCHMARKS_FILE) << written;
