@@ -87,15 +87,17 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   links[2].isvirtual = true;
   EXPECT_EQ(assembleinterfaces(links, {}, {}, typical)[2].kind, "Ethernet");
 
-  // IPv6 addresses sort into global, temporary (privacy) and link-local.
-  const std::vector<Address> addresses = {{2, AF_INET6, "2001:db8::5", 64, 0},
-                                          {2, AF_INET6, "2001:db8::9a", 64, IFA_F_TEMPORARY},
-                                          {2, AF_INET6, "febf::1", 64, 0}};
+  // IPv6 addresses sort into global, temporary (privacy) and link-local
+  // (fe80::/10, which fec0:: is past).
+  const std::vector<Address> addresses = {
+      {2, AF_INET6, "2001:db8::5", 64, 0}, {2, AF_INET6, "2001:db8::9a", 64, IFA_F_TEMPORARY},
+      {2, AF_INET6, "febf::1", 64, 0},     {2, AF_INET6, "fe80::a", 64, 0},
+      {2, AF_INET6, "fec0::1", 64, 0},     {2, AF_INET6, "fe8::1", 64, 0}};
   const Interface eth0 =
       assembleinterfaces(links, addresses, std::vector<Gateway>{{2, "fe80::1"}}, typical)[1];
-  EXPECT_EQ(eth0.ipv6, std::vector<std::string>{"2001:db8::5"});
+  EXPECT_EQ(eth0.ipv6, (std::vector<std::string>{"2001:db8::5", "fec0::1", "fe8::1"}));
   EXPECT_EQ(eth0.temporary, std::vector<std::string>{"2001:db8::9a"});
-  EXPECT_EQ(eth0.linklocal, std::vector<std::string>{"febf::1%2"});
+  EXPECT_EQ(eth0.linklocal, (std::vector<std::string>{"febf::1%2", "fe80::a%2"}));
   EXPECT_EQ(eth0.gateways, std::vector<std::string>{"fe80::1%2"});
 }
 

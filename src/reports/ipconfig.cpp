@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 
 #include "facts/inettext.h"
@@ -47,10 +48,11 @@ std::string kind(const Link& link, const std::string& root) {
 }
 
 // fe80::/10, which needs its link's index to say which link it is on.
+// The text is as inet_ntop writes it, so the first group of such an
+// address is fe80 to febf, four digits before its colon.
 bool islinklocal(const std::string& address) {
-  in6_addr bytes{};
-  return inet_pton(AF_INET6, address.c_str(), &bytes) == 1 && bytes.s6_addr[0] == 0xfe &&
-         (bytes.s6_addr[1] & 0xc0) == 0x80;
+  return address.size() > 4 && address[0] == 'f' && address[1] == 'e' && address[3] != ':' &&
+         address[4] == ':' && std::string_view("89ab").find(address[2]) != std::string_view::npos;
 }
 
 std::string mask(int prefix) {
