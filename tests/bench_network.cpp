@@ -65,16 +65,19 @@ std::string measured(int links, int routes, int runs) {
     close(ends[0]);
     std::string row = "| " + std::to_string(links) + " | " + std::to_string(routes) + " | ";
     if (unshare(CLONE_NEWNET) != 0 || !layout(links, routes)) {
-      row += "could not be laid out here |||||||\n";
+      row += "could not be laid out here |||||||||\n";
     } else {
       const std::vector<std::string> quiet = {"LD_PRELOAD=" NOSLEEP};
-      std::vector<double> run, floor, link, address, route, ratios;
+      std::vector<double> run, portable, floor, link, address, route, ratios, portableratios;
       for (int i = 0; i < runs; ++i) {
         usleep(20000);
         run.push_back(runto({QELINFO_NATIVE}, "/dev/null", quiet).seconds);
         usleep(20000);
+        portable.push_back(runto({QELINFO_PORTABLE}, "/dev/null", quiet).seconds);
+        usleep(20000);
         floor.push_back(runto({FLOOR, "rtnetlink"}, "/dev/null", quiet).seconds);
         ratios.push_back(run.back() / floor.back());
+        portableratios.push_back(portable.back() / floor.back());
         link.push_back(runto({"ip", "-o", "link"}, "/dev/null").seconds);
         address.push_back(runto({"ip", "-o", "address"}, "/dev/null").seconds);
         route.push_back(runto({"ip", "route", "show", "default"}, "/dev/null").seconds);
@@ -86,9 +89,10 @@ std::string measured(int links, int routes, int runs) {
         adapters += line.find(" adapter ") != std::string::npos;
       }
       std::remove("bench-network-report.txt");
-      row += ms(median(run)) + " | " + ms(median(floor)) + " | " + ratio(median(ratios), 1) +
-             " | " + ms(median(link)) + " | " + ms(median(address)) + " | " + ms(median(route)) +
-             " | " + std::to_string(adapters) + " of " + std::to_string(links + 1) + " |\n";
+      row += ms(median(run)) + " | " + ms(median(portable)) + " | " + ms(median(floor)) + " | " +
+             ratio(median(ratios), 1) + " | " + ratio(median(portableratios), 1) + " | " +
+             ms(median(link)) + " | " + ms(median(address)) + " | " + ms(median(route)) + " | " +
+             std::to_string(adapters) + " of " + std::to_string(links + 1) + " |\n";
     }
     const bool written = write(ends[1], row.data(), row.size()) == static_cast<ssize_t>(row.size());
     _exit(written ? 0 : 1);
@@ -107,9 +111,10 @@ std::string measured(int links, int routes, int runs) {
 std::string networktable(int runs) {
   if (geteuid() != 0) return "Making a network namespace needs root: not measured.\n";
   std::string table =
-      "| links | routes in table 100 | qelinfo run, pauses aside (ms) | floor (ms) | "
-      "qelinfo / floor | ip -o link (ms) | ip -o address (ms) | ip route show default (ms) | "
-      "adapters listed |\n|---|---|---|---|---|---|---|---|---|\n";
+      "| links | routes in table 100 | qelinfo run, pauses aside (ms) | portable (ms) | floor (ms) "
+      "| qelinfo / floor | portable / floor | ip -o link (ms) | ip -o address (ms) | "
+      "ip route show default (ms) | adapters listed |\n|---|---|---|---|---|---|---|---|---|---|"
+      "---|\n";
   const struct {
     int links, routes;
   } scales[] = {{10, 0}, {1000, 0}, {4000, 0}, {10, 200000}, {2000, 200000}};
