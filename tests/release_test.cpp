@@ -58,7 +58,16 @@ void expectsamereports(const std::vector<std::string>& shared,
 
   const std::string expected = reportof(shared);
   const std::string report = reportof(other);
-  ASSERT_NE(expected.find("Active Connections"), std::string::npos) << expected;
+  // Every heading of a whole run (tests/headings.txt, which the release
+  // checks read too).
+  std::ifstream headings(HEADINGS);
+  int count = 0;
+  for (std::string heading; std::getline(headings, heading); ++count) {
+    for (const std::string* text : {&expected, &report}) {
+      EXPECT_NE(text->find(heading), std::string::npos) << heading << " missing from\n" << *text;
+    }
+  }
+  ASSERT_GT(count, 0) << HEADINGS;
   const std::vector<std::string> want = steadylines(expected), got = steadylines(report);
   EXPECT_GT(want.size(), 40u);
   EXPECT_EQ(got, want);
