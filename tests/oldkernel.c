@@ -6,12 +6,10 @@
  */
 #include <errno.h>
 #include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <stddef.h>
 #include <stdio.h>
-#include <sys/prctl.h>
-#include <unistd.h>
+
+#include "seccomp.h"
 
 /* The first call that Linux 3.10 did not have (sched_setattr, 3.14). */
 #if defined(__x86_64__)
@@ -33,17 +31,9 @@ int main(int argc, char** argv) {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
-  struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
   if (argc < 2) {
     fprintf(stderr, "usage: oldkernel PROGRAM [ARGUMENT...]\n");
     return 2;
   }
-  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
-    perror("oldkernel: seccomp");
-    return 2;
-  }
-  execvp(argv[1], argv + 1);
-  perror(argv[1]);
-  return 127;
+  return runfiltered("oldkernel", filter, sizeof filter / sizeof filter[0], argv + 1);
 }

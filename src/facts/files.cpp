@@ -105,6 +105,13 @@ std::optional<unsigned long long> number(std::string_view text, int base) {
   return value;
 }
 
+bool hex32(std::string_view text, uint32_t* value) {
+  const auto parsed = text.size() <= 8 ? number(text, 16) : std::nullopt;
+  if (!parsed) return false;
+  *value = static_cast<uint32_t>(*parsed);
+  return true;
+}
+
 std::string_view trim(std::string_view text) {
   const char* blanks = " \t\r\n";
   const size_t first = text.find_first_not_of(blanks);

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ std::vector<std::string_view> words(std::string_view line);
 // The whole text as a number without a sign in the base; nothing when it is
 // no such number or too large to hold.
 std::optional<unsigned long long> number(std::string_view text, int base = 10);
+
+// Up to eight hex digits, as the kernel's network tables write their
+// fields, as a 32-bit number; false for any other text.
+bool hex32(std::string_view text, uint32_t* value);
 
 // The text without the blanks and line ends at its ends, as a view into it.
 std::string_view trim(std::string_view text);

@@ -17,14 +17,6 @@ namespace facts {
 
 namespace {
 
-// Hex digits that make one number of at most 32 bits.
-bool hex32(std::string_view text, uint32_t* value) {
-  const auto parsed = text.size() <= 8 ? number(text, 16) : std::nullopt;
-  if (!parsed) return false;
-  *value = static_cast<uint32_t>(*parsed);
-  return true;
-}
-
 // 32 hex digits: an IPv6 address as the kernel writes it, byte by byte.
 bool ipv6bytes(std::string_view text, unsigned char* bytes) {
   if (text.size() != 32) return false;

@@ -12,14 +12,6 @@ namespace facts {
 
 namespace {
 
-// Up to eight hex digits.
-bool hexvalue(std::string_view text, uint32_t* value) {
-  const auto parsed = text.size() <= 8 ? number(text, 16) : std::nullopt;
-  if (!parsed) return false;
-  *value = static_cast<uint32_t>(*parsed);
-  return true;
-}
-
 // "0100007F:1F90": the address as 32-bit words in the kernel's byte order,
 // each read back as one, then the port.
 bool procendpoint(std::string_view text, int* family, unsigned char* address,
@@ -29,11 +21,11 @@ bool procendpoint(std::string_view text, int* family, unsigned char* address,
   if (text.size() != colon + 5) return false;
   for (size_t word = 0; word < colon / 8; ++word) {
     uint32_t value = 0;
-    if (!hexvalue(text.substr(word * 8, 8), &value)) return false;
+    if (!hex32(text.substr(word * 8, 8), &value)) return false;
     std::memcpy(address + word * 4, &value, 4);
   }
   uint32_t value = 0;
-  if (!hexvalue(text.substr(colon + 1), &value)) return false;
+  if (!hex32(text.substr(colon + 1), &value)) return false;
   *family = colon == 8 ? AF_INET : AF_INET6;
   *port = static_cast<unsigned short>(value);
   return true;
@@ -54,7 +46,7 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
     uint32_t statecode = 0;
     if (!procendpoint(local, &connection.family, connection.local, &connection.localport) ||
         !procendpoint(foreign, &foreignfamily, connection.foreign, &connection.foreignport) ||
-        foreignfamily != connection.family || state.size() != 2 || !hexvalue(state, &statecode)) {
+        foreignfamily != connection.family || state.size() != 2 || !hex32(state, &statecode)) {
       continue;
     }
     connection.state = static_cast<int>(statecode);

@@ -1,0 +1,25 @@
+/* What the tests' seccomp launchers share: the filter installed for the
+ * program they run, which inherits it, and the program run. */
+#pragma once
+
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stdio.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+/* Runs the program of argv under the filter; returns only where it cannot:
+ * 2 when the filter is refused, 127 when the program cannot be run. */
+static inline int runfiltered(const char* name, struct sock_filter* filter, unsigned short length,
+                              char** argv) {
+  struct sock_fprog program = {length, filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    fprintf(stderr, "%s: ", name);
+    perror("seccomp");
+    return 2;
+  }
+  execvp(argv[0], argv);
+  perror(argv[0]);
+  return 127;
+}
