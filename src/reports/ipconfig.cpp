@@ -96,12 +96,6 @@ void line(std::string& text, const std::string& label, const std::string& value)
   text += '\n';
 }
 
-template <typename T>
-const std::vector<T>& orempty(const Known<T>& known) {
-  static const std::vector<T> none;
-  return known ? *known : none;
-}
-
 }  // namespace
 
 std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
@@ -127,7 +121,8 @@ std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
     const auto found = byindex.find(index);
     return found == byindex.end() ? nullptr : found->second;
   };
-  for (const Address& address : orempty(addresses)) {
+  const std::vector<Address> noaddresses;
+  for (const Address& address : addresses ? *addresses : noaddresses) {
     Interface* const interface = interfaceof(address.index);
     if (interface == nullptr) continue;
     if (address.family == AF_INET) {
@@ -141,7 +136,8 @@ std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
       interface->ipv6.push_back(address.text);
     }
   }
-  for (const Gateway& gateway : orempty(gateways)) {
+  const std::vector<Gateway> nogateways;
+  for (const Gateway& gateway : gateways ? *gateways : nogateways) {
     Interface* const interface = interfaceof(gateway.index);
     if (interface == nullptr) continue;
     interface->gateways.push_back(gateway.address + (islinklocal(gateway.address)
@@ -170,7 +166,8 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
   // Each adapter is put together and written in one piece: a machine of
   // thousands of them pays for every write to the stream.
   std::string text;
-  for (const Interface& interface : orempty(config.interfaces)) {
+  const std::vector<Interface> none;
+  for (const Interface& interface : config.interfaces ? *config.interfaces : none) {
     text = '\n' + interface.kind + " adapter " + visible(interface.name) + ":\n\n";
     if (!interface.up) line(text, labels.media, "Media disconnected");
     line(text, labels.suffix, domain);

@@ -24,7 +24,7 @@ namespace reports {
 namespace {
 
 // The live system's files, for the older tables.
-const std::string root;
+constexpr char root[] = "";
 
 std::optional<std::tm> localtime(std::time_t moment) {
   std::tm local{};
