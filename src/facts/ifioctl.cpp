@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+#include "facts/inettext.h"
+
 namespace facts {
 
 namespace {
@@ -110,14 +112,17 @@ std::optional<std::vector<Address>> ioctladdresses() {
     // The kernel finds the link by the label's part before a colon, and
     // the mask by the label and the address, which the entry holds.
     ifreq index = entry, mask = entry;
-    if (!socket.ask(SIOCGIFINDEX, &index) || !socket.ask(SIOCGIFNETMASK, &mask)) continue;
+    if (!socket.ask(SIOCGIFINDEX, &index) || !socket.ask(SIOCGIFNETMASK, &mask)) {
+      // The address or its link went since the list was made.
+      if (errno == ENODEV || errno == EADDRNOTAVAIL) continue;
+      return std::nullopt;
+    }
     sockaddr_in local{};
     std::memcpy(&local, &entry.ifr_addr, sizeof local);
-    char text[INET_ADDRSTRLEN] = "";
     Address address;
     address.index = index.ifr_ifindex;
     address.family = AF_INET;
-    address.text = inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) ? text : "";
+    address.text = inettext(AF_INET, reinterpret_cast<const unsigned char*>(&local.sin_addr));
     address.prefix = prefixof(mask.ifr_netmask);
     addresses.push_back(address);
   }
