@@ -10,7 +10,7 @@
 // | a netlink answer: 32768 bytes, then its own | facts/netlink.cpp       | Limits.ANetlinkAnswerThatFillsTheBuffer |
 // | a /proc address: 8 or 32 hex digits         | facts/proctcp.cpp       | Limits.ProcFieldsOfTheirExactLengths    |
 // | a /proc port: 4, a state: 2 hex digits      | facts/proctcp.cpp       | Limits.ProcFieldsOfTheirExactLengths    |
-// | a /proc line: 65535 bytes before its end    | facts/proctcp.cpp       | Limits.AProcLineOfTheLongestLength      |
+// | a /proc line: 65535 bytes before its end    | facts/files.cpp         | Limits.AProcLineOfTheLongestLength      |
 // | a link's target: 4095 bytes (PATH_MAX)      | facts/files.cpp         | Limits.ALinkTargetOfTheLongestLength    |
 // | a link's name: 15 bytes; an index: INT_MAX  | facts/procnet.cpp       | ProcNet.RowsAtTheEdgesOfTheirFields     |
 // | an IPv6 prefix: 128                         | facts/procnet.cpp       | ProcNet.RowsAtTheEdgesOfTheirFields     |

@@ -40,7 +40,11 @@ std::function<void(std::string_view)> linesof(std::function<void(std::string_vie
   return [lines = std::move(lines), held = std::string()](std::string_view piece) mutable {
     held.append(piece);
     const size_t end = held.rfind('\n');
-    if (end == std::string::npos) return;
+    if (end == std::string::npos) {
+      // A line longer than 64 KiB is no table line; it is dropped.
+      if (held.size() >= 65536) held.clear();
+      return;
+    }
     lines(std::string_view(held).substr(0, end + 1));
     held.erase(0, end + 1);
   };

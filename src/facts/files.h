@@ -21,7 +21,8 @@ bool readpieces(const std::string& path, const std::function<void(std::string_vi
 
 // Pieces as they are read, handed on in runs of whole lines, so that a big
 // table is never held whole; a last line without its line end is dropped,
-// as the kernel ends every line of its tables.
+// as the kernel ends every line of its tables, and so is a line of 64 KiB
+// or more, which no table holds.
 std::function<void(std::string_view)> linesof(std::function<void(std::string_view)> lines);
 
 // Answers as read(2) does: the next bytes into the buffer, 0 at the end, -1

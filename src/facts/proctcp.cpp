@@ -59,13 +59,7 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
 }
 
 std::function<void(std::string_view)> tablelines(const ConnectionSink& sink) {
-  return [sink, held = std::string()](std::string_view piece) mutable {
-    held.append(piece);
-    size_t taken = decodeproctcp(held, sink);
-    // A line longer than 64 KiB is no table line; it is dropped.
-    if (taken == 0 && held.size() >= 65536) taken = held.size();
-    held.erase(0, taken);
-  };
+  return linesof([sink](std::string_view lines) { decodeproctcp(lines, sink); });
 }
 
 bool procconnections(const std::string& root, int family, const ConnectionSink& sink) {
