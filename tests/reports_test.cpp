@@ -263,7 +263,7 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
 // hardware address: another namespace's sysfs may hold an eth0 of its own.
 // A virtual link has no device, and sysfs is not asked of it.
 TEST(SystemInfo, NetworkCardsOnlyWhereSysfsIsTheLinks) {
-  const std::string mac("\x52\x54\x00\x12\x34\x56", 6);
+  const std::string mac("\x52\x54\x00\xab\xcd\xef", 6);
   const Link lo{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, std::string(6, '\0')};
   const struct {
     Link eth0;

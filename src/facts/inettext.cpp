@@ -73,4 +73,15 @@ std::string inettext(int family, const unsigned char* address) {
   return std::string(text, static_cast<size_t>(end - text));
 }
 
+std::string hardwaretext(std::string_view bytes, char separator, bool upper) {
+  const char* const digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string text;
+  for (const char byte : bytes) {
+    if (!text.empty()) text += separator;
+    text += digits[static_cast<unsigned char>(byte) >> 4];
+    text += digits[byte & 0xf];
+  }
+  return text;
+}
+
 }  // namespace facts

@@ -1,11 +1,12 @@
-// Addresses in text as inet_ntop writes them, written by hand: inet_ntop
-// formats each IPv6 group through sprintf, which a table of thousands of
-// addresses pays for.
+// Addresses in text: IP addresses as inet_ntop writes them, written by
+// hand, since inet_ntop formats each IPv6 group through sprintf, which a
+// table of thousands of addresses pays for; and hardware addresses.
 #pragma once
 
 #include <netinet/in.h>
 
 #include <string>
+#include <string_view>
 
 namespace facts {
 
@@ -22,5 +23,10 @@ char* writeipv6(const unsigned char* address, char* out);
 // The address of the family (AF_INET or AF_INET6) as a string; "" for
 // another family.
 std::string inettext(int family, const unsigned char* address);
+
+// A hardware address's bytes as two hex digits each, the separator between
+// them: "02:00:5e:00:00:01" as sysfs writes it, "02-00-5E-00-00-01" (upper)
+// as the Windows tools do.
+std::string hardwaretext(std::string_view bytes, char separator, bool upper);
 
 }  // namespace facts

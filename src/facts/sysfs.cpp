@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "facts/files.h"
+#include "facts/inettext.h"
 
 namespace facts {
 
@@ -24,14 +25,7 @@ bool describes(const Link& link, const std::string& root) {
   // none for some kinds of link, is not compared.
   if (link.address.empty()) return true;
   const auto address = readtext(root, directory(link) + "/address");
-  std::string written;
-  for (const char byte : link.address) {
-    static const char digits[] = "0123456789abcdef";
-    if (!written.empty()) written += ':';
-    written += digits[static_cast<unsigned char>(byte) >> 4];
-    written += digits[byte & 0xf];
-  }
-  return address && trim(*address) == written;
+  return address && trim(*address) == hardwaretext(link.address, ':', false);
 }
 
 bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry) {

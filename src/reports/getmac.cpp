@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "facts/inettext.h"
 #include "facts/rtnetlink.h"
 #include "reports/visible.h"
 
@@ -11,14 +12,8 @@ std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& l
   std::vector<PhysicalAddress> addresses;
   for (const facts::Link& link : links) {
     if (link.address.size() != 6 || link.address == std::string(6, '\0')) continue;
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const char byte : link.address) {
-      if (!text.empty()) text += '-';
-      text += digits[static_cast<unsigned char>(byte) >> 4];
-      text += digits[byte & 0xf];
-    }
-    addresses.push_back({text, link.name, facts::isup(link)});
+    addresses.push_back(
+        {facts::hardwaretext(link.address, '-', true), link.name, facts::isup(link)});
   }
   return addresses;
 }
