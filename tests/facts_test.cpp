@@ -223,7 +223,7 @@ TEST(ProcNet, TablesTellTheLinksAddressesAndGateways) {
   ASSERT_TRUE(addresses.has_value());
   std::vector<std::string> shown;
   for (const Address& a : *addresses) {
-    shown.push_back(std::to_string(a.index) + " " + a.text + "/" + std::to_string(a.prefix) + " " +
+    shown.push_back(std::to_string(a.index) + " " + text(a) + "/" + std::to_string(a.prefix) + " " +
                     std::to_string(a.flags) + (a.family == AF_INET6 ? "" : " not IPv6"));
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"1 ::1/128 128", "2 fe80::5/64 128",

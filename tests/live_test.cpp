@@ -121,7 +121,7 @@ TEST(Live, ReadsThisNamespacesLinksAndAddresses) {
   const Known<Address> addresses = readaddresses();
   ASSERT_TRUE(addresses.has_value());
   for (const Address& address : *addresses) {
-    localhost = localhost || (address.index == lo->index && address.text == "127.0.0.1");
+    localhost = localhost || (address.index == lo->index && text(address) == "127.0.0.1");
   }
   EXPECT_EQ(localhost, (lo->flags & IFF_UP) != 0) << lo->name.bytes();
 }

@@ -39,7 +39,7 @@ std::vector<std::string> entries(std::string_view dump) {
                     std::to_string(l.type) + " " + std::to_string(l.flags) + " " + l.address);
   }
   for (const Address& a : addresses) {
-    found.push_back("address " + std::to_string(a.index) + " " + a.text + "/" +
+    found.push_back("address " + std::to_string(a.index) + " " + text(a) + "/" +
                     std::to_string(a.prefix) + " " + std::to_string(a.flags));
   }
   for (const Gateway& g : gateways) {

@@ -7,6 +7,7 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <sstream>
@@ -33,19 +34,20 @@ using namespace facts;
 // may go through an IPv6 router, the same router at two metrics is one
 // gateway, and defaults of other tables or for other sources are left out.
 TEST(IpConfig, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
-  std::vector<Link> links;
-  std::vector<Address> addresses;
+  Known<Link> links(std::in_place);
+  Known<Address> addresses(std::in_place);
   std::vector<Gateway> gateways;
-  decodelinks(recorded("links"), &links);
-  decodeaddresses(recorded("addresses"), &addresses);
+  decodelinks(recorded("links"), &*links);
+  decodeaddresses(recorded("addresses"), &*addresses);
   decodegateways(recorded("routes"), &gateways);
   uniquegateways(&gateways);
-  const IpConfig config{assembleinterfaces(links, addresses, gateways, typical),
-                        readresolver(typical, nullptr)};
-  EXPECT_EQ(printed(config, printipconfig), withindexes(namespaceipconfig, links));
-  EXPECT_EQ(printed(physicaladdresses(links), printgetmac), namespacegetmac);
+  const IpConfig config = readipconfig(links, addresses, gateways, typical, nullptr);
+  EXPECT_EQ(printed(config, printipconfig), withindexes(namespaceipconfig, *links));
+  EXPECT_EQ(printed(physicaladdresses(*links), printgetmac), namespacegetmac);
   // The veths and the tunnel name their kind; the loopback link has none.
-  for (const Link& link : links) EXPECT_EQ(link.isvirtual, link.name.bytes() != "lo") << link.index;
+  for (const Link& link : *links) {
+    EXPECT_EQ(link.isvirtual, link.name.bytes() != "lo") << link.index;
+  }
 }
 
 // Every byte in every place of a physical address, as printf writes it.
@@ -70,35 +72,109 @@ TEST(GetMac, EveryByteInEveryPlace) {
 }
 
 TEST(IpConfig, AdapterWordsAndAddressKinds) {
-  std::vector<Link> links(5);
-  links[0] = {1, Text("lo"), 772, 0x8, ""};   // ARPHRD_LOOPBACK
-  links[1] = {2, Text("eth0"), 1, 0, ""};     // ARPHRD_ETHER
-  links[2] = {3, Text("wlan0"), 1, 0, ""};    // Wireless where sysfs says so.
-  links[3] = {4, Text("wg0"), 65534, 0, ""};  // ARPHRD_NONE
-  links[4] = {5, Text("ppp0"), 512, 0, ""};   // ARPHRD_PPP
-  const std::vector<Interface> interfaces = assembleinterfaces(links, {}, {}, typical);
-  const char* const words[] = {"Loopback", "Ethernet", "Wireless LAN", "Tunnel", "PPP"};
-  for (size_t i = 0; i < interfaces.size(); ++i) EXPECT_EQ(interfaces[i].kind, words[i]);
+  Known<Link> links(std::vector<Link>(5));
+  (*links)[0] = {1, Text("lo"), 772, 0x8, ""};   // ARPHRD_LOOPBACK
+  (*links)[1] = {2, Text("eth0"), 1, 0, ""};     // ARPHRD_ETHER
+  (*links)[2] = {3, Text("wlan0"), 1, 0, ""};    // Wireless where sysfs says so.
+  (*links)[3] = {4, Text("wg0"), 65534, 0, ""};  // ARPHRD_NONE
+  (*links)[4] = {5, Text("ppp0"), 512, 0, ""};   // ARPHRD_PPP
+  const Known<Address> none;
+  const auto kinds = [&] { return readipconfig(links, none, {}, typical, nullptr).kinds; };
+  EXPECT_EQ(kinds(), (std::vector<std::string_view>{"Loopback", "Ethernet", "Wireless LAN",
+                                                    "Tunnel", "PPP"}));
   // sysfs of another namespace may hold a wlan0 of its own, at another
   // index; a virtual link is no wireless one, whatever sysfs holds.
-  links[2].index = 9;
-  EXPECT_EQ(assembleinterfaces(links, {}, {}, typical)[2].kind, "Ethernet");
-  links[2].index = 3;
-  links[2].isvirtual = true;
-  EXPECT_EQ(assembleinterfaces(links, {}, {}, typical)[2].kind, "Ethernet");
+  (*links)[2].index = 9;
+  EXPECT_EQ(kinds()[2], "Ethernet");
+  (*links)[2].index = 3;
+  (*links)[2].isvirtual = true;
+  EXPECT_EQ(kinds()[2], "Ethernet");
+  (*links)[2].isvirtual = false;
 
   // IPv6 addresses sort into global, temporary (privacy) and link-local
-  // (fe80::/10, which fec0:: is past).
-  const std::vector<Address> addresses = {
-      {2, AF_INET6, "2001:db8::5", 64, 0}, {2, AF_INET6, "2001:db8::9a", 64, IFA_F_TEMPORARY},
-      {2, AF_INET6, "febf::1", 64, 0},     {2, AF_INET6, "fe80::a", 64, 0},
-      {2, AF_INET6, "fec0::1", 64, 0},     {2, AF_INET6, "fe8::1", 64, 0}};
-  const Interface eth0 =
-      assembleinterfaces(links, addresses, std::vector<Gateway>{{2, "fe80::1"}}, typical)[1];
-  EXPECT_EQ(eth0.ipv6, (std::vector<std::string>{"2001:db8::5", "fec0::1", "fe8::1"}));
-  EXPECT_EQ(eth0.temporary, std::vector<std::string>{"2001:db8::9a"});
-  EXPECT_EQ(eth0.linklocal, (std::vector<std::string>{"febf::1%2", "fe80::a%2"}));
-  EXPECT_EQ(eth0.gateways, std::vector<std::string>{"fe80::1%2"});
+  // (fe80::/10, which fec0:: is past), each kind in the kernel's order,
+  // then IPv4 ones with their masks. Each address shows on its own link.
+  const Known<Address> addresses =
+      std::vector<Address>{address(2, "2001:db8::5", 64),
+                           address(2, "10.0.0.2", 20),
+                           address(2, "2001:db8::9a", 64, IFA_F_TEMPORARY),
+                           address(2, "febf::1", 64),
+                           address(2, "fe80::a", 64, IFA_F_TEMPORARY),
+                           address(2, "fec0::1", 64),
+                           address(2, "fe8::1", 64),
+                           address(3, "10.0.0.3", 32),
+                           address(7, "10.0.0.7", 24)};
+  const Known<Gateway> gateways = std::vector<Gateway>{{2, "fe80::1"}, {2, "10.0.0.1"}};
+  const std::string text =
+      printed(readipconfig(links, addresses, gateways, typical, nullptr), printipconfig);
+  EXPECT_TRUE(contains(text,
+                       "\nEthernet adapter eth0:\n\n"
+                       "   Media State . . . . . . . . . . . : Media disconnected\n"
+                       "   Connection-specific DNS Suffix  . : example.lan\n"
+                       "   IPv6 Address. . . . . . . . . . . : 2001:db8::5\n"
+                       "   IPv6 Address. . . . . . . . . . . : fec0::1\n"
+                       "   IPv6 Address. . . . . . . . . . . : fe8::1\n"
+                       "   Temporary IPv6 Address. . . . . . : 2001:db8::9a\n"
+                       "   Link-local IPv6 Address . . . . . : febf::1%2\n"
+                       "   Link-local IPv6 Address . . . . . : fe80::a%2\n"
+                       "   IPv4 Address. . . . . . . . . . . : 10.0.0.2\n"
+                       "   Subnet Mask . . . . . . . . . . . : 255.255.240.0\n"
+                       "   Default Gateway . . . . . . . . . : fe80::1%2\n"
+                       "                                       10.0.0.1\n"
+                       "\nWireless LAN adapter wlan0:\n\n"
+                       "   Media State . . . . . . . . . . . : Media disconnected\n"
+                       "   Connection-specific DNS Suffix  . : example.lan\n"
+                       "   IPv4 Address. . . . . . . . . . . : 10.0.0.3\n"
+                       "   Subnet Mask . . . . . . . . . . . : 255.255.255.255\n"
+                       "   Default Gateway . . . . . . . . . : \n"))
+      << text;
+  EXPECT_FALSE(contains(text, "10.0.0.7")) << text;
+}
+
+// Thousands of links, their addresses handed over in another order than
+// the links', and each router named twice: every address shows under its
+// own link, and every gateway once.
+TEST(IpConfig, ThousandsOfLinksEachWithItsOwn) {
+  const int count = 3000;
+  Known<Link> links(std::in_place);
+  Known<Address> addresses(std::in_place);
+  std::vector<Gateway> gateways;
+  const auto ipv4 = [](int k) {
+    return "10." + std::to_string(k / 256) + "." + std::to_string(k % 256) + ".1";
+  };
+  for (int k = 0; k < count; ++k) {
+    links->push_back({k + 1, Text("v" + std::to_string(k)), 1, IFF_UP | IFF_RUNNING, ""});
+  }
+  for (int k = count - 1; k >= 0; k -= 2) addresses->push_back(address(k + 1, ipv4(k), 24));
+  for (int k = 0; k < count; ++k) {
+    char ipv6[32];
+    std::snprintf(ipv6, sizeof ipv6, "fd00:%x::1", k + 1);
+    addresses->push_back(address(k + 1, ipv6, 64));
+    if (k % 2 == 0) addresses->push_back(address(k + 1, ipv4(k), 24));
+    if (k % 100 == 0) gateways.push_back({k + 1, "192.0.2." + std::to_string(k / 100)});
+  }
+  const std::vector<Gateway> again = gateways;
+  gateways.insert(gateways.end(), again.begin(), again.end());
+  uniquegateways(&gateways);
+  const Known<Gateway> known(gateways);
+  const std::string text =
+      printed(readipconfig(links, addresses, known, typical, nullptr), printipconfig);
+  std::string expected = "\nLinux IP Configuration\n";
+  for (int k = 0; k < count; ++k) {
+    char ipv6[32];
+    std::snprintf(ipv6, sizeof ipv6, "fd00:%x::1", k + 1);
+    expected += "\nEthernet adapter v" + std::to_string(k) +
+                ":\n\n   Connection-specific DNS Suffix  . : example.lan\n"
+                "   IPv6 Address. . . . . . . . . . . : " +
+                ipv6 + "\n";
+    const std::string mask = "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n";
+    const std::string ipv4line = "   IPv4 Address. . . . . . . . . . . : " + ipv4(k) + "\n" + mask;
+    expected += ipv4line;
+    expected += "   Default Gateway . . . . . . . . . : " +
+                (k % 100 == 0 ? "192.0.2." + std::to_string(k / 100) : "") + "\n";
+  }
+  const auto differ = std::mismatch(expected.begin(), expected.end(), text.begin(), text.end());
+  EXPECT_EQ(differ.first, expected.end()) << text.substr(differ.second - text.begin(), 300);
 }
 
 TEST(SystemInfo, ReadsATypicalMachine) {
@@ -225,9 +301,8 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
   const std::vector<Link> links = {{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""},
                                    {2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""},
                                    {3, Text("wlan0"), 1, IFF_UP, ""}};
-  const std::vector<Address> addresses = {{2, AF_INET6, "fe80::5", 64, 0},
-                                          {2, AF_INET, "192.168.1.5", 24, 0},
-                                          {3, AF_INET, "10.0.0.9", 24, 0}};
+  const std::vector<Address> addresses = {address(2, "fe80::5", 64), address(2, "192.168.1.5", 24),
+                                          address(3, "10.0.0.9", 24)};
   const struct {
     std::string root;
     std::vector<Link> links;
@@ -358,7 +433,7 @@ TEST(Session, EachRunReadsTheLinksAndAddressesOnce) {
   };
   sources.addresses.first = [&] {
     ++addressreads;
-    return Known<Address>({{2, AF_INET, "192.0.2.7", 24, 0}});
+    return Known<Address>({address(2, "192.0.2.7", 24)});
   };
   facts::Environment environment = utcenvironment();
   environment.utcoffset = 19800;

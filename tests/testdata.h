@@ -2,6 +2,7 @@
 // for checking what the reports print.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -14,6 +15,8 @@
 
 #include "facts/environment.h"
 #include "facts/files.h"
+#include "facts/inettext.h"
+#include "facts/links.h"
 #include "facts/netlink.h"
 #include "facts/proctcp.h"
 #include "facts/text.h"
@@ -135,6 +138,21 @@ inline std::string recorded(const std::string& name) {
   const auto bytes = facts::readtext(fixtures, "/netlink/" + name);
   EXPECT_TRUE(bytes.has_value()) << name;
   return bytes.value_or("");
+}
+
+// An address of the link at the index, from its text, IPv4 or IPv6.
+inline facts::Address address(int index, const std::string& text, int prefix, unsigned flags = 0) {
+  facts::Address address;
+  address.index = index;
+  address.family = text.find(':') == std::string::npos ? AF_INET : AF_INET6;
+  address.prefix = prefix;
+  address.flags = flags;
+  EXPECT_EQ(inet_pton(address.family, text.c_str(), address.bytes), 1) << text;
+  return address;
+}
+
+inline std::string text(const facts::Address& address) {
+  return facts::inettext(address.family, address.bytes);
 }
 
 inline std::vector<std::string> bytes(const std::vector<facts::Text>& texts) {

@@ -121,17 +121,17 @@ std::string reportsofamachine(const std::string& word, const std::string& inkern
   write(card / "device/product", word + "\n");
   fs::create_symlink("../../bus/usb/drivers/" + word, card / "device/driver");
 
-  const std::vector<facts::Link> links = {
+  const facts::Known<facts::Link> links = std::vector<facts::Link>{
       {2, Text(word), 1, IFF_UP | IFF_RUNNING, std::string("\x02\x00\x00\x00\x00\x01", 6)}};
-  const std::vector<facts::Address> addresses = {{2, AF_INET, "10.0.0.2", 24, 0}};
+  const facts::Known<facts::Address> addresses =
+      std::vector<facts::Address>{address(2, "10.0.0.2", 24)};
   SystemInfo info = readsysteminfo(root, utcenvironment(zone.c_str()));
   info.machine = Text(word);
-  info.cards = assemblecards(links, addresses, root);
-  const IpConfig config{assembleinterfaces(links, addresses, {}, root),
-                        facts::readresolver(root, nullptr)};
+  info.cards = assemblecards(*links, addresses, root);
+  const IpConfig config = readipconfig(links, addresses, {}, root, nullptr);
   fs::remove_all(root);
   return printed(info, printsysteminfo) + printed(config, printipconfig) +
-         printed(physicaladdresses(links), printgetmac);
+         printed(physicaladdresses(*links), printgetmac);
 }
 
 size_t count(const std::string& text, const std::string& part) {

@@ -14,8 +14,6 @@
 #include <cstring>
 #include <memory>
 
-#include "facts/inettext.h"
-
 namespace facts {
 
 namespace {
@@ -122,7 +120,7 @@ std::optional<std::vector<Address>> ioctladdresses() {
     Address address;
     address.index = index.ifr_ifindex;
     address.family = AF_INET;
-    address.text = inettext(AF_INET, reinterpret_cast<const unsigned char*>(&local.sin_addr));
+    std::memcpy(address.bytes, &local.sin_addr, sizeof local.sin_addr);
     address.prefix = prefixof(mask.ifr_netmask);
     addresses.push_back(address);
   }

@@ -66,21 +66,30 @@ char* writeipv6(const unsigned char* address, char* out) {
   return out;
 }
 
+char* writeinet(int family, const unsigned char* address, char* out) {
+  if (family == AF_INET) return writeipv4(address, out);
+  if (family == AF_INET6) return writeipv6(address, out);
+  return out;
+}
+
 std::string inettext(int family, const unsigned char* address) {
   char text[INET6_ADDRSTRLEN];
-  if (family != AF_INET && family != AF_INET6) return "";
-  const char* end = family == AF_INET ? writeipv4(address, text) : writeipv6(address, text);
-  return std::string(text, static_cast<size_t>(end - text));
+  return std::string(text, static_cast<size_t>(writeinet(family, address, text) - text));
+}
+
+char* writehardware(std::string_view bytes, char separator, bool upper, char* out) {
+  const char* const digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) *out++ = separator;
+    *out++ = digits[static_cast<unsigned char>(bytes[i]) >> 4];
+    *out++ = digits[bytes[i] & 0xf];
+  }
+  return out;
 }
 
 std::string hardwaretext(std::string_view bytes, char separator, bool upper) {
-  const char* const digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  std::string text;
-  for (const char byte : bytes) {
-    if (!text.empty()) text += separator;
-    text += digits[static_cast<unsigned char>(byte) >> 4];
-    text += digits[byte & 0xf];
-  }
+  std::string text(3 * bytes.size(), '\0');
+  text.resize(static_cast<size_t>(writehardware(bytes, separator, upper, &text[0]) - &text[0]));
   return text;
 }
 

@@ -20,13 +20,18 @@ char* writeipv4(const unsigned char* address, char* out);
 // "::" or "::ffff:" written with dots.
 char* writeipv6(const unsigned char* address, char* out);
 
-// The address of the family (AF_INET or AF_INET6) as a string; "" for
+// Either of the two by the family (AF_INET or AF_INET6); nothing for
 // another family.
+char* writeinet(int family, const unsigned char* address, char* out);
+
+// The address of the family as a string; "" for another family.
 std::string inettext(int family, const unsigned char* address);
 
 // A hardware address's bytes as two hex digits each, the separator between
 // them: "02:00:5e:00:00:01" as sysfs writes it, "02-00-5E-00-00-01" (upper)
-// as the Windows tools do.
+// as the Windows tools do. The writer needs room for three characters a
+// byte.
+char* writehardware(std::string_view bytes, char separator, bool upper, char* out);
 std::string hardwaretext(std::string_view bytes, char separator, bool upper);
 
 }  // namespace facts

@@ -28,10 +28,12 @@ struct Link {
   bool isvirtual = false;
 };
 
+// An address is kept as its bytes, and written out only where a report
+// shows it: a machine of thousands of links holds thousands of them.
 struct Address {
-  int index = 0;  // Of the link that holds it.
-  int family = 0;
-  std::string text;
+  int index = 0;                 // Of the link that holds it.
+  int family = 0;                // AF_INET or AF_INET6.
+  unsigned char bytes[16] = {};  // In network order; IPv4's in the first four.
   int prefix = 0;
   unsigned flags = 0;  // IFA_F_*
 };

@@ -65,7 +65,7 @@ void eachattribute(std::string_view bytes, const One& one) {
     std::memcpy(&attribute, bytes.data(), sizeof attribute);
     if (attribute.nla_len < NLA_HDRLEN || attribute.nla_len > bytes.size()) return;
     one(static_cast<unsigned short>(attribute.nla_type & NLA_TYPE_MASK),
-        bytes.substr(NLA_HDRLEN, attribute.nla_len - NLA_HDRLEN));
+        std::string_view(bytes.data() + NLA_HDRLEN, attribute.nla_len - NLA_HDRLEN));
     const size_t step = NLA_ALIGN(attribute.nla_len);
     if (step >= bytes.size()) return;
     bytes.remove_prefix(step);

@@ -50,17 +50,15 @@ void decodeifinet6(std::string_view table, std::vector<Address>* addresses) {
   for (const std::string_view line : splitlines(table)) {
     // address index prefix scope flags name
     const std::vector<std::string_view> fields = words(line);
-    unsigned char bytes[16];
+    Address address;
     uint32_t index = 0, prefix = 0, flags = 0;
-    if (fields.size() != 6 || !ipv6bytes(fields[0], bytes) || !hex32(fields[1], &index) ||
+    if (fields.size() != 6 || !ipv6bytes(fields[0], address.bytes) || !hex32(fields[1], &index) ||
         !hex32(fields[2], &prefix) || !hex32(fields[4], &flags) || index == 0 ||
         index > INT32_MAX || prefix > 128) {
       continue;
     }
-    Address address;
     address.index = static_cast<int>(index);
     address.family = AF_INET6;
-    address.text = inettext(AF_INET6, bytes);
     address.prefix = static_cast<int>(prefix);
     address.flags = flags;
     addresses->push_back(address);

@@ -109,7 +109,8 @@ void decodelinks(std::string_view dump, std::vector<Link>* links) {
 
 void decodeaddresses(std::string_view dump, std::vector<Address>* addresses) {
   eachentry<ifaddrmsg>(dump, RTM_NEWADDR, [&](const ifaddrmsg& header, std::string_view entry) {
-    if (header.ifa_family != AF_INET && header.ifa_family != AF_INET6) return;
+    const size_t size = header.ifa_family == AF_INET ? 4 : header.ifa_family == AF_INET6 ? 16 : 0;
+    if (size == 0) return;
     Address address;
     address.index = static_cast<int>(header.ifa_index);
     address.family = header.ifa_family;
@@ -123,9 +124,10 @@ void decodeaddresses(std::string_view dump, std::vector<Address>* addresses) {
     });
     // On a point-to-point link IFA_ADDRESS is the far end's; IFA_LOCAL, where
     // given, is always this machine's.
-    address.text = addresstext(address.family, local);
-    if (address.text.empty()) address.text = addresstext(address.family, peer);
-    if (!address.text.empty()) addresses->push_back(std::move(address));
+    const std::string_view bytes = local.size() == size ? local : peer;
+    if (bytes.size() != size) return;
+    std::memcpy(address.bytes, bytes.data(), size);
+    addresses->push_back(address);
   });
 }
 

@@ -1,6 +1,7 @@
 #include "reports/getmac.h"
 
-#include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "facts/inettext.h"
 #include "facts/rtnetlink.h"
@@ -11,9 +12,14 @@ namespace reports {
 std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& links) {
   std::vector<PhysicalAddress> addresses;
   for (const facts::Link& link : links) {
-    if (link.address.size() != 6 || link.address == std::string(6, '\0')) continue;
-    addresses.push_back(
-        {facts::hardwaretext(link.address, '-', true), link.name, facts::isup(link)});
+    if (link.address.size() != 6 || link.address.find_first_not_of('\0') == std::string::npos) {
+      continue;
+    }
+    PhysicalAddress entry;
+    facts::writehardware(link.address, '-', true, entry.address);
+    entry.name = link.name;
+    entry.connected = facts::isup(link);
+    addresses.push_back(std::move(entry));
   }
   return addresses;
 }
@@ -25,17 +31,21 @@ void printgetmac(const facts::Known<PhysicalAddress>& addresses, std::ostream& o
     out << "Physical addresses: unavailable\n" << std::flush;
     return;
   }
-  std::string line;
+  // The lines go out in pieces of about 64 KiB, as ipconfig's adapters do.
+  std::string text;
   for (const PhysicalAddress& entry : *addresses) {
     // As on Windows, an adapter without a carrier is named by its state.
-    line = entry.address;
-    line.resize(std::max<size_t>(line.size() + 1, 20), ' ');
-    line += entry.connected ? visible(entry.name) : "Media disconnected";
-    line += '\n';
-    out << line;
+    text += entry.address;
+    text.append(20 - std::strlen(entry.address), ' ');
+    text += entry.connected ? visible(entry.name) : "Media disconnected";
+    text += '\n';
+    if (text.size() >= 65536) {
+      out << text;
+      text.clear();
+    }
   }
-  if (addresses->empty()) out << "No physical addresses found.\n";
-  out << std::flush;
+  if (addresses->empty()) text += "No physical addresses found.\n";
+  out << text << std::flush;
 }
 
 }  // namespace reports

@@ -10,8 +10,8 @@
 namespace reports {
 
 struct PhysicalAddress {
-  std::string address;  // XX-XX-XX-XX-XX-XX
-  facts::Text name;     // The adapter's.
+  char address[18] = {};  // XX-XX-XX-XX-XX-XX
+  facts::Text name;       // The adapter's.
   bool connected = false;
 };
 

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
 #include "facts/inettext.h"
 #include "facts/rtnetlink.h"
 #include "facts/sysfs.h"
+#include "reports/linkgroups.h"
 #include "reports/visible.h"
 
 namespace reports {
@@ -27,7 +27,7 @@ namespace {
 // ARPHRD_IP6GRE, which glibc's header leaves out.
 const unsigned short arphrdip6gre = 823;
 
-std::string kind(const Link& link, const std::string& root) {
+std::string_view kind(const Link& link, const std::string& root) {
   if (link.type == ARPHRD_LOOPBACK || (link.flags & IFF_LOOPBACK) != 0) return "Loopback";
   switch (link.type) {
     case ARPHRD_NONE:  // tun and WireGuard
@@ -48,17 +48,13 @@ std::string kind(const Link& link, const std::string& root) {
 }
 
 // fe80::/10, which needs its link's index to say which link it is on.
-// The text is as inet_ntop writes it, so the first group of such an
-// address is fe80 to febf, four digits before its colon.
-bool islinklocal(const std::string& address) {
-  return address.size() > 4 && address[0] == 'f' && address[1] == 'e' && address[3] != ':' &&
-         address[4] == ':' && std::string_view("89ab").find(address[2]) != std::string_view::npos;
+bool islinklocal(int family, const unsigned char* bytes) {
+  return family == AF_INET6 && bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80;
 }
 
-std::string mask(int prefix) {
-  const uint32_t bits = prefix <= 0 ? 0 : prefix >= 32 ? 0xffffffffu : ~(0xffffffffu >> prefix);
-  const uint32_t network = htonl(bits);
-  return facts::inettext(AF_INET, reinterpret_cast<const unsigned char*>(&network));
+bool islinklocal(const Gateway& gateway) {
+  unsigned char bytes[16];
+  return inet_pton(AF_INET6, gateway.address.c_str(), bytes) == 1 && islinklocal(AF_INET6, bytes);
 }
 
 // "   Label . . . . : ", with the dots lined up as the Windows tool has them.
@@ -78,11 +74,14 @@ struct Labels {
               servers = label("DNS Servers");
 };
 
+// The blanks that line a further value up under the first.
+const size_t indent = 39;
+
 // A labelled field of several values, one a line, lined up under the first.
 void values(std::string& text, const std::string& label, const std::vector<std::string>& list) {
   text += label;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) text.append(39, ' ');
+    if (i > 0) text.append(indent, ' ');
     text += list[i];
     text += '\n';
   }
@@ -90,68 +89,88 @@ void values(std::string& text, const std::string& label, const std::vector<std::
 }
 
 // A label and its value on a line of their own.
-void line(std::string& text, const std::string& label, const std::string& value) {
+void line(std::string& text, const std::string& label, std::string_view value) {
   text += label;
   text += value;
   text += '\n';
 }
 
-}  // namespace
-
-std::vector<Interface> assembleinterfaces(const std::vector<Link>& links,
-                                          const Known<Address>& addresses,
-                                          const Known<Gateway>& gateways, const std::string& root) {
-  std::vector<Interface> interfaces(links.size());
-  // Each link's addresses and gateways are found by its index once: a
-  // machine of thousands of links must not search every address for each.
-  std::unordered_map<int, Interface*> byindex;
-  byindex.reserve(links.size());
-  for (size_t i = 0; i < links.size(); ++i) {
-    Interface& interface = interfaces[i];
-    interface.name = links[i].name;
-    interface.index = links[i].index;
-    interface.kind = kind(links[i], root);
-    interface.up = facts::isup(links[i]);
-    interface.addressesknown = addresses.has_value();
-    interface.gatewaysknown = gateways.has_value();
-    // A second link of the same index, which no kernel gives, gets none.
-    byindex.emplace(links[i].index, &interface);
+// An address, with its link's index after a link-local one.
+void address(std::string& text, int family, const unsigned char* bytes, int index) {
+  char written[INET6_ADDRSTRLEN];
+  text.append(written, static_cast<size_t>(facts::writeinet(family, bytes, written) - written));
+  if (islinklocal(family, bytes)) {
+    text += '%';
+    text += std::to_string(index);
   }
-  const auto interfaceof = [&byindex](int index) {
-    const auto found = byindex.find(index);
-    return found == byindex.end() ? nullptr : found->second;
-  };
-  const std::vector<Address> noaddresses;
-  for (const Address& address : addresses ? *addresses : noaddresses) {
-    Interface* const interface = interfaceof(address.index);
-    if (interface == nullptr) continue;
-    if (address.family == AF_INET) {
-      interface->ipv4.push_back(address.text);
-      interface->masks.push_back(mask(address.prefix));
-    } else if (islinklocal(address.text)) {
-      interface->linklocal.push_back(address.text + "%" + std::to_string(address.index));
-    } else if ((address.flags & IFA_F_TEMPORARY) != 0) {
-      interface->temporary.push_back(address.text);
-    } else {
-      interface->ipv6.push_back(address.text);
-    }
-  }
-  const std::vector<Gateway> nogateways;
-  for (const Gateway& gateway : gateways ? *gateways : nogateways) {
-    Interface* const interface = interfaceof(gateway.index);
-    if (interface == nullptr) continue;
-    interface->gateways.push_back(gateway.address + (islinklocal(gateway.address)
-                                                         ? "%" + std::to_string(gateway.index)
-                                                         : ""));
-  }
-  return interfaces;
 }
 
+void addressline(std::string& text, const std::string& label, const Address& entry) {
+  text += label;
+  address(text, entry.family, entry.bytes, entry.index);
+  text += '\n';
+}
+
+void maskline(std::string& text, const std::string& label, int prefix) {
+  const uint32_t bits = prefix <= 0 ? 0 : prefix >= 32 ? 0xffffffffu : ~(0xffffffffu >> prefix);
+  const uint32_t network = htonl(bits);
+  text += label;
+  address(text, AF_INET, reinterpret_cast<const unsigned char*>(&network), 0);
+  text += '\n';
+}
+
+// One adapter's addresses: global IPv6 ones, temporary (privacy) ones,
+// link-local ones, then IPv4 ones, each with its mask.
+void addresses(std::string& text, const Labels& labels, LinkGroups<Address>::Group group) {
+  for (const Address* entry : group) {
+    if (entry->family == AF_INET6 && !islinklocal(entry->family, entry->bytes) &&
+        (entry->flags & IFA_F_TEMPORARY) == 0) {
+      addressline(text, labels.ipv6, *entry);
+    }
+  }
+  for (const Address* entry : group) {
+    if (entry->family == AF_INET6 && !islinklocal(entry->family, entry->bytes) &&
+        (entry->flags & IFA_F_TEMPORARY) != 0) {
+      addressline(text, labels.temporary, *entry);
+    }
+  }
+  for (const Address* entry : group) {
+    if (islinklocal(entry->family, entry->bytes)) addressline(text, labels.linklocal, *entry);
+  }
+  for (const Address* entry : group) {
+    if (entry->family != AF_INET) continue;
+    addressline(text, labels.ipv4, *entry);
+    maskline(text, labels.mask, entry->prefix);
+  }
+}
+
+void gateways(std::string& text, const std::string& label, LinkGroups<Gateway>::Group group) {
+  text += label;
+  bool first = true;
+  for (const Gateway* gateway : group) {
+    if (!first) text.append(indent, ' ');
+    first = false;
+    text += gateway->address;
+    if (islinklocal(*gateway)) {
+      text += '%';
+      text += std::to_string(gateway->index);
+    }
+    text += '\n';
+  }
+  if (first) text += '\n';
+}
+
+}  // namespace
+
 IpConfig readipconfig(const Known<Link>& links, const Known<Address>& addresses,
-                      const Known<Gateway>& gateways, const std::string& root,
-                      const char* localdomain) {
+                      Known<Gateway> gateways, const std::string& root, const char* localdomain) {
   IpConfig config;
-  if (links) config.interfaces = assembleinterfaces(*links, addresses, gateways, root);
+  config.links = &links;
+  config.addresses = &addresses;
+  config.gateways = std::move(gateways);
+  if (links) {
+    for (const Link& link : *links) config.kinds.push_back(kind(link, root));
+  }
   config.resolver = facts::readresolver(root, localdomain);
   return config;
 }
@@ -162,34 +181,47 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
   std::vector<std::string> servers;
   for (const facts::Text& server : config.resolver.servers) servers.push_back(visible(server));
   out << "\nLinux IP Configuration\n";
-  if (!config.interfaces) out << "\nNetwork adapters: unavailable\n";
-  // Each adapter is put together and written in one piece: a machine of
-  // thousands of them pays for every write to the stream.
+  const bool known = config.links != nullptr && config.links->has_value();
+  if (!known) out << "\nNetwork adapters: unavailable\n";
+  // Each list or an empty one of its own, never a copy.
+  const std::vector<Link> nolinks;
+  const std::vector<Address> noaddresses;
+  const std::vector<Gateway> nogateways;
+  const std::vector<Link>& links = known ? **config.links : nolinks;
+  const bool addressesknown = config.addresses != nullptr && config.addresses->has_value();
+  const LinkPlaces places(links);
+  const LinkGroups<Address> addressgroups(places,
+                                          addressesknown ? **config.addresses : noaddresses);
+  const LinkGroups<Gateway> gatewaygroups(places, config.gateways ? *config.gateways : nogateways);
+  // The adapters go out in pieces of about 64 KiB: a machine of thousands
+  // of them pays for every write to the stream.
   std::string text;
-  const std::vector<Interface> none;
-  for (const Interface& interface : config.interfaces ? *config.interfaces : none) {
-    text = '\n' + interface.kind + " adapter " + visible(interface.name) + ":\n\n";
-    if (!interface.up) line(text, labels.media, "Media disconnected");
+  text.reserve(65536 + 4096);
+  for (size_t i = 0; i < links.size(); ++i) {
+    text += '\n';
+    text += config.kinds[i];
+    text += " adapter ";
+    text += visible(links[i].name);
+    text += ":\n\n";
+    if (!facts::isup(links[i])) line(text, labels.media, "Media disconnected");
     line(text, labels.suffix, domain);
-    if (!interface.addressesknown) {
+    if (addressesknown) {
+      addresses(text, labels, addressgroups.of(i));
+    } else {
       line(text, labels.ipv6, "unavailable");
       line(text, labels.ipv4, "unavailable");
     }
-    for (const std::string& address : interface.ipv6) line(text, labels.ipv6, address);
-    for (const std::string& address : interface.temporary) line(text, labels.temporary, address);
-    for (const std::string& address : interface.linklocal) line(text, labels.linklocal, address);
-    for (size_t i = 0; i < interface.ipv4.size(); ++i) {
-      line(text, labels.ipv4, interface.ipv4[i]);
-      line(text, labels.mask, interface.masks[i]);
-    }
-    if (interface.gatewaysknown) {
-      values(text, labels.gateway, interface.gateways);
+    if (config.gateways) {
+      gateways(text, labels.gateway, gatewaygroups.of(i));
     } else {
       line(text, labels.gateway, "unavailable");
     }
-    out << text;
+    if (text.size() >= 65536) {
+      out << text;
+      text.clear();
+    }
   }
-  text = "\n";
+  text += "\n";
   values(text, labels.servers, servers);
   out << text << std::flush;
 }

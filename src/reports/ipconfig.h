@@ -2,9 +2,9 @@
 // Windows ipconfig tool shows them.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "facts/links.h"
@@ -12,37 +12,25 @@
 
 namespace reports {
 
-struct Interface {
-  facts::Text name;
-  int index = 0;
-  std::string kind;  // The Windows tool's word: Ethernet, Loopback, Tunnel, ...
-  bool up = false;   // Up, with a carrier.
-  std::vector<std::string> ipv6, temporary, linklocal;  // Link-local ones as fe80::1%index.
-  std::vector<std::string> ipv4, masks;                 // Side by side.
-  std::vector<std::string> gateways;
-  // Whether the addresses and the gateways could be read at all.
-  bool addressesknown = true, gatewaysknown = true;
-};
-
 struct IpConfig {
-  std::optional<std::vector<Interface>> interfaces;  // Nothing when unknown.
+  // The links and their addresses as the sources told them, each nothing
+  // where it could not be read. They are the caller's, and outlive this.
+  const facts::Known<facts::Link>* links = nullptr;
+  const facts::Known<facts::Address>* addresses = nullptr;
+  facts::Known<facts::Gateway> gateways;
+  std::vector<std::string_view> kinds;  // Each link's word: Ethernet, Loopback, Tunnel, ...
   facts::Resolver resolver;
 };
 
-// Each link with its addresses and gateways, in the links' order. Whether a
-// link is wireless only sysfs under root tells.
-std::vector<Interface> assembleinterfaces(const std::vector<facts::Link>& links,
-                                          const facts::Known<facts::Address>& addresses,
-                                          const facts::Known<facts::Gateway>& gateways,
-                                          const std::string& root);
-
-// Everything for the links, addresses and gateways given, with resolv.conf
-// under root and LOCALDOMAIN (null when unset) over its domain.
+// The links, their addresses and gateways, with resolv.conf under root and
+// LOCALDOMAIN (null when unset) over its domain. Whether a link is wireless
+// only sysfs under root tells.
 IpConfig readipconfig(const facts::Known<facts::Link>& links,
                       const facts::Known<facts::Address>& addresses,
-                      const facts::Known<facts::Gateway>& gateways, const std::string& root,
+                      facts::Known<facts::Gateway> gateways, const std::string& root,
                       const char* localdomain);
 
+// Each link with its addresses and gateways, in the links' order.
 void printipconfig(const IpConfig& config, std::ostream& out);
 
 }  // namespace reports

@@ -1,5 +1,6 @@
 #include "reports/visible.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +18,10 @@ void hex(unsigned char byte, std::string* out) {
   *out += digits[byte & 0xf];
 }
 
+// Printable ASCII but the backslash, which is shown as it is in every
+// locale.
+bool isplain(char c) { return c >= 0x20 && c < 0x7f && c != '\\'; }
+
 bool showable(wchar_t c) {
   if (c >= 0x80 && c <= 0x9f) return false;                     // C1 controls
   if (c == 0x200e || c == 0x200f || c == 0x061c) return false;  // bidi marks
@@ -29,7 +34,7 @@ bool showable(wchar_t c) {
 // shown; 0 when they make none.
 size_t showablelength(const char* bytes, size_t size, bool multibyte) {
   const auto first = static_cast<unsigned char>(*bytes);
-  if (first < 0x80) return first >= 0x20 && first < 0x7f && first != '\\' ? 1 : 0;
+  if (first < 0x80) return isplain(static_cast<char>(first)) ? 1 : 0;
   if (!multibyte) return first >= 0xa0 && std::isprint(first) ? 1 : 0;
   std::mbstate_t state{};
   wchar_t wide = 0;
@@ -42,6 +47,8 @@ size_t showablelength(const char* bytes, size_t size, bool multibyte) {
 
 std::string visible(const facts::Text& text) {
   const std::string& bytes = text.bytes();
+  // Most text is plain, and stays as it is.
+  if (std::all_of(bytes.begin(), bytes.end(), isplain)) return bytes;
   const bool multibyte = MB_CUR_MAX > 1;
   std::string shown;
   shown.reserve(bytes.size());

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each address of its family's length, from a message of its own.
   require(found.size() <= size / NLMSG_LENGTH(sizeof(ifaddrmsg)));
   for (const facts::Address& address : found) {
-    require(isaddress(address.family, address.text));
+    require(isaddress(address));
     require(address.prefix >= 0 && address.prefix <= 255);
   }
   return 0;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   facts::decodeifinet6(table, &addresses);
   require(addresses.size() <= lines(table));
   for (const facts::Address& address : addresses) {
-    require(address.family == AF_INET6 && isaddress(AF_INET6, address.text));
+    require(address.family == AF_INET6 && isaddress(address));
     require(address.index > 0 && address.prefix >= 0 && address.prefix <= 128);
   }
 

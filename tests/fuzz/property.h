@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "facts/inettext.h"
+#include "facts/links.h"
+
 inline void require(bool promise) {
   if (!promise) __builtin_trap();
 }
@@ -28,4 +31,13 @@ inline size_t lines(std::string_view input) {
 inline bool isaddress(int family, const std::string& text) {
   unsigned char raw[16];
   return (family == AF_INET || family == AF_INET6) && inet_pton(family, text.c_str(), raw) == 1;
+}
+
+// Whether the address is of a family, and its text reads back as its bytes.
+inline bool isaddress(const facts::Address& address) {
+  const std::string text = facts::inettext(address.family, address.bytes);
+  unsigned char raw[16];
+  const size_t size = address.family == AF_INET ? 4 : 16;
+  return isaddress(address.family, text) && inet_pton(address.family, text.c_str(), raw) == 1 &&
+         std::equal(raw, raw + size, address.bytes);
 }
