@@ -97,9 +97,7 @@ std::string connectiontable(int runs) {
       ss.push_back(runto({"ss", "-tan"}, "/dev/null").seconds);
       netstat.push_back(runto({"netstat", "-tan"}, "/dev/null").seconds);
       double start = now();
-      for (const int family : {AF_INET, AF_INET6}) {
-        facts::diagdump(family, [](std::string_view) {});
-      }
+      facts::diagdump(AF_UNSPEC, [](std::string_view) {});
       diag.push_back(now() - start);
       start = now();
       for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
@@ -123,7 +121,7 @@ std::string connectiontable(int runs) {
 }
 
 // The whole run, pauses aside, beside the floor (tests/floor.c: a bare
-// process that takes the same two sock_diag dumps and throws them away) and
+// process that takes the same sock_diag dump and throws it away) and
 // ss, idle and at 10,000 connections. Each pair is one run of each, close
 // together, so that what the machine does meanwhile weighs on all alike; the
 // ratios are taken pair by pair. All four run with the shim that leaves the

@@ -2,8 +2,8 @@
  * report takes and throws them away. No run of the program can cost less
  * than this.
  *
- *   floor             the two sock_diag dumps of the connection table,
- *                     IPv4 then IPv6
+ *   floor             the sock_diag dump of the connection table, both
+ *                     families in one
  *   floor rtnetlink   the links without their statistics, the addresses,
  *                     and the main table's routes of each family, filtered
  *                     by the kernel
@@ -46,17 +46,16 @@ static int dump(int protocol, const void* request, size_t size, int strict) {
   return 0;
 }
 
-static int connections(int family) {
+static int connections(void) {
   struct {
     struct nlmsghdr header;
-    struct inet_diag_req_v2 body;
+    struct inet_diag_req body;
   } request = {0};
   request.header.nlmsg_len = sizeof request;
-  request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  request.header.nlmsg_type = TCPDIAG_GETSOCK;
   request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
   request.header.nlmsg_seq = 1;
-  request.body.sdiag_family = (unsigned char)family;
-  request.body.sdiag_protocol = IPPROTO_TCP;
+  request.body.idiag_family = AF_INET;
   request.body.idiag_states = 0x1ffeu & ~(1u << 10);
   return dump(NETLINK_SOCK_DIAG, &request, sizeof request, 0);
 }
@@ -97,5 +96,5 @@ int main(int argc, char** argv) {
            routing(RTM_GETROUTE, sizeof(struct rtmsg), AF_INET, RTA_TABLE, RT_TABLE_MAIN, 1) != 0 ||
            routing(RTM_GETROUTE, sizeof(struct rtmsg), AF_INET6, RTA_TABLE, RT_TABLE_MAIN, 1) != 0;
   }
-  return connections(AF_INET) != 0 || connections(AF_INET6) != 0;
+  return connections() != 0;
 }

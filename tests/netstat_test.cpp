@@ -230,5 +230,68 @@ TEST(NetStat, ABigTableListsEachConnectionOnce) {
   EXPECT_EQ(row, count);
 }
 
+// Both families asked for at once: IPv4's rows, then IPv6's, whether IPv6's
+// are few enough to be held or so many that they are asked for again on
+// their own; a dump of both that fails after some IPv4 rows leaves the rest
+// of IPv4 unavailable and asks for IPv6 on its own; one that fails before
+// any row asks for each family on its own.
+TEST(NetStat, BothFamiliesAtOnce) {
+  enum Both { whole, failsafterrows, failsbefore };
+  const struct {
+    Both both;
+    int ipv6;                   // Rows, each after an IPv4 one.
+    std::string ipv4end;        // What follows the IPv4 rows.
+    std::vector<int> askedfor;  // The families asked for on their own.
+  } cases[] = {
+      {whole, 10, "", {}},
+      {whole, 30000, "", {AF_INET6}},
+      {failsafterrows, 10, "  TCP    IPv4 connections: unavailable\n", {AF_INET6}},
+      {failsbefore, 10, "", {AF_INET, AF_INET6}},
+  };
+  for (const auto& c : cases) {
+    const auto made = [](int family, int i) {
+      Connection connection;
+      connection.family = family;
+      connection.local[0] = family == AF_INET ? 127 : 0xfd;
+      connection.localport = static_cast<unsigned short>(i + 1);
+      connection.foreignport = 443;
+      connection.state = 1;
+      return connection;
+    };
+    std::vector<int> askedfor;
+    const std::string table = printed(
+        [&](int family, const ConnectionSink& sink) {
+          if (family != AF_UNSPEC) askedfor.push_back(family);
+          if (family == AF_UNSPEC && c.both == failsbefore) return false;
+          const int ipv4 = family == AF_UNSPEC && c.both == failsafterrows ? 2 : c.ipv6;
+          for (int i = 0; i < std::max(ipv4, c.ipv6); ++i) {
+            if (family != AF_INET6 && i < ipv4) sink(made(AF_INET, i));
+            if (family != AF_INET && (i < ipv4 || c.both != failsafterrows)) {
+              sink(made(AF_INET6, i));
+            }
+          }
+          return family != AF_UNSPEC || c.both == whole;
+        },
+        printnetstat);
+    std::string expected;
+    const auto rows = [&](int family, int count) {
+      for (int i = 0; i < count; ++i) {
+        const std::string local =
+            (family == AF_INET ? "127.0.0.0:" : "[fd00::]:") + std::to_string(i + 1);
+        const std::string foreign = family == AF_INET ? "0.0.0.0:443" : "[::]:443";
+        expected += "  TCP    " + local + std::string(23 - local.size(), ' ') + foreign +
+                    std::string(23 - foreign.size(), ' ') + "ESTABLISHED\n";
+      }
+    };
+    rows(AF_INET, c.both == failsafterrows ? 2 : c.ipv6);
+    expected += c.ipv4end;
+    rows(AF_INET6, c.ipv6);
+    const size_t start = table.find("  TCP ");
+    EXPECT_EQ(start == std::string::npos ? "" : table.substr(start), expected)
+        << c.both << " " << c.ipv6;
+    EXPECT_EQ(askedfor, c.askedfor) << c.both << " " << c.ipv6;
+  }
+}
+
 }  // namespace
 }  // namespace reports

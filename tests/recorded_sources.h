@@ -38,10 +38,10 @@ inline facts::Dumped failsafterthefirstpiece(facts::Dump what, const facts::Chun
   return facts::Dumped::failed;
 }
 
-// The recorded connections of one family.
+// The recorded connections of one family, or of both (AF_UNSPEC).
 inline bool recordedconnections(int family, const facts::ConnectionSink& sink) {
   facts::decodesockdiag(recorded("tcp"), [&](const facts::Connection& connection) {
-    if (connection.family == family) sink(connection);
+    if (family == AF_UNSPEC || connection.family == family) sink(connection);
   });
   return true;
 }

@@ -47,13 +47,13 @@ inline facts::Environment utcenvironment(const char* tz = nullptr) {
 }
 
 // A source of connections for netstat that hands over every row it has,
-// whatever its family, when asked for IPv4 and none for IPv6, so that the
-// rows keep the order the test gives them.
+// whatever its family, when asked for IPv4 and none for IPv6, and cannot
+// hand both at once, so that the rows keep the order the test gives them.
 inline std::function<bool(int, const facts::ConnectionSink&)> inorder(
     std::function<void(const facts::ConnectionSink&)> rows) {
   return [rows = std::move(rows)](int family, const facts::ConnectionSink& sink) {
     if (family == AF_INET) rows(sink);
-    return true;
+    return family != AF_UNSPEC;
   };
 }
 

@@ -63,6 +63,7 @@ std::function<void(std::string_view)> tablelines(const ConnectionSink& sink) {
 }
 
 bool procconnections(const std::string& root, int family, const ConnectionSink& sink) {
+  if (family != AF_INET && family != AF_INET6) return false;
   return readnettable(root, family == AF_INET6 ? "tcp6" : "tcp", tablelines(sink));
 }
 

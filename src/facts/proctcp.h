@@ -21,8 +21,9 @@ std::function<void(std::string_view)> tablelines(const ConnectionSink& sink);
 
 // One family's table of the namespace the program runs in
 // (/proc/self/net/tcp or tcp6) under root, read to the end a chunk at a
-// time; false when it cannot be read. Where sock_diag is refused, it tells
-// the same.
+// time; false when it cannot be read, and for another family than AF_INET
+// or AF_INET6, as each family has a table of its own. Where sock_diag is
+// refused, it tells the same.
 bool procconnections(const std::string& root, int family, const ConnectionSink& sink);
 
 }  // namespace facts

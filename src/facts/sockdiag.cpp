@@ -14,7 +14,8 @@ namespace facts {
 void decodesockdiag(std::string_view chunk, const ConnectionSink& sink) {
   eachmessage(chunk, [&](const nlmsghdr& message) {
     inet_diag_msg diag{};
-    if (message.nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+    // The older request's answers carry its own type.
+    if ((message.nlmsg_type != SOCK_DIAG_BY_FAMILY && message.nlmsg_type != TCPDIAG_GETSOCK) ||
         message.nlmsg_len < NLMSG_LENGTH(sizeof diag)) {
       return;
     }
@@ -34,6 +35,24 @@ void decodesockdiag(std::string_view chunk, const ConnectionSink& sink) {
 }
 
 bool diagdump(int family, const Chunk& chunk) {
+  // Every state from ESTABLISHED to NEW_SYN_RECV, but for listening sockets.
+  const unsigned states = 0x1ffeu & ~(1u << tcplisten);
+  if (family == AF_UNSPEC) {
+    // The older request, which the kernel still takes, answers for both
+    // families in one walk of its table of sockets, where a request by
+    // family walks the whole table for each family.
+    struct {
+      nlmsghdr header;
+      inet_diag_req body;
+    } request{};
+    request.header.nlmsg_len = sizeof request;
+    request.header.nlmsg_type = TCPDIAG_GETSOCK;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    request.header.nlmsg_seq = 1;
+    request.body.idiag_family = AF_INET;
+    request.body.idiag_states = states;
+    return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk) != Dumped::failed;
+  }
   struct {
     nlmsghdr header;
     inet_diag_req_v2 body;
@@ -44,8 +63,7 @@ bool diagdump(int family, const Chunk& chunk) {
   request.header.nlmsg_seq = 1;
   request.body.sdiag_family = static_cast<unsigned char>(family);
   request.body.sdiag_protocol = IPPROTO_TCP;
-  // Every state from ESTABLISHED to NEW_SYN_RECV, but for listening sockets.
-  request.body.idiag_states = 0x1ffeu & ~(1u << tcplisten);
+  request.body.idiag_states = states;
   return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk) != Dumped::failed;
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "facts/inettext.h"
 
@@ -115,14 +116,39 @@ void printnetstat(const ConnectionSource& source, std::ostream& out) {
   char* const buffer = owned.get();
   char* end = buffer;
   Written written[2];
+  const auto row = [&](const Connection& connection) {
+    end = formatrow(connection, written, end);
+    if (end - buffer >= 65536) {
+      out.write(buffer, end - buffer);
+      end = buffer;
+    }
+  };
+  // Both families at once cost the kernel one walk of its table instead of
+  // two. IPv4's rows go out as they come; IPv6's are held to follow them,
+  // up to 1 MiB of them, some 20,000, past which IPv6 is asked for again on
+  // its own, so that memory stays bounded however big the table.
+  std::vector<Connection> held;
+  const size_t holdable = (1u << 20) / sizeof(Connection);
+  bool handed4 = false, toomany = false;
+  const bool both = source(AF_UNSPEC, [&](const Connection& connection) {
+    if (connection.family == AF_INET) {
+      handed4 = true;
+      row(connection);
+    } else if (held.size() < holdable) {
+      held.push_back(connection);
+    } else {
+      toomany = true;
+    }
+  });
   for (const int family : {AF_INET, AF_INET6}) {
-    const bool whole = source(family, [&](const Connection& connection) {
-      end = formatrow(connection, written, end);
-      if (end - buffer >= 65536) {
-        out.write(buffer, end - buffer);
-        end = buffer;
-      }
-    });
+    if (both && family == AF_INET) continue;
+    if (both && !toomany) {
+      for (const Connection& connection : held) row(connection);
+      continue;
+    }
+    // Rows once written stand: where the dump of both failed after some
+    // IPv4 ones, the rest of them are unavailable.
+    const bool whole = !(family == AF_INET && handed4) && source(family, row);
     if (!whole) end = copy(family == AF_INET ? unavailable4 : unavailable6, end);
   }
   out.write(buffer, end - buffer);

@@ -10,8 +10,9 @@
 
 namespace reports {
 
-// One family's connections, handed over one at a time; false when they
-// could not be read to the end.
+// One family's connections, or both families' (AF_UNSPEC) in the source's
+// order, handed over one at a time; false when they could not be read to
+// the end, or when the source cannot hand both at once: it then hands none.
 using ConnectionSource = std::function<bool(int family, const facts::ConnectionSink& sink)>;
 
 // The header, then each IPv4 connection and each IPv6 one that the source

@@ -31,8 +31,9 @@ struct Source {
   }
 };
 
-// One family's connections handed over as they come; false when they could
-// not be read to the end.
+// One family's connections handed over as they come, or both families'
+// (AF_UNSPEC) where the source can hand them at once; false when they could
+// not be read to the end, or not at once.
 using ConnectionReader = std::function<bool(int family, const facts::ConnectionSink& sink)>;
 
 struct Sources {
@@ -69,9 +70,9 @@ class Session {
     return addresses_.get(sources_.addresses);
   }
 
-  // One family's connections from the first source, or from the second
-  // where the first failed before it handed any over; false when neither
-  // read them to the end.
+  // One family's connections, or both's (AF_UNSPEC), from the first
+  // source, or from the second where the first failed before it handed any
+  // over; false when neither read them to the end.
   bool connections(int family, const facts::ConnectionSink& sink) const {
     bool handed = false;
     if (!sources_.connections)

@@ -37,8 +37,7 @@ std::string column(const std::string& endpoint, size_t next) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<facts::Connection> connections;
-  std::string expected =
-      "\nActive Connections\n\n  Proto  Local Address          Foreign Address        State\n";
+  std::string rows[2];  // IPv4's, then IPv6's.
   for (size_t at = 0; at + 35 <= size; at += 35) {
     facts::Connection connection;
     connection.family = (data[at] & 1) != 0 ? AF_INET : AF_INET6;
@@ -49,21 +48,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     connection.foreignport = static_cast<unsigned short>(connection.localport ^ 0x5a5a);
     connection.state = 1;
     connections.push_back(connection);
-    expected +=
+    rows[connection.family == AF_INET ? 0 : 1] +=
         "  TCP    " +
         column(endpoint(connection.family, connection.local, connection.localport), 32) +
         column(endpoint(connection.family, connection.foreign, connection.foreignport), 55) +
         "ESTABLISHED\n";
   }
   std::ostringstream out;
-  // Every row is handed over in the IPv4 pass, in the input's order.
+  // Both families are handed over at once, in the input's order, or each
+  // on its own; the table lists IPv4's rows, then IPv6's, each in order.
   reports::printnetstat(
       [&](int family, const facts::ConnectionSink& sink) {
-        if (family != AF_INET) return true;
-        for (const facts::Connection& connection : connections) sink(connection);
+        for (const facts::Connection& connection : connections) {
+          if (family == AF_UNSPEC || connection.family == family) sink(connection);
+        }
         return true;
       },
       out);
-  require(out.str() == expected);
+  require(out.str() ==
+          "\nActive Connections\n\n  Proto  Local Address          Foreign Address        State\n" +
+              rows[0] + rows[1]);
   return 0;
 }
