@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -75,6 +76,13 @@ void start() {
   // locale, as ls shows names: only LC_CTYPE is taken, so that numbers and
   // dates keep their fixed form.
   std::setlocale(LC_CTYPE, "");
+  // The network's tables grow to some hundred KiB each on a machine of
+  // thousands of links, and are freed within milliseconds. Kept in the heap
+  // rather than mapped each time, their memory is used again instead of
+  // being mapped and faulted in afresh, which costs more than the work that
+  // fills it.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 4 << 20);
   session.emplace(reports::readenvironment(), reports::livesources());
 }
 

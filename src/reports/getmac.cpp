@@ -11,6 +11,7 @@ namespace reports {
 
 std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& links) {
   std::vector<PhysicalAddress> addresses;
+  addresses.reserve(links.size());
   for (const facts::Link& link : links) {
     if (link.address.size() != 6 || link.address.find_first_not_of('\0') == std::string::npos) {
       continue;

@@ -169,6 +169,7 @@ IpConfig readipconfig(const Known<Link>& links, const Known<Address>& addresses,
   config.addresses = &addresses;
   config.gateways = std::move(gateways);
   if (links) {
+    config.kinds.reserve(links->size());
     for (const Link& link : *links) config.kinds.push_back(kind(link, root));
   }
   config.resolver = facts::readresolver(root, localdomain);
