@@ -34,6 +34,25 @@ void decodesockdiag(std::string_view chunk, const ConnectionSink& sink) {
   });
 }
 
+namespace {
+
+// A dump request of the type, with its fixed body.
+template <typename Body>
+bool request(unsigned short type, const Body& body, const Chunk& chunk) {
+  struct {
+    nlmsghdr header;
+    Body body;
+  } request{};
+  request.header.nlmsg_len = sizeof request;
+  request.header.nlmsg_type = type;
+  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  request.header.nlmsg_seq = 1;
+  request.body = body;
+  return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk) != Dumped::failed;
+}
+
+}  // namespace
+
 bool diagdump(int family, const Chunk& chunk) {
   // Every state from ESTABLISHED to NEW_SYN_RECV, but for listening sockets.
   const unsigned states = 0x1ffeu & ~(1u << tcplisten);
@@ -41,30 +60,16 @@ bool diagdump(int family, const Chunk& chunk) {
     // The older request, which the kernel still takes, answers for both
     // families in one walk of its table of sockets, where a request by
     // family walks the whole table for each family.
-    struct {
-      nlmsghdr header;
-      inet_diag_req body;
-    } request{};
-    request.header.nlmsg_len = sizeof request;
-    request.header.nlmsg_type = TCPDIAG_GETSOCK;
-    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    request.header.nlmsg_seq = 1;
-    request.body.idiag_family = AF_INET;
-    request.body.idiag_states = states;
-    return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk) != Dumped::failed;
+    inet_diag_req body{};
+    body.idiag_family = AF_INET;
+    body.idiag_states = states;
+    return request(TCPDIAG_GETSOCK, body, chunk);
   }
-  struct {
-    nlmsghdr header;
-    inet_diag_req_v2 body;
-  } request{};
-  request.header.nlmsg_len = sizeof request;
-  request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-  request.header.nlmsg_seq = 1;
-  request.body.sdiag_family = static_cast<unsigned char>(family);
-  request.body.sdiag_protocol = IPPROTO_TCP;
-  request.body.idiag_states = states;
-  return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk) != Dumped::failed;
+  inet_diag_req_v2 body{};
+  body.sdiag_family = static_cast<unsigned char>(family);
+  body.sdiag_protocol = IPPROTO_TCP;
+  body.idiag_states = states;
+  return request(SOCK_DIAG_BY_FAMILY, body, chunk);
 }
 
 bool diagconnections(int family, const ConnectionSink& sink) {

@@ -74,14 +74,11 @@ struct Labels {
               servers = label("DNS Servers");
 };
 
-// The blanks that line a further value up under the first.
-const size_t indent = 39;
-
 // A labelled field of several values, one a line, lined up under the first.
 void values(std::string& text, const std::string& label, const std::vector<std::string>& list) {
   text += label;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) text.append(indent, ' ');
+    if (i > 0) text.append(39, ' ');
     text += list[i];
     text += '\n';
   }
@@ -95,14 +92,14 @@ void line(std::string& text, const std::string& label, std::string_view value) {
   text += '\n';
 }
 
-// An address, with its link's index after a link-local one.
+// What follows a link-local address: its link's index.
+std::string zone(int index) { return "%" + std::to_string(index); }
+
+// An address, with its zone where it is link-local.
 void address(std::string& text, int family, const unsigned char* bytes, int index) {
   char written[INET6_ADDRSTRLEN];
   text.append(written, static_cast<size_t>(facts::writeinet(family, bytes, written) - written));
-  if (islinklocal(family, bytes)) {
-    text += '%';
-    text += std::to_string(index);
-  }
+  if (islinklocal(family, bytes)) text += zone(index);
 }
 
 void addressline(std::string& text, const std::string& label, const Address& entry) {
@@ -144,20 +141,13 @@ void addresses(std::string& text, const Labels& labels, LinkGroups<Address>::Gro
   }
 }
 
-void gateways(std::string& text, const std::string& label, LinkGroups<Gateway>::Group group) {
-  text += label;
-  bool first = true;
+// One adapter's gateways, each with its zone where it is link-local.
+std::vector<std::string> routers(LinkGroups<Gateway>::Group group) {
+  std::vector<std::string> texts;
   for (const Gateway* gateway : group) {
-    if (!first) text.append(indent, ' ');
-    first = false;
-    text += gateway->address;
-    if (islinklocal(*gateway)) {
-      text += '%';
-      text += std::to_string(gateway->index);
-    }
-    text += '\n';
+    texts.push_back(gateway->address + (islinklocal(*gateway) ? zone(gateway->index) : ""));
   }
-  if (first) text += '\n';
+  return texts;
 }
 
 }  // namespace
@@ -213,7 +203,7 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
       line(text, labels.ipv4, "unavailable");
     }
     if (config.gateways) {
-      gateways(text, labels.gateway, gatewaygroups.of(i));
+      values(text, labels.gateway, routers(gatewaygroups.of(i)));
     } else {
       line(text, labels.gateway, "unavailable");
     }
