@@ -282,7 +282,7 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
         return withindexes(std::string(namespaceipconfig) + namespacegetmac, links) + '\0' +
                printed(readipconfig(links, readaddresses(), readgateways(), typical, nullptr),
                        printipconfig) +
-               printed(Known<PhysicalAddress>(physicaladdresses(links)), printgetmac);
+               printed(Known<Link>(links), printgetmac);
       },
       &why, &lacks);
   if (lacks) GTEST_SKIP() << why;

@@ -43,7 +43,7 @@ TEST(IpConfig, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   uniquegateways(&gateways);
   const IpConfig config = readipconfig(links, addresses, gateways, typical, nullptr);
   EXPECT_EQ(printed(config, printipconfig), withindexes(namespaceipconfig, *links));
-  EXPECT_EQ(printed(physicaladdresses(*links), printgetmac), namespacegetmac);
+  EXPECT_EQ(printed(links, printgetmac), namespacegetmac);
   // The veths and the tunnel name their kind; the loopback link has none.
   for (const Link& link : *links) {
     EXPECT_EQ(link.isvirtual, link.name.bytes() != "lo") << link.index;
@@ -61,12 +61,11 @@ TEST(GetMac, EveryByteInEveryPlace) {
       char expected[18];
       std::snprintf(expected, sizeof expected, "%02X-%02X-%02X-%02X-%02X-%02X", bytes[0], bytes[1],
                     bytes[2], bytes[3], bytes[4], bytes[5]);
-      const std::vector<PhysicalAddress> shown = physicaladdresses({link});
       const bool zero = std::string(link.address) == std::string(6, '\0');
-      const std::vector<std::string> texts =
-          shown.empty() ? std::vector<std::string>() : std::vector<std::string>{shown[0].address};
-      EXPECT_EQ(texts, zero ? std::vector<std::string>() : std::vector<std::string>{expected})
-          << value << " " << place;
+      const std::string row =
+          zero ? "No physical addresses found." : expected + std::string("   eth0");
+      const std::string text = printed(Known<Link>({link}), printgetmac);
+      EXPECT_EQ(text.substr(text.rfind("=\n") + 2), row + "\n") << value << " " << place;
     }
   }
 }

@@ -131,7 +131,7 @@ std::string reportsofamachine(const std::string& word, const std::string& inkern
   const IpConfig config = readipconfig(links, addresses, {}, root, nullptr);
   fs::remove_all(root);
   return printed(info, printsysteminfo) + printed(config, printipconfig) +
-         printed(physicaladdresses(*links), printgetmac);
+         printed(links, printgetmac);
 }
 
 size_t count(const std::string& text, const std::string& part) {

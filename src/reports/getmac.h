@@ -2,23 +2,16 @@
 #pragma once
 
 #include <ostream>
-#include <string>
-#include <vector>
 
 #include "facts/links.h"
 
 namespace reports {
 
-struct PhysicalAddress {
-  char address[18] = {};  // XX-XX-XX-XX-XX-XX
-  facts::Text name;       // The adapter's.
-  bool connected = false;
-};
+// A six-byte hardware address that is not all zero.
+bool hasphysicaladdress(const facts::Link& link);
 
-// The links with a six-byte, non-zero hardware address, in the kernel's order.
-std::vector<PhysicalAddress> physicaladdresses(const std::vector<facts::Link>& links);
-
-// The addresses, or one line that says they are unknown.
-void printgetmac(const facts::Known<PhysicalAddress>& addresses, std::ostream& out);
+// The physical address of each link that has one, in the kernel's order, or
+// one line that says they are unknown.
+void printgetmac(const facts::Known<facts::Link>& links, std::ostream& out);
 
 }  // namespace reports

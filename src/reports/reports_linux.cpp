@@ -70,11 +70,7 @@ void ipconfig(Session& session, std::ostream& out) {
       out);
 }
 
-void getmac(Session& session, std::ostream& out) {
-  facts::Known<PhysicalAddress> addresses;
-  if (session.links()) addresses = physicaladdresses(*session.links());
-  printgetmac(addresses, out);
-}
+void getmac(Session& session, std::ostream& out) { printgetmac(session.links(), out); }
 
 void netstat(Session& session, std::ostream& out) {
   printnetstat(
