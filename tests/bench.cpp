@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   }
   // "bench network [RUNS]" measures the network at scale alone.
   if (argc > 1 && std::string(argv[1]) == "network") {
-    std::cout << networktable(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+    std::cout << networktable(argc > 2 ? std::max(1, std::atoi(argv[2])) : 11);
     return 0;
   }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
@@ -258,9 +258,12 @@ int main(int argc, char** argv) {
           << strippedsize(QELINFO_WINDOWS_EXE, "x86_64-w64-mingw32-strip") / 1024 << " |\n";
   }
 
-  const std::string connections = connectiontable(std::max(runs, 5));
+  // The network's ratios to the floor moved by a tenth between medians of
+  // five runs on a shared machine; eleven steady them.
+  const int connectionruns = std::max(runs, 5), networkruns = std::max(runs, 11);
+  const std::string connections = connectiontable(connectionruns);
   const std::string floor = floortable(std::max(runs * 5, 15));
-  const std::string network = networktable(std::max(runs, 5));
+  const std::string network = networktable(networkruns);
 
   // A single word of 100 MB at the prompt, as from /dev/zero.
   { std::ofstream("bench-word.txt") << std::string(100 << 20, 'w') << " next\n"; }
@@ -284,10 +287,10 @@ int main(int argc, char** argv) {
                           {"machine", machine()},
                           {"reportruns", std::to_string(runs * 10)},
                           {"measures", table.str()},
-                          {"connectionruns", std::to_string(std::max(runs, 5))},
+                          {"connectionruns", std::to_string(connectionruns)},
                           {"connections", connections},
                           {"floor", floor},
-                          {"networkruns", std::to_string(std::max(runs, 5))},
+                          {"networkruns", std::to_string(networkruns)},
                           {"network", network}});
   std::cout << written;
   std::ofstream(BENCHMARKS_FILE) << written;
