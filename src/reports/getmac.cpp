@@ -4,6 +4,7 @@
 
 #include "facts/inettext.h"
 #include "facts/rtnetlink.h"
+#include "reports/pieces.h"
 #include "reports/visible.h"
 
 namespace reports {
@@ -19,7 +20,6 @@ void printgetmac(const facts::Known<facts::Link>& links, std::ostream& out) {
     out << "Physical addresses: unavailable\n" << std::flush;
     return;
   }
-  // The lines go out in pieces of about 64 KiB, as ipconfig's adapters do.
   std::string text;
   bool found = false;
   for (const facts::Link& link : *links) {
@@ -31,10 +31,7 @@ void printgetmac(const facts::Known<facts::Link>& links, std::ostream& out) {
     // As on Windows, an adapter without a carrier is named by its state.
     text += facts::isup(link) ? visible(link.name) : "Media disconnected";
     text += '\n';
-    if (text.size() >= 65536) {
-      out << text;
-      text.clear();
-    }
+    writepiece(text, out);
   }
   if (!found) text += "No physical addresses found.\n";
   out << text << std::flush;

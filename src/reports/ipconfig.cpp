@@ -13,6 +13,7 @@
 #include "facts/rtnetlink.h"
 #include "facts/sysfs.h"
 #include "reports/linkgroups.h"
+#include "reports/pieces.h"
 #include "reports/visible.h"
 
 namespace reports {
@@ -184,10 +185,8 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
   const LinkGroups<Address> addressgroups(places,
                                           addressesknown ? **config.addresses : noaddresses);
   const LinkGroups<Gateway> gatewaygroups(places, config.gateways ? *config.gateways : nogateways);
-  // The adapters go out in pieces of about 64 KiB: a machine of thousands
-  // of them pays for every write to the stream.
   std::string text;
-  text.reserve(65536 + 4096);
+  text.reserve(piece + 4096);
   for (size_t i = 0; i < links.size(); ++i) {
     text += '\n';
     text += config.kinds[i];
@@ -207,10 +206,7 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
     } else {
       line(text, labels.gateway, "unavailable");
     }
-    if (text.size() >= 65536) {
-      out << text;
-      text.clear();
-    }
+    writepiece(text, out);
   }
   text += "\n";
   values(text, labels.servers, servers);

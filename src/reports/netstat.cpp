@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "facts/inettext.h"
+#include "reports/pieces.h"
 
 namespace reports {
 
@@ -110,15 +111,15 @@ char* formatrow(const Connection& connection, Written written[2], char* out) {
 void printnetstat(const ConnectionSource& source, std::ostream& out) {
   out << "\nActive Connections\n\n"
       << "  Proto  Local Address          Foreign Address        State\n";
-  // Rows go out in chunks of about 64 KiB, from a buffer on the heap, where
-  // a short table touches only the pages it fills.
-  const std::unique_ptr<char[]> owned(new char[65536 + longestrow]);
+  // Rows are written into a buffer on the heap, where a short table touches
+  // only the pages it fills.
+  const std::unique_ptr<char[]> owned(new char[piece + longestrow]);
   char* const buffer = owned.get();
   char* end = buffer;
   Written written[2];
   const auto row = [&](const Connection& connection) {
     end = formatrow(connection, written, end);
-    if (end - buffer >= 65536) {
+    if (static_cast<size_t>(end - buffer) >= piece) {
       out.write(buffer, end - buffer);
       end = buffer;
     }
