@@ -54,9 +54,12 @@ std::optional<T> scalar(std::string_view payload) {
   return front<T>(payload);
 }
 
+// The length of an address of the family: 4, 16, or 0 for another family.
+size_t addresslength(int family) { return family == AF_INET ? 4 : family == AF_INET6 ? 16 : 0; }
+
 // An address of the family in text, or "" when the bytes do not make one.
 std::string addresstext(int family, std::string_view bytes) {
-  const size_t size = family == AF_INET ? 4 : family == AF_INET6 ? 16 : 0;
+  const size_t size = addresslength(family);
   if (size == 0 || bytes.size() != size) return "";
   return inettext(family, reinterpret_cast<const unsigned char*>(bytes.data()));
 }
@@ -109,7 +112,7 @@ void decodelinks(std::string_view dump, std::vector<Link>* links) {
 
 void decodeaddresses(std::string_view dump, std::vector<Address>* addresses) {
   eachentry<ifaddrmsg>(dump, RTM_NEWADDR, [&](const ifaddrmsg& header, std::string_view entry) {
-    const size_t size = header.ifa_family == AF_INET ? 4 : header.ifa_family == AF_INET6 ? 16 : 0;
+    const size_t size = addresslength(header.ifa_family);
     if (size == 0) return;
     Address address;
     address.index = static_cast<int>(header.ifa_index);
