@@ -16,7 +16,7 @@ PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) $(ARM64_PACKAGES) dpkg-dev file lintian 
 # qemu-user-static runs the aarch64 program inside a Debian root.
 TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(PACKAGE_PACKAGES) \
                  wine wine64 icoutils iproute2 tzdata groff-base devscripts qemu-user-static \
-                 clang-format
+                 clang-format rsync
 BENCH_PACKAGES := util-linux procps net-tools
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
@@ -84,15 +84,25 @@ sanitize:
 	cmake --preset sanitize $(CMAKE_FLAGS)
 	cmake --build --preset sanitize
 
+# The stages of make test, in this order: the builds, the release in trees
+# of its own, then each suite. Each stage is timed, and the last lines sum
+# them up.
+STAGES := build/stages.log
+stage := tests/stages.sh run $(STAGES)
+
 test:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	$(MAKE) windows arm64 native sanitize wineprefix CMAKE_FLAGS=-DQELINFO_WERROR=ON
+	@mkdir -p build && rm -f $(STAGES)
+	@$(stage) build $(MAKE) windows arm64 native sanitize wineprefix CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
+	  { tests/stages.sh summary $(STAGES); exit 1; }
 	@status=0; \
-	ctest --preset native || status=1; \
-	ctest --preset sanitize || status=1; \
-	ctest --preset arm64 || status=1; \
-	ctest --preset windows || status=1; \
+	$(stage) release packaging/release.sh build/release/files || status=1; \
+	$(stage) native ctest --preset native || status=1; \
+	$(stage) sanitize ctest --preset sanitize || status=1; \
+	$(stage) arm64 ctest --preset arm64 || status=1; \
+	$(stage) windows ctest --preset windows || status=1; \
 	wineserver -k 2>/dev/null || true; \
+	tests/stages.sh summary $(STAGES); \
 	exit $$status
 
 bench:

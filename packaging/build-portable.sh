@@ -9,12 +9,14 @@
 #
 # QELINFO_ROOTS names another folder of roots (a second copy of the source
 # can share the first's); QELINFO_SUITE another suite than bullseye (the
-# tests name one that Debian no longer serves).
+# tests name one that Debian no longer serves); QELINFO_ARCHITECTURES fewer
+# than "x86_64 aarch64".
 set -eu
 source=$(cd "$(dirname "$0")/.." && pwd)
 roots=${QELINFO_ROOTS:-$source/build/roots}
 suite=${QELINFO_SUITE:-bullseye}
 root=$roots/$suite-build
+architectures=${QELINFO_ARCHITECTURES:-x86_64 aarch64}
 
 configure() {  # TREE BUILD [TOOLCHAIN]
   echo "cmake -S $1 -B $2 -G Ninja -DCMAKE_BUILD_TYPE=Release -DQELINFO_HARDENED=ON" \
@@ -22,8 +24,12 @@ configure() {  # TREE BUILD [TOOLCHAIN]
     "cmake --build $2 --target qelinfo-portable gzipped > /dev/null"
 }
 build() {  # TREE
-  echo "$(configure "$1" "$1/build/portable/x86_64") &&" \
-    "$(configure "$1" "$1/build/portable/aarch64" aarch64-linux-gnu.cmake)"
+  for arch in $architectures; do
+    toolchain=
+    [ $arch = aarch64 ] && toolchain=aarch64-linux-gnu.cmake
+    echo "$(configure "$1" "$1/build/portable/$arch" $toolchain) &&"
+  done
+  echo true
 }
 
 if reason=$("$source/packaging/debian-root.sh" "$suite" "$root" \

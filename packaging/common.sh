@@ -13,10 +13,11 @@ cachevalue() {  # BUILD NAME
 }
 
 # The source as a release is made from it, without builds or history, in
-# FOLDER.
-copysource() {  # FOLDER
+# FOLDER; what FOLDER held of an earlier copy stays where it is the same,
+# with its builds, so that they build only what changed.
+syncsource() {  # FOLDER
   mkdir -p "$1"
-  tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
+  rsync -a --delete --exclude=/build --exclude=/.git "$source/" "$1/"
 }
 
 # Whether the report file holds every heading of a whole run

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes every release file into OUT, as make package does: builds the
-# program for amd64, arm64 and Windows with the presets and the portable
-# programs in the Debian 11 root (build-portable.sh), holds each portable
+# program for amd64, arm64 and Windows with the presets, in build/release of
+# its own, apart from the trees that the tests build, and the portable
+# programs in the Debian 11 root (build-portable.sh); holds each portable
 # program to its glibc floor, makes the packages (make-packages.sh), has
 # lintian and rpmlint read them, and prints their sums.
 #
@@ -12,19 +13,20 @@ set -eu
 . "$(dirname "$0")/common.sh"
 out=$1
 cd "$source"
+trees=build/release
 for preset in native arm64; do
-  cmake --preset $preset > /dev/null
-  cmake --build --preset $preset --target qelinfo gzipped > /dev/null
+  cmake --preset $preset -B $trees/$preset > /dev/null
+  cmake --build $trees/$preset --target qelinfo gzipped > /dev/null
 done
-cmake --preset windows > /dev/null
-cmake --build --preset windows > /dev/null
+cmake --preset windows -B $trees/windows > /dev/null
+cmake --build $trees/windows > /dev/null
 packaging/build-portable.sh
 for arch in x86_64 aarch64; do
   build=build/portable/$arch
   tests/check_portable.sh "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" "$build/qelinfo-portable"
 done
 rm -rf "$out"
-packaging/make-packages.sh "$out" build/windows build/portable build/native build/arm64
+packaging/make-packages.sh "$out" $trees/windows build/portable $trees/native $trees/arm64
 lintian --fail-on error,warning "$out"/*.deb
 rpmlint -c packaging/rpmlint.toml "$out"/*.rpm
 cd "$out"

@@ -30,11 +30,25 @@ std::optional<reports::Session> session;
 // The runtime's own handler, for every other reason to terminate.
 std::terminate_handler terminating = nullptr;
 
-// Where memory is so short that not even the exception for it can be made,
-// the C++ runtime terminates with no exception in flight. The run then ends
-// as every run does, with what it wrote kept and status 0, not by SIGABRT.
+// Whether the run ends for want of memory: std::bad_alloc in flight, or no
+// exception at all, where memory is so short that the C++ runtime could not
+// make the one it had to throw.
+bool outofmemorynow() {
+  const std::exception_ptr current = std::current_exception();
+  if (current == nullptr) return true;
+  try {
+    std::rethrow_exception(current);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// A run that runs out of memory ends as every run does, with what it wrote
+// kept, a note, and status 0, not by SIGABRT.
 [[noreturn]] void outofmemory() {
-  if (std::current_exception() == nullptr) {
+  if (outofmemorynow()) {
     std::fflush(stdout);
     static const char note[] = "\nThe rest of this run is unavailable: out of memory.\n";
     if (write(STDOUT_FILENO, note, sizeof note - 1) < 0) {
@@ -42,7 +56,8 @@ std::terminate_handler terminating = nullptr;
     }
     _exit(0);
   }
-  if (terminating != nullptr) terminating();
+  // Started twice (as in a test), the handler before it is itself.
+  if (terminating != nullptr && terminating != outofmemory) terminating();
   std::abort();
 }
 
@@ -68,9 +83,11 @@ bool inside(COORD cell) {
 namespace platform {
 
 void start() {
-  // A write to a closed pipe fails on Windows; here it would kill the
-  // process with SIGPIPE.
+  // A write to a closed pipe, or past the file-size limit, fails on
+  // Windows; here it would kill the process with SIGPIPE or SIGXFSZ. Ignored,
+  // the write fails instead, and the output ends where it stood.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   terminating = std::set_terminate(outofmemory);
   // Text from the machine is shown in the character type of the user's
   // locale, as ls shows names: only LC_CTYPE is taken, so that numbers and

@@ -1,23 +1,25 @@
 #!/bin/sh
-# Makes every release file with packaging/release.sh, as make package does,
-# and reads each back: the Debian packages without installing them, the
-# RPMs installed into a scratch root and removed again, the tarballs
-# unpacked; the programs in them run, the arm64 ones under qemu-user, with
-# the pauses skipped, and in Debian roots (check_roots.sh).
+# Reads back every release file that packaging/release.sh made, as make
+# package does: the Debian packages without installing them, the RPMs
+# installed into a scratch root and removed again, the tarballs unpacked;
+# the programs in them run, the arm64 ones under qemu-user, with the pauses
+# skipped, and in Debian roots (check_roots.sh).
 #
-#   tests/check_package.sh NATIVE-BUILD
+#   tests/check_package.sh NATIVE-BUILD ARM64-TESTS-BUILD RELEASE-FILES
 #
-# NATIVE-BUILD is the native preset's build, whose shim and launcher the
-# runs take.
+# NATIVE-BUILD is the native preset's build and ARM64-TESTS-BUILD the
+# arm64-tests one, whose shims and launcher the runs take; RELEASE-FILES,
+# what release.sh made (which lintian and rpmlint had passed).
 set -eu
 . "$(dirname "$0")/../packaging/common.sh"
 native=$(cd "$1" && pwd)
+arm64tests=$(cd "$2" && pwd)
+out=$3
 here=$source/tests
+release=$source/build/release
 
+[ -f "$out/SHA256SUMS" ] || { fail "no release in $out: make test makes it before the tests"; exit 1; }
 cmake --build "$native" --target nosleep oldkernel > /dev/null
-out=$work/out
-"$source/packaging/release.sh" "$out" > "$work/release" 2>&1 ||
-  { fail "the release: $(cat "$work/release")"; exit 1; }
 version=$(cachevalue "$native" CMAKE_PROJECT_VERSION)
 
 # Every file, and the sums of every file.
@@ -62,8 +64,8 @@ for arch in amd64 arm64; do
   # program has none such, so _FORTIFY_SOURCE is checked where it is set.
   hardening-check --nocfprotection --nofortify "$root/usr/bin/qelinfo" > "$work/hardening" \
     2> /dev/null || fail "$arch.deb: hardening-check: $(cat "$work/hardening")"
-  build=$native
-  [ $arch = arm64 ] && build=$source/build/arm64
+  build=$release/native
+  [ $arch = arm64 ] && build=$release/arm64
   grep -q -- '-D_FORTIFY_SOURCE=2' "$build/build.ninja" ||
     fail "$arch.deb: built without _FORTIFY_SOURCE"
   [ "$(cachevalue "$build" CMAKE_BUILD_TYPE)" = Release ] ||
@@ -71,7 +73,6 @@ for arch in amd64 arm64; do
   zcat "$root/usr/share/man/man1/qelinfo.1.gz" | cmp -s - "$source/docs/qelinfo.1" ||
     fail "$arch.deb: the packaged manual page is not docs/qelinfo.1"
 done
-grep -q ' 0 errors' "$work/release" || fail "rpmlint: $(cat "$work/release")"
 for arch in x86_64 aarch64; do
   rpm=$out/qelinfo-$version-1.$arch.rpm
   files=$(rpm -qpl "$rpm" 2> /dev/null | xargs)
@@ -96,17 +97,14 @@ for arch in x86_64 aarch64; do
     2> /dev/null || fail "$arch.rpm: hardening-check: $(cat "$work/hardening")"
 done
 nosleep="LD_PRELOAD=$native/tests/libnosleep.so"
-# The arm64 programs take their 14 seconds, side by side: the sleep shim
-# here is amd64's.
-runs arm64.deb qemu-aarch64 "$work/deb-arm64/usr/bin/qelinfo" &
-arm64deb=$!
-runs aarch64.rpm qemu-aarch64 "$work/rpm-aarch64/usr/bin/qelinfo" &
-aarch64rpm=$!
+# qemu-user gives the arm64 programs the arm64 shim, and keeps it from
+# qemu itself.
+arm64nosleep="LD_PRELOAD=$arm64tests/tests/libnosleep.so"
+runs arm64.deb qemu-aarch64 -E "$arm64nosleep" "$work/deb-arm64/usr/bin/qelinfo"
+runs aarch64.rpm qemu-aarch64 -E "$arm64nosleep" "$work/rpm-aarch64/usr/bin/qelinfo"
 runs amd64.deb env "$nosleep" "$work/deb-amd64/usr/bin/qelinfo"
 runs x86_64.rpm env "$nosleep" "$work/rpm-x86_64/usr/bin/qelinfo"
 runs x86_64.tar.gz env "$nosleep" "$work/qelinfo-$version-linux-x86_64/qelinfo"
-wait $arm64deb || failed=1
-wait $aarch64rpm || failed=1
 
 # Removing an RPM leaves nothing of it, outside rpm's own database: no
 # file, and none of its folders.
@@ -122,7 +120,7 @@ done
 # under the old-kernel launcher.
 "$here/check_roots.sh" "$work/qelinfo-$version-linux-x86_64/qelinfo" \
   "$work/qelinfo-$version-linux-aarch64/qelinfo" "$native/tests/oldkernel" \
-  "$native/tests/libnosleep.so" "$source/build/arm64-tests/tests/libnosleep.so" || failed=1
+  "$native/tests/libnosleep.so" "$arm64tests/tests/libnosleep.so" || failed=1
 
 [ "$failed" = 0 ] && echo "packages as expected"
 exit "$failed"

@@ -37,6 +37,7 @@
 #include "reports/ipconfig.h"
 #include "reports/netstat.h"
 #include "reports/systeminfo.h"
+#include "sametext.h"
 #include "testdata.h"
 
 namespace reports {
@@ -289,7 +290,7 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
   ASSERT_TRUE(why.empty()) << why;
   const size_t split = text.find('\0');
   ASSERT_NE(split, std::string::npos);
-  EXPECT_EQ(text.substr(split + 1), text.substr(0, split));
+  EXPECT_TRUE(sametext(text.substr(split + 1), text.substr(0, split)));
 }
 
 // What the reports show of the network, order aside: the network cards,

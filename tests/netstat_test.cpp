@@ -17,6 +17,7 @@
 #include "facts/files.h"
 #include "facts/proctcp.h"
 #include "facts/sockdiag.h"
+#include "sametext.h"
 #include "testdata.h"
 
 namespace reports {
@@ -287,7 +288,7 @@ TEST(NetStat, BothFamiliesAtOnce) {
     expected += c.ipv4end;
     rows(AF_INET6, c.ipv6);
     const size_t start = table.find("  TCP ");
-    EXPECT_EQ(start == std::string::npos ? "" : table.substr(start), expected)
+    EXPECT_TRUE(sametext(start == std::string::npos ? "" : table.substr(start), expected))
         << c.both << " " << c.ipv6;
     EXPECT_EQ(askedfor, c.askedfor) << c.both << " " << c.ipv6;
   }

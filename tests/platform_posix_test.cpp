@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <pwd.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "commands.h"
@@ -194,6 +197,43 @@ TEST(PosixLayer, SleepsUntilTheMomentThroughASignal) {
   platform::sleepuntil(moment);
   EXPECT_GE(platform::now(), moment);
   signal(SIGALRM, SIG_DFL);
+}
+
+// Where memory runs out outside a report, or so far that no exception can
+// be made, the run ends with status 0: what it had written but not yet sent
+// goes out, and a note says why it ends. Any other reason to terminate is
+// left to the runtime.
+TEST(PosixLayer, RunningOutOfMemoryEndsTheRunWithWhatItWrote) {
+  const struct {
+    const char* name;
+    void (*end)();
+    int status;  // -1: ended by SIGABRT.
+  } cases[] = {
+      {"no exception", [] { std::terminate(); }, 0},
+      {"bad_alloc", [] { throw std::bad_alloc(); }, 0},
+      {"another exception", [] { throw std::runtime_error("other"); }, -1},
+  };
+  const std::string note = "\nThe rest of this run is unavailable: out of memory.\n";
+  for (const auto& c : cases) {
+    int status = 0;
+    const std::string text = captured(STDOUT_FILENO, [&] {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        platform::start();
+        std::cout << "written so far";
+        // Out of the test's hands, as out of main.
+        [&]() noexcept { c.end(); }();
+        _exit(3);
+      }
+      waitpid(pid, &status, 0);
+    });
+    if (c.status < 0) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << c.name;
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.name;
+    EXPECT_EQ(text, "written so far" + note) << c.name;
+  }
 }
 
 }  // namespace

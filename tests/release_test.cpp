@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "child.h"
 #include "loopback.h"
+#include "sametext.h"
 
 namespace {
 
@@ -31,19 +33,19 @@ std::string reportof(const std::vector<std::string>& argv) {
 // The report's lines up to the connection table, less those that change
 // from one run to the next or with the processor (tests/momentary.txt,
 // grep's patterns, each a line's beginning).
-std::vector<std::string> steadylines(const std::string& report) {
+std::string steadylines(const std::string& report) {
   std::vector<std::string> momentary;
   std::ifstream patterns(MOMENTARY);
   for (std::string pattern; std::getline(patterns, pattern);) {
     if (pattern.rfind('^', 0) == 0) momentary.push_back(pattern.substr(1));
   }
   EXPECT_FALSE(momentary.empty()) << MOMENTARY;
-  std::vector<std::string> lines;
+  std::string lines;
   std::istringstream text(report);
   for (std::string line; std::getline(text, line) && line != "Active Connections";) {
     bool skip = false;
     for (const std::string& prefix : momentary) skip = skip || line.rfind(prefix, 0) == 0;
-    if (!skip) lines.push_back(line);
+    if (!skip) lines += line + "\n";
   }
   return lines;
 }
@@ -68,9 +70,9 @@ void expectsamereports(const std::vector<std::string>& shared,
     }
   }
   ASSERT_GT(count, 0) << HEADINGS;
-  const std::vector<std::string> want = steadylines(expected), got = steadylines(report);
-  EXPECT_GT(want.size(), 40u);
-  EXPECT_EQ(got, want);
+  const std::string want = steadylines(expected), got = steadylines(report);
+  EXPECT_GT(std::count(want.begin(), want.end(), '\n'), 40);
+  EXPECT_TRUE(sametext(got, want));
   for (const std::string& text : {expected, report}) {
     for (const LoopbackConnection& c : loopback.connections) {
       const std::string row = c.clientend + std::string(23 - c.clientend.size(), ' ') + c.serverend;

@@ -23,6 +23,7 @@
 #include "reports/ipconfig.h"
 #include "reports/session.h"
 #include "reports/systeminfo.h"
+#include "sametext.h"
 #include "testdata.h"
 
 namespace reports {
@@ -42,8 +43,8 @@ TEST(IpConfig, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   decodegateways(recorded("routes"), &gateways);
   uniquegateways(&gateways);
   const IpConfig config = readipconfig(links, addresses, gateways, typical, nullptr);
-  EXPECT_EQ(printed(config, printipconfig), withindexes(namespaceipconfig, *links));
-  EXPECT_EQ(printed(links, printgetmac), namespacegetmac);
+  EXPECT_TRUE(sametext(printed(config, printipconfig), withindexes(namespaceipconfig, *links)));
+  EXPECT_TRUE(sametext(printed(links, printgetmac), namespacegetmac));
   // The veths and the tunnel name their kind; the loopback link has none.
   for (const Link& link : *links) {
     EXPECT_EQ(link.isvirtual, link.name.bytes() != "lo") << link.index;
@@ -172,8 +173,8 @@ TEST(IpConfig, ThousandsOfLinksEachWithItsOwn) {
     expected += "   Default Gateway . . . . . . . . . : " +
                 (k % 100 == 0 ? "192.0.2." + std::to_string(k / 100) : "") + "\n";
   }
-  const auto differ = std::mismatch(expected.begin(), expected.end(), text.begin(), text.end());
-  EXPECT_EQ(differ.first, expected.end()) << text.substr(differ.second - text.begin(), 300);
+  // The name servers' lines follow.
+  EXPECT_TRUE(sametext(text.substr(0, expected.size()), expected));
 }
 
 TEST(SystemInfo, ReadsATypicalMachine) {
@@ -525,17 +526,17 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
         if (fact == "connections") sources.connectionsfallback = nullptr;
       }
       const std::string text = wholerun(sources);
-      const std::string which = fact + " " + std::to_string(how) + ":\n" + text;
+      const std::string which = fact + " " + std::to_string(how);
       // sock_diag failing after it has handed some rows over is not taken
       // again from /proc: the rows would be listed twice.
       const bool partial = fact == "connections" && how == failspartway;
       if (how != bothgone && !partial) {
-        EXPECT_EQ(text, expected) << which;
+        EXPECT_TRUE(sametext(text, expected)) << which;
         continue;
       }
       for (const std::string& words : c.unavailable) {
         if (partial && contains(words, "IPv6")) continue;
-        EXPECT_TRUE(contains(text, words)) << words << "\nmissing in " << which;
+        EXPECT_TRUE(contains(text, words)) << words << "\nmissing in " << which << ":\n" << text;
       }
       for (const char* nothing : {"0 NIC(s)", "No physical addresses found."}) {
         EXPECT_FALSE(contains(text, nothing)) << which;

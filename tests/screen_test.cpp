@@ -1,5 +1,6 @@
 // The real program, run as a user runs it: in a terminal, and with its output
-// sent to a file or a pipe. Each run takes the program's 14 seconds.
+// sent to a file or a pipe. Natively, one run takes the program's 14 seconds,
+// the screen drawn as it goes; the others skip the pauses (NOSLEEP).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -31,7 +32,9 @@ std::string loginname() {
   return entry != nullptr ? entry->pw_name : "";
 }
 
-Program native() { return {{QELINFO_NATIVE}, {}, loginname()}; }
+Program native() { return {{QELINFO_NATIVE}, {"LD_PRELOAD=" NOSLEEP}, loginname()}; }
+
+Program nativewithpauses() { return {{QELINFO_NATIVE}, {}, loginname()}; }
 
 // The Windows executable under Wine, which takes the login name from USER.
 Program windows(const std::string& user) {
@@ -88,11 +91,12 @@ void checkterminalrun(const Program& program, int rows, int columns,
 int runredirected(const std::string& program, int out) {
   Child child;
   child.argv = {program};
+  child.environment = {"LD_PRELOAD=" NOSLEEP};
   child.outputfd = out;
   return runchild(child).status;
 }
 
-TEST(Screen, NativeInATerminal) { checkterminalrun(native(), 24, 80); }
+TEST(Screen, NativeInATerminal) { checkterminalrun(nativewithpauses(), 24, 80); }
 
 TEST(Screen, NativeInAWideTerminal) { checkterminalrun(native(), 50, 200); }
 
@@ -143,7 +147,7 @@ void checklongname(const Program& program, const std::string& name) {
 TEST(Screen, NativeLeavesNothingOfALongNameBelowTheProgressText) {
   const std::string name(256, 'q');
   Program program = native();
-  program.environment = {"LD_PRELOAD=" FAKELOGIN, "QELINFO_TEST_LOGIN=" + name};
+  program.environment = {"LD_PRELOAD=" FAKELOGIN ":" NOSLEEP, "QELINFO_TEST_LOGIN=" + name};
   checklongname(program, name);
 }
 

@@ -59,10 +59,12 @@ std::optional<std::string> readtext(const std::string& root, const std::string& 
 }
 
 std::string linktarget(const std::string& path) {
-  char target[4096];
-  const ssize_t length = readlink(path.c_str(), target, sizeof target);
-  if (length <= 0 || length == sizeof target) return "";
-  return std::string(target, static_cast<size_t>(length));
+  // On the heap: a run must survive the smallest stack limit.
+  std::string target(4096, '\0');
+  const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+  if (length <= 0 || static_cast<size_t>(length) == target.size()) return "";
+  target.resize(static_cast<size_t>(length));
+  return target;
 }
 
 std::string firstline(const std::string& root, const std::string& path) {

@@ -1,0 +1,98 @@
+// Memory that runs out at any allocation of a whole run, through an
+// allocator that fails from a chosen allocation on: the run goes on, what
+// each report wrote before stands, and a report that differs from its whole
+// self says "unavailable" where it could not go on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "recorded_sources.h"
+#include "reports/reports.h"
+#include "reports/session.h"
+#include "testdata.h"
+
+namespace {
+
+// Every allocation from the failing one on fails, as when memory has run
+// out; none fails while it is negative.
+long failing = -1;
+long allocations = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (failing >= 0 && allocations++ >= failing) throw std::bad_alloc();
+  if (void* memory = std::malloc(size > 0 ? size : 1)) return memory;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace reports {
+namespace {
+
+// An output of fixed room, taken before the allocator fails, as a console's
+// is: writing to it never allocates.
+class FixedOutput : public std::streambuf {
+ public:
+  explicit FixedOutput(size_t room) : room_(room) {
+    setp(room_.data(), room_.data() + room_.size());
+  }
+  std::string text() const { return std::string(pbase(), pptr()); }
+
+ private:
+  std::vector<char> room_;
+};
+
+// Each report of a run on the recorded sources, with allocations failing
+// from the given one on (none when negative); how many were made.
+long run(long failfrom, std::vector<std::string>* texts) {
+  std::vector<std::unique_ptr<FixedOutput>> outputs;
+  std::vector<std::unique_ptr<std::ostream>> streams;
+  std::vector<std::string> lines;
+  for (const char* tool : commands::tools) {
+    outputs.push_back(std::make_unique<FixedOutput>(1 << 20));
+    streams.push_back(std::make_unique<std::ostream>(outputs.back().get()));
+    lines.emplace_back(tool);
+  }
+  Session session(utcenvironment(), recordedsources(), namespaceroot);
+  allocations = 0;
+  failing = failfrom;
+  for (size_t i = 0; i < streams.size(); ++i) reports::run(session, lines[i], *streams[i]);
+  failing = -1;
+  const long made = allocations;
+  texts->clear();
+  for (const auto& output : outputs) texts->push_back(output->text());
+  return made;
+}
+
+TEST(OutOfMemory, AtEveryAllocationEachReportKeepsWhatItWroteAndSaysWhatIsMissing) {
+  std::vector<std::string> whole, texts;
+  const long count = run(1L << 40, &whole);
+  ASSERT_GT(count, 100);
+  ASSERT_TRUE(whole[0].find("Host Name:") != std::string::npos) << whole[0].substr(0, 300);
+  for (long n = 0; n <= count; ++n) {
+    run(n, &texts);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const std::string& text = texts[i];
+      if (text == whole[i]) continue;
+      size_t same = 0;
+      while (same < text.size() && same < whole[i].size() && text[same] == whole[i][same]) ++same;
+      const std::string rest = text.substr(same);
+      ASSERT_NE(rest.find("unavailable"), std::string::npos)
+          << commands::tools[i] << ", failing from allocation " << n << " of " << count
+          << ": differs at byte " << same << " without saying what is unavailable; from there: \""
+          << rest.substr(0, 200) << "\", not \"" << whole[i].substr(same, 200) << "\"";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace reports

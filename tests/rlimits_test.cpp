@@ -1,0 +1,87 @@
+// The program under the limits that administrators and sandboxes set (ulimit,
+// prlimit, systemd's Limit*=): file size, stack and open descriptors. Under
+// any of them the run ends with status 0, never by a signal. The pauses are
+// skipped.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "child.h"
+
+namespace {
+
+const std::string prompt = "Enter anykey to exit";
+
+// The program run by prlimit with the one limit given, such as
+// "--stack=16384"; its output to the file, or else collected.
+Ended limited(const std::string& limit, const std::string& file = "") {
+  Child child;
+  child.argv = {"prlimit", limit, "--", QELINFO_NATIVE};
+  child.environment = {"LD_PRELOAD=" NOSLEEP};
+  child.output = file;
+  return runchild(child);
+}
+
+bool endswith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+long long filesize(const std::string& path) {
+  struct stat file {};
+  return stat(path.c_str(), &file) == 0 ? static_cast<long long>(file.st_size) : -1;
+}
+
+// A write past the limit fails, and the output ends there, as into a closed
+// pipe: what was written before it stands, to the limit's last byte.
+TEST(ResourceLimits, FileSizeEndsTheOutputAtTheLimit) {
+  const std::string path = "rlimits-fsize.txt";
+  const Ended whole = limited("--fsize=unlimited", path);
+  ASSERT_EQ(whole.status, 0);
+  const long long size = filesize(path);
+  ASSERT_GT(size, 1000);
+  for (const long long limit : {0LL, 1LL, size / 2, size - 1}) {
+    const Ended ended = limited("--fsize=" + std::to_string(limit), path);
+    EXPECT_EQ(ended.signal, 0) << "fsize " << limit;
+    EXPECT_EQ(ended.status, 0) << "fsize " << limit;
+    EXPECT_EQ(filesize(path), limit) << "fsize " << limit;
+  }
+}
+
+// The smallest stacks that the loader starts a program with: below 20 KiB
+// it fails now and then even to start /bin/true, as the kernel sets the
+// stack's first frame a random distance below its top. That distance changes
+// from run to run, so each limit is tried several times. (No frame of the
+// program's own holds a large buffer: the compiler checks that.)
+TEST(ResourceLimits, AnyStackTheLoaderSurvives) {
+  for (const int kib : {20, 24, 32, 64}) {
+    for (int run = 0; run < 10; ++run) {
+      const Ended ended = limited("--stack=" + std::to_string(kib * 1024));
+      ASSERT_EQ(ended.signal, 0) << "stack " << kib << " KiB, run " << run;
+      ASSERT_EQ(ended.status, 0) << "stack " << kib << " KiB, run " << run;
+      ASSERT_TRUE(endswith(ended.output, prompt)) << "stack " << kib << " KiB, run " << run;
+    }
+  }
+}
+
+// With too few descriptors the loader may not open the libraries, and says
+// so; once it can, the run reaches its prompt, whatever it could not open.
+TEST(ResourceLimits, AnyNumberOfDescriptors) {
+  int ran = 0;
+  for (int descriptors = 0; descriptors <= 12; ++descriptors) {
+    const Ended ended = limited("--nofile=" + std::to_string(descriptors));
+    EXPECT_EQ(ended.signal, 0) << descriptors << " descriptors";
+    if (ended.status == 127 &&
+        ended.output.find("error while loading shared libraries") != std::string::npos) {
+      continue;
+    }
+    ++ran;
+    EXPECT_EQ(ended.status, 0) << descriptors << " descriptors";
+    EXPECT_TRUE(endswith(ended.output, prompt))
+        << descriptors << " descriptors; ends: "
+        << ended.output.substr(ended.output.size() > 300 ? ended.output.size() - 300 : 0);
+  }
+  EXPECT_GT(ran, 0) << "the loader started the program under none of the limits";
+}
+
+}  // namespace
