@@ -27,7 +27,7 @@ CMAKE_FLAGS :=
 export WINEPREFIX := $(CURDIR)/build/wine
 export WINEDEBUG := -all
 
-.PHONY: run test bench fuzz package native windows arm64 sanitize wineprefix
+.PHONY: run test bench fuzz package native windows arm64 arm64-tests sanitize wineprefix
 
 # Installs the missing Debian packages of $(1) when run as root; otherwise
 # names them and stops.
@@ -62,9 +62,12 @@ native:
 	cmake --build --preset native
 
 # The arm64 program, and apart from it its unit tests, run under qemu-user.
-arm64:
+arm64: arm64-tests
 	cmake --preset arm64 $(CMAKE_FLAGS)
 	cmake --build --preset arm64
+
+# The arm64 unit tests alone; make test's release builds its own program.
+arm64-tests:
 	cmake --preset arm64-tests $(CMAKE_FLAGS)
 	cmake --build --preset arm64-tests
 
@@ -93,7 +96,7 @@ stage := tests/stages.sh run $(STAGES)
 test:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	@mkdir -p build && rm -f $(STAGES)
-	@$(stage) build $(MAKE) windows arm64 native sanitize wineprefix CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
+	@$(stage) build $(MAKE) windows arm64-tests native sanitize wineprefix CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
 	  { tests/stages.sh summary $(STAGES); exit 1; }
 	@status=0; \
 	$(stage) release packaging/release.sh build/release/files || status=1; \

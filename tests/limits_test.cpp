@@ -20,6 +20,7 @@
 // | name servers: 3                             | facts/resolver.cpp      | Resolver.ReadsWhatTheCLibraryReads      |
 // | a netstat endpoint column: 22 + 1 blank     | reports/netstat.cpp     | Limits.AnEndpointThatFillsItsColumn     |
 // | the netstat output chunk: 65536 bytes       | reports/netstat.cpp     | Limits.RowsThatFillTheOutputChunk       |
+// | ... ended by a family's unavailable line    | reports/netstat.cpp     | Limits.TheLineOfAnUnreadFamilyAtTheEnd...|
 // | the report's columns: 27, 33, 20            | reports/*.cpp           | the reports' exact texts                |
 // | a date's text: 64 bytes                     | reports/systeminfo.cpp  | never full: the longest is 31           |
 // | the prompt's word: 256 characters           | main.cpp                | Prompt.ReadsTheFirstWord                |
@@ -215,6 +216,36 @@ TEST(Limits, RowsThatFillTheOutputChunk) {
   EXPECT_EQ(found[999], "  TCP    10.0.0.1:1000          10.0.0.1:1000          TIME_WAIT");
   EXPECT_EQ(found[1007], "  TCP    10.0.0.2:2000          10.0.0.2:2000          ESTABLISHED");
   EXPECT_EQ(found[1008], "  TCP    10.0.0.3:3000          10.0.0.3:3000          ESTABLISHED");
+}
+
+// Where the dump of both families fails after IPv4 rows that end 10 bytes
+// short of a chunk, the line that says so is added there, and the longest
+// IPv6 rows, each wrapped twice, follow it: all come out, and nothing is
+// written past the text's room (the sanitizers' run checks that).
+TEST(Limits, TheLineOfAnUnreadFamilyAtTheEndOfAChunk) {
+  const int ipv4 = 978;  // Rows of 67 bytes: 65526.
+  const facts::Connection longest =
+      connection(AF_INET6, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1", 65535);
+  const std::string text = printed(
+      [&](int family, const facts::ConnectionSink& sink) {
+        if (family != AF_INET6) {
+          for (int i = 0; i < ipv4; ++i) sink(connection(AF_INET, "10.0.0.1", 1000));
+          return family == AF_INET;
+        }
+        for (int i = 0; i < 100; ++i) sink(longest);
+        return true;
+      },
+      printnetstat);
+  const std::vector<std::string> found = tablerows(text, true);
+  ASSERT_EQ(found.size(), ipv4 + 1 + 100u);
+  EXPECT_EQ(found[ipv4 - 1], "  TCP    10.0.0.1:1000          10.0.0.1:1000          ESTABLISHED");
+  EXPECT_EQ(found[ipv4], "  TCP    IPv4 connections: unavailable");
+  const std::string wrapped = "  TCP    [ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535\n" +
+                              std::string(32, ' ') +
+                              "[ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535\n" +
+                              std::string(55, ' ') + "ESTABLISHED";
+  EXPECT_EQ(found[ipv4 + 1], wrapped);
+  EXPECT_EQ(found.back(), wrapped);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -39,8 +38,8 @@ struct Written {
 };
 
 // "127.0.0.1:8080" or "[::1]:8080".
-char* endpoint(int family, const unsigned char* address, unsigned short port, Written& last,
-               char* out) {
+void endpoint(int family, const unsigned char* address, unsigned short port, Written& last,
+              std::string& out) {
   const size_t size = family == AF_INET ? 4 : 16;
   if (last.length == 0 || family != last.family || std::memcmp(address, last.address, size) != 0) {
     char* end = last.text;
@@ -55,55 +54,42 @@ char* endpoint(int family, const unsigned char* address, unsigned short port, Wr
     std::memcpy(last.address, address, size);
     last.length = static_cast<size_t>(end - last.text);
   }
-  std::memcpy(out, last.text, last.length);
-  out += last.length;
-  *out++ = ':';
-  return std::to_chars(out, out + 5, port).ptr;
+  out.append(last.text, last.length);
+  out += ':';
+  char digits[5];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, port).ptr);
 }
 
-// A column of 22 characters and a blank. An endpoint too long for it ends
-// the line, and the row goes on under the next column, so that the columns
-// stay lined up and nothing is cut.
-char* pad(const char* start, char* out, size_t nextcolumn) {
-  const auto used = static_cast<size_t>(out - start);
+// A column of 22 characters and a blank, from start. An endpoint too long
+// for it ends the line, and the row goes on under the next column, so that
+// the columns stay lined up and nothing is cut.
+void pad(size_t start, std::string& out, size_t nextcolumn) {
+  const size_t used = out.size() - start;
   if (used < 23) {
-    std::memset(out, ' ', 23 - used);
-    return out + (23 - used);
+    out.append(23 - used, ' ');
+    return;
   }
-  *out++ = '\n';
-  std::memset(out, ' ', nextcolumn);
-  return out + nextcolumn;
+  out += '\n';
+  out.append(nextcolumn, ' ');
 }
-
-char* copy(std::string_view words, char* out) {
-  std::memcpy(out, words.data(), words.size());
-  return out + words.size();
-}
-
-// The longest endpoint, "[" and IPv6 of 45 characters "]:" and a port of
-// five digits; the longest row, such an endpoint in each column, each
-// wrapped, and the longest state.
-const size_t longestendpoint = 1 + (INET6_ADDRSTRLEN - 1) + 2 + 5;
-const size_t longestrow = 9 + longestendpoint + 1 + 32 + longestendpoint + 1 + 55 + 12 + 1;
 
 // The line that stands for a family's connections, or the rest of them,
-// where they could not be read; no longer than a row.
+// where they could not be read.
 constexpr std::string_view unavailable4 = "  TCP    IPv4 connections: unavailable\n";
 constexpr std::string_view unavailable6 = "  TCP    IPv6 connections: unavailable\n";
 
-char* formatrow(const Connection& connection, Written written[2], char* out) {
+void formatrow(const Connection& connection, Written written[2], std::string& out) {
   const std::string_view state = statename(connection.state);
-  if (state.empty()) return out;
-  out = copy("  TCP    ", out);
-  char* start = out;
-  out = endpoint(connection.family, connection.local, connection.localport, written[0], out);
-  out = pad(start, out, 32);
-  start = out;
-  out = endpoint(connection.family, connection.foreign, connection.foreignport, written[1], out);
-  out = pad(start, out, 55);
-  out = copy(state, out);
-  *out++ = '\n';
-  return out;
+  if (state.empty()) return;
+  out += "  TCP    ";
+  size_t start = out.size();
+  endpoint(connection.family, connection.local, connection.localport, written[0], out);
+  pad(start, out, 32);
+  start = out.size();
+  endpoint(connection.family, connection.foreign, connection.foreignport, written[1], out);
+  pad(start, out, 55);
+  out += state;
+  out += '\n';
 }
 
 }  // namespace
@@ -111,18 +97,12 @@ char* formatrow(const Connection& connection, Written written[2], char* out) {
 void printnetstat(const ConnectionSource& source, std::ostream& out) {
   out << "\nActive Connections\n\n"
       << "  Proto  Local Address          Foreign Address        State\n";
-  // Rows are written into a buffer on the heap, where a short table touches
-  // only the pages it fills.
-  const std::unique_ptr<char[]> owned(new char[piece + longestrow]);
-  char* const buffer = owned.get();
-  char* end = buffer;
+  std::string text;
+  text.reserve(piece + 4096);
   Written written[2];
   const auto row = [&](const Connection& connection) {
-    end = formatrow(connection, written, end);
-    if (static_cast<size_t>(end - buffer) >= piece) {
-      out.write(buffer, end - buffer);
-      end = buffer;
-    }
+    formatrow(connection, written, text);
+    writepiece(text, out);
   };
   // Both families at once cost the kernel one walk of its table instead of
   // two. IPv4's rows go out as they come; IPv6's are held to follow them,
@@ -150,10 +130,9 @@ void printnetstat(const ConnectionSource& source, std::ostream& out) {
     // Rows once written stand: where the dump of both failed after some
     // IPv4 ones, the rest of them are unavailable.
     const bool whole = !(family == AF_INET && handed4) && source(family, row);
-    if (!whole) end = copy(family == AF_INET ? unavailable4 : unavailable6, end);
+    if (!whole) text += family == AF_INET ? unavailable4 : unavailable6;
   }
-  out.write(buffer, end - buffer);
-  out << std::flush;
+  out << text << std::flush;
 }
 
 }  // namespace reports
