@@ -87,15 +87,17 @@ sanitize:
 	cmake --preset sanitize $(CMAKE_FLAGS)
 	cmake --build --preset sanitize
 
-# The stages of make test, in this order: the builds, the release in trees
-# of its own, then each suite. Each stage is timed, and the last lines sum
-# them up.
+# The stages of make test, in this order: the Debian roots, made beside the
+# builds, which what needs a root waits for; the release in trees of its
+# own; then each suite. Each stage is timed, and the last lines sum them up.
 STAGES := build/stages.log
 stage := tests/stages.sh run $(STAGES)
 
 test:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	@mkdir -p build && rm -f $(STAGES)
+	@$(stage) roots sh -c 'packaging/build-portable.sh --root; tests/check_roots.sh --roots' \
+	  > build/roots.log 2>&1 &
 	@$(stage) build $(MAKE) windows arm64-tests native sanitize wineprefix CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
 	  { tests/stages.sh summary $(STAGES); exit 1; }
 	@status=0; \

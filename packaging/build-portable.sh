@@ -5,7 +5,7 @@
 # 2.17 on. Where that root cannot be made, it says so in one line and builds
 # the program on this machine instead, for this machine's glibc (2.34 on).
 #
-#   packaging/build-portable.sh
+#   packaging/build-portable.sh [--root]
 #
 # QELINFO_ROOTS names another folder of roots (a second copy of the source
 # can share the first's); QELINFO_SUITE another suite than bullseye (the
@@ -32,8 +32,17 @@ build() {  # TREE
   echo true
 }
 
-if reason=$("$source/packaging/debian-root.sh" "$suite" "$root" \
-  g++,cmake,ninja-build,g++-aarch64-linux-gnu 2>&1); then
+makeroot() {
+  "$source/packaging/debian-root.sh" "$suite" "$root" g++,cmake,ninja-build,g++-aarch64-linux-gnu
+}
+# With --root, only the root is made, ahead of the build (make test makes it
+# while it builds the rest).
+if [ "${1:-}" = --root ]; then
+  makeroot || true
+  exit 0
+fi
+
+if reason=$(makeroot 2>&1); then
   # The source is seen at /src in the root, through a mount that ends with
   # the build.
   mkdir -p "$root/src"

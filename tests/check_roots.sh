@@ -7,6 +7,7 @@
 # as in containers that mount no /sys, or no /proc.
 #
 #   tests/check_roots.sh X86_64-PROGRAM AARCH64-PROGRAM OLDKERNEL NOSLEEP [AARCH64-NOSLEEP]
+#   tests/check_roots.sh --roots
 #
 # OLDKERNEL is tests/oldkernel.c built; NOSLEEP, the shim that skips the
 # pauses, for each architecture (without the aarch64 one, its runs take
@@ -15,22 +16,35 @@ set -eu
 . "$(dirname "$0")/../packaging/common.sh"
 here=$source/tests
 roots=${QELINFO_ROOTS:-$source/build/roots}
+# Makes the root of one suite, once; exits with 2 where Debian no longer
+# serves the suite.
+makeroot() {  # SUITE
+  architectures=amd64 packages=libnss-extrausers,locales
+  if [ $1 = bullseye ]; then
+    architectures=amd64,arm64 packages=$packages,libc6:arm64
+  fi
+  "$source/packaging/debian-root.sh" $1 "$roots/$1" "$packages" "$architectures" \
+    --customize-hook="\"$here/setup_root.sh\" \"\$1\""
+}
+allsuites="bullseye bookworm trixie"
+
+# With --roots, only the roots are made, ahead of the runs (make test makes
+# them while it builds).
+if [ "$1" = --roots ]; then
+  for suite in $allsuites; do makeroot $suite || true; done
+  exit 0
+fi
 x86_64=$1 aarch64=$2 oldkernel=$3 nosleep=$4 aarch64nosleep=${5:-}
 
 # The roots, each with the programs in /opt/qelinfo. A suite that Debian no
 # longer serves is skipped, and said so.
 suites=
-for suite in bullseye bookworm trixie; do
-  architectures=amd64 packages=libnss-extrausers,locales
-  if [ $suite = bullseye ]; then
-    architectures=amd64,arm64 packages=$packages,libc6:arm64
-  fi
+for suite in $allsuites; do
   status=0
-  "$source/packaging/debian-root.sh" $suite "$roots/$suite" "$packages" "$architectures" \
-    --customize-hook="\"$here/setup_root.sh\" \"\$1\"" || status=$?
+  makeroot $suite || status=$?
   case $status in
     0) suites="$suites $suite" ;;
-    2) echo "SKIP: no Debian $suite root, so the programs are not run in one" ;;
+    2) echo "SKIP: no Debian $suite root, so the programs are not run in one"; continue ;;
     *) fail "the Debian $suite root"; exit 1 ;;
   esac
   mkdir -p "$roots/$suite/opt/qelinfo"

@@ -240,10 +240,9 @@ TEST(Limits, TheLineOfAnUnreadFamilyAtTheEndOfAChunk) {
   ASSERT_EQ(found.size(), ipv4 + 1 + 100u);
   EXPECT_EQ(found[ipv4 - 1], "  TCP    10.0.0.1:1000          10.0.0.1:1000          ESTABLISHED");
   EXPECT_EQ(found[ipv4], "  TCP    IPv4 connections: unavailable");
-  const std::string wrapped = "  TCP    [ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535\n" +
-                              std::string(32, ' ') +
-                              "[ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535\n" +
-                              std::string(55, ' ') + "ESTABLISHED";
+  const std::string wrapped =
+      "  TCP    [ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535\n" + std::string(32, ' ') +
+      "[ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535\n" + std::string(55, ' ') + "ESTABLISHED";
   EXPECT_EQ(found[ipv4 + 1], wrapped);
   EXPECT_EQ(found.back(), wrapped);
 }
