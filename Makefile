@@ -95,10 +95,10 @@ stage := tests/stages.sh run $(STAGES)
 
 test:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	@mkdir -p build && rm -f $(STAGES)
+	@mkdir -p build && tests/stages.sh start $(STAGES)
 	@$(stage) roots sh -c 'packaging/build-portable.sh --root; tests/check_roots.sh --roots' \
 	  > build/roots.log 2>&1 &
-	@$(stage) build $(MAKE) windows arm64-tests native sanitize wineprefix CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
+	@$(stage) build $(MAKE) -j2 windows arm64-tests native sanitize wineprefix CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
 	  { tests/stages.sh summary $(STAGES); exit 1; }
 	@status=0; \
 	$(stage) release packaging/release.sh build/release/files || status=1; \

@@ -2,8 +2,9 @@
 # The stages of make test, timed: each one's seconds, and for a test suite
 # how many tests ran and passed, noted in LOG; at the end, all of them.
 #
+#   tests/stages.sh start LOG                 notes the start
 #   tests/stages.sh run LOG NAME COMMAND...   runs COMMAND as the stage NAME
-#   tests/stages.sh summary LOG               prints the stages, in order
+#   tests/stages.sh summary LOG               prints the stages as they ended
 set -u
 case $1 in
   run)
@@ -25,15 +26,17 @@ case $1 in
     echo "$name $(($(date +%s) - start)) $ran $passed $status" >> "$log"
     exit "$status"
     ;;
+  start)
+    date +%s > "$2.start"
+    rm -f "$2"
+    ;;
   summary)
     echo
     printf '%-10s %8s %6s %7s  %s\n' stage seconds tests passed ""
-    total=0
     while read -r name seconds ran passed status; do
       printf '%-10s %8s %6s %7s  %s\n' "$name" "$seconds" "$ran" "$passed" \
         "$([ "$status" = 0 ] || echo "FAILED ($status)")"
-      total=$((total + seconds))
     done < "$2"
-    printf '%-10s %8s\n' total "$total"
+    echo "From start to end: $(($(date +%s) - $(cat "$2.start"))) seconds; the roots are made beside the builds."
     ;;
 esac
