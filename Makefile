@@ -87,18 +87,17 @@ sanitize:
 	cmake --preset sanitize $(CMAKE_FLAGS)
 	cmake --build --preset sanitize
 
-# The stages of make test, in this order: the Debian roots, made side by
-# side and beside the builds (what needs a root waits for it), the test
-# roots at a lower priority, as the release needs only the build root; the
-# release, in trees of its own; then each suite. Each stage is timed, and
-# the last lines sum them up.
+# The stages of make test, in this order: the Debian roots, the build root
+# first, made one after another beside the builds (what needs a root waits
+# for it); the release, in trees of its own; then each suite. Each stage is
+# timed, and the last lines sum them up.
 STAGES := build/stages.log
 stage := tests/stages.sh run $(STAGES)
 
 test:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	@mkdir -p build && tests/stages.sh start $(STAGES)
-	@$(stage) roots sh -c 'packaging/build-portable.sh --root & nice tests/check_roots.sh --roots; wait' \
+	@$(stage) roots sh -c 'packaging/build-portable.sh --root; tests/check_roots.sh --roots' \
 	  > build/roots.log 2>&1 &
 	@$(stage) build $(MAKE) -j2 windows arm64-tests native sanitize wineprefix CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
 	  { tests/stages.sh summary $(STAGES); exit 1; }

@@ -28,11 +28,10 @@ makeroot() {  # SUITE
 }
 allsuites="bullseye bookworm trixie"
 
-# With --roots, only the roots are made, side by side, ahead of the runs
-# (make test makes them while it builds).
+# With --roots, only the roots are made, ahead of the runs (make test makes
+# them while it builds).
 if [ "$1" = --roots ]; then
-  for suite in $allsuites; do makeroot $suite & done
-  wait
+  for suite in $allsuites; do makeroot $suite || true; done
   exit 0
 fi
 x86_64=$1 aarch64=$2 oldkernel=$3 nosleep=$4 aarch64nosleep=${5:-}
