@@ -138,10 +138,22 @@ TEST(Resolver, ReadsWhatTheCLibraryReads) {
   };
   for (const auto& c : cases) {
     const Resolver resolver = decoderesolver(c.text);
-    EXPECT_EQ(bytes(resolver.servers), c.servers) << c.text;
-    EXPECT_EQ(resolver.domain.bytes(), c.domain) << c.text;
+    ASSERT_TRUE(resolver.servers && resolver.domain) << c.text;
+    EXPECT_EQ(bytes(*resolver.servers), c.servers) << c.text;
+    EXPECT_EQ(resolver.domain->bytes(), c.domain) << c.text;
   }
-  EXPECT_EQ(bytes(readresolver(missing, nullptr).servers), std::vector<std::string>{"127.0.0.1"});
+  // Without the file, the resolver's defaults; with one that cannot be read
+  // (here a folder), nothing is known but what LOCALDOMAIN tells.
+  const Resolver absent = readresolver(missing, nullptr);
+  ASSERT_TRUE(absent.servers && absent.domain);
+  EXPECT_EQ(bytes(*absent.servers), std::vector<std::string>{"127.0.0.1"});
+  EXPECT_EQ(absent.domain->bytes(), "");
+  const std::string unreadable = fixtures + "/unreadable";
+  const Resolver unread = readresolver(unreadable, nullptr);
+  EXPECT_FALSE(unread.servers || unread.domain);
+  const Resolver told = readresolver(unreadable, "local.example");
+  EXPECT_FALSE(told.servers);
+  EXPECT_EQ(told.domain.value_or(Text("none")).bytes(), "local.example");
   // LOCALDOMAIN's first word wins over the file's; set but empty, it clears
   // the domain, as the C library does.
   const struct {
@@ -153,7 +165,7 @@ TEST(Resolver, ReadsWhatTheCLibraryReads) {
       {"", ""},
   };
   for (const auto& c : overrides) {
-    EXPECT_EQ(readresolver(typical, c.localdomain).domain.bytes(), c.domain)
+    EXPECT_EQ(readresolver(typical, c.localdomain).domain.value_or(Text("none")).bytes(), c.domain)
         << (c.localdomain ? c.localdomain : "unset");
   }
 }

@@ -71,6 +71,19 @@ TEST(GetMac, EveryByteInEveryPlace) {
   }
 }
 
+// Where resolv.conf is there but cannot be read, the suffix and the servers
+// are unavailable, not the resolver's defaults.
+TEST(IpConfig, AnUnreadableResolverIsUnavailable) {
+  Known<Link> links(std::in_place);
+  links->push_back({2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""});
+  const Known<Address> addresses(std::in_place);
+  const std::string text = printed(readipconfig(links, addresses, Known<Gateway>(std::in_place),
+                                                fixtures + "/unreadable", nullptr),
+                                   printipconfig);
+  EXPECT_TRUE(contains(text, "   Connection-specific DNS Suffix  . : unavailable\n")) << text;
+  EXPECT_TRUE(contains(text, "   DNS Servers . . . . . . . . . . . : unavailable\n")) << text;
+}
+
 TEST(IpConfig, AdapterWordsAndAddressKinds) {
   Known<Link> links(std::vector<Link>(5));
   (*links)[0] = {1, Text("lo"), 772, 0x8, ""};   // ARPHRD_LOOPBACK
@@ -285,6 +298,8 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "System Boot Time:          unavailable", "System Model:              unavailable",
         "Original Install Date:     unavailable", "Page File Location(s):     unavailable",
         "Domain:                    WORKGROUP", "Network Card(s):           unavailable"}},
+      // resolv.conf is there but cannot be read: its defaults do not stand.
+      {fixtures + "/unreadable", {"Domain:                    unavailable"}},
   };
   for (const auto& c : cases) {
     const std::string text = printed(readsysteminfo(c.root, utcenvironment()), printsysteminfo);

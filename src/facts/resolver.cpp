@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "facts/files.h"
 
@@ -40,27 +43,32 @@ std::string argument(std::string_view line, std::string_view keyword) {
 }  // namespace
 
 Resolver decoderesolver(std::string_view text) {
-  Resolver resolver;
+  std::vector<Text> servers;
+  Text domain;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (resolver.servers.size() < maxservers) {
+    if (servers.size() < maxservers) {
       const std::string server = servertext(argument(line, "nameserver"));
-      if (!server.empty()) resolver.servers.emplace_back(server);
+      if (!server.empty()) servers.emplace_back(server);
     }
     for (const char* keyword : {"domain", "search"}) {
       const std::string name = argument(line, keyword);
-      if (!name.empty()) resolver.domain = Text(name);
+      if (!name.empty()) domain = Text(name);
     }
   }
-  if (resolver.servers.empty()) resolver.servers.emplace_back("127.0.0.1");
-  return resolver;
+  if (servers.empty()) servers.emplace_back("127.0.0.1");
+  return {servers, domain};
 }
 
 Resolver readresolver(const std::string& root, const char* localdomain) {
-  const auto text = readtext(root, "/etc/resolv.conf");
-  Resolver resolver = decoderesolver(text.value_or(""));
+  const std::string path = root + "/etc/resolv.conf";
+  const auto text = readtext("", path);
+  // A link to a file that is gone is absent too, as the C library finds it.
+  struct stat file {};
+  const bool absent = !text && stat(path.c_str(), &file) != 0 && errno == ENOENT;
+  Resolver resolver = text || absent ? decoderesolver(text.value_or("")) : Resolver{};
   // Set but empty, it clears the domain, as the C library's resolver does.
   if (localdomain != nullptr) resolver.domain = Text(firstword(localdomain));
   return resolver;

@@ -2,6 +2,7 @@
 // servers and the machine's local domain.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,13 +11,16 @@
 
 namespace facts {
 
+// Each nothing where resolv.conf is there but cannot be read: the resolver's
+// defaults stand only where it is absent.
 struct Resolver {
   // The first three servers that parse, as the resolver uses no more; where
   // none does, it asks 127.0.0.1.
-  std::vector<Text> servers;
+  std::optional<std::vector<Text>> servers;
   // The "domain" line's name, or the first name of a "search" line; of the
-  // two, the later line counts. LOCALDOMAIN overrides both.
-  Text domain;
+  // two, the later line counts. LOCALDOMAIN overrides both, and tells the
+  // domain even where the file cannot be read.
+  std::optional<Text> domain;
 };
 
 // A resolv.conf text, read as the resolver reads it: a keyword at the start
@@ -24,7 +28,7 @@ struct Resolver {
 Resolver decoderesolver(std::string_view text);
 
 // /etc/resolv.conf under root, with LOCALDOMAIN (null when unset) over its
-// domain.
+// domain; without the file, the resolver's defaults.
 Resolver readresolver(const std::string& root, const char* localdomain);
 
 }  // namespace facts

@@ -169,9 +169,13 @@ IpConfig readipconfig(const Known<Link>& links, const Known<Address>& addresses,
 
 void printipconfig(const IpConfig& config, std::ostream& out) {
   const Labels labels;
-  const std::string domain = visible(config.resolver.domain);
+  const facts::Resolver& resolver = config.resolver;
+  const std::string domain = resolver.domain ? visible(*resolver.domain) : "unavailable";
   std::vector<std::string> servers;
-  for (const facts::Text& server : config.resolver.servers) servers.push_back(visible(server));
+  for (const facts::Text& server : resolver.servers.value_or(std::vector<facts::Text>())) {
+    servers.push_back(visible(server));
+  }
+  if (!resolver.servers) servers.push_back("unavailable");
   out << "\nLinux IP Configuration\n";
   const bool known = config.links != nullptr && config.links->has_value();
   if (!known) out << "\nNetwork adapters: unavailable\n";

@@ -142,7 +142,9 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
   for (size_t i = 0; info.swaps && i < info.swaps->size(); ++i) {
     field(i == 0 ? "Page File Location(s)" : "", visible((*info.swaps)[i]));
   }
-  field("Domain", info.domain.empty() ? "WORKGROUP" : visible(info.domain));
+  field("Domain", !info.domain           ? "unavailable"
+                  : info.domain->empty() ? "WORKGROUP"
+                                         : visible(*info.domain));
 
   field("Network Card(s)",
         info.cards ? std::to_string(info.cards->size()) + " NIC(s) Installed." : "unavailable");

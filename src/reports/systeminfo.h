@@ -37,7 +37,7 @@ struct SystemInfo {
   facts::Text zoneabbreviation;
   facts::Memory memory;
   std::optional<std::vector<facts::Text>> swaps;  // Nothing when unknown.
-  facts::Text domain;
+  std::optional<facts::Text> domain;              // Nothing when unknown.
   std::optional<std::vector<NetworkCard>> cards;  // Nothing when unknown.
   facts::Text hypervisor;                         // Its name, where the processor or Xen tells it.
 };

@@ -8,6 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const facts::Resolver resolver =
       facts::decoderesolver(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (resolver.servers.empty() || resolver.servers.size() > 3) __builtin_trap();
+  if (!resolver.servers || !resolver.domain || resolver.servers->empty() ||
+      resolver.servers->size() > 3) {
+    __builtin_trap();
+  }
   return 0;
 }
