@@ -278,8 +278,10 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "Hyper-V Requirements:      VM Monitor Mode Extensions: Yes\n"
         "                           Second Level Address Translation: Yes\n"
         "                           Data Execution Prevention Available: Yes"}},
+      // An empty /etc/os-release, and /usr/lib's.
       {fixtures + "/systemd",
-       {"Boot Device:               /dev/mapper/root", "System Locale:             en_US.UTF-8",
+       {"OS Name:                   Fedora Linux 41 (Server Edition)",
+        "Boot Device:               /dev/mapper/root", "System Locale:             en_US.UTF-8",
         "Input Locale:              de-latin1", "Domain:                    corp.example",
         "Hyper-V Requirements:      A hypervisor has been detected."}},
       {malformed,

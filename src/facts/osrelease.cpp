@@ -7,8 +7,13 @@ namespace facts {
 Text decodeosrelease(std::string_view text) { return Text(shellvalue(text, "PRETTY_NAME")); }
 
 Text readosname(const std::string& root) {
-  if (const auto text = readtext(root, "/etc/os-release")) return decodeosrelease(*text);
-  if (const auto text = readtext(root, "/usr/lib/os-release")) return decodeosrelease(*text);
+  // As os-release(5) says: /etc's, then /usr/lib's, where /etc's tells
+  // nothing (an empty file among them).
+  for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+    const auto text = readtext(root, path);
+    Text name = text ? decodeosrelease(*text) : Text();
+    if (!name.empty()) return name;
+  }
   return Text();
 }
 

@@ -11,7 +11,8 @@ namespace facts {
 // PRETTY_NAME of an os-release text; "" when it has none.
 Text decodeosrelease(std::string_view text);
 
-// From /etc/os-release, else from /usr/lib/os-release.
+// From /etc/os-release, else, where that tells none, from
+// /usr/lib/os-release.
 Text readosname(const std::string& root);
 
 Text readhostname(const std::string& root);
