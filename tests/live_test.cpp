@@ -71,10 +71,10 @@ TEST(Live, InstallDateIsTheRootDirectorysBirth) {
   EXPECT_LE(*born, after);
 }
 
-// The live root's birth, read as a run reads it (root ""), in a child whose
-// root directory is a tmpfs, which keeps birth times where the machine's
-// own root may not: the same second as statx tells of "/".
-TEST(Live, InstallDateOfTheLiveRootIsItsBirth) {
+// The live root read as a run reads it (root ""), in a child whose root
+// directory is a tmpfs, as in a sandbox (bwrap, nspawn --volatile): its birth
+// is when the sandbox started, so there is no install date.
+TEST(Live, NoInstallDateOfARootInMemory) {
   if (geteuid() != 0) GTEST_SKIP() << "a root of the test's own making needs root";
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
@@ -106,7 +106,7 @@ TEST(Live, InstallDateOfTheLiveRootIsItsBirth) {
   if (code == 2) GTEST_SKIP() << "no tmpfs root could be made here";
   if (code == 3) GTEST_SKIP() << "this kernel's tmpfs keeps no birth times";
   ASSERT_TRUE(got && code == 0) << code;
-  EXPECT_EQ(told[0], told[1]);
+  EXPECT_EQ(told[0], -1) << "the root's birth: " << told[1];
 }
 
 // Without root no namespace can be made, but this one's links can be read:

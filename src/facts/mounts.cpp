@@ -1,7 +1,9 @@
 #include "facts/mounts.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -31,6 +33,13 @@ Text readbootdevice(const std::string& root) {
 }
 
 std::optional<std::time_t> readinstalldate(const std::string& root) {
+  // A root in memory (a sandbox's tmpfs) was made when the sandbox started,
+  // not when the system was installed.
+  struct statfs filesystem {};
+  if (statfs((root + "/").c_str(), &filesystem) != 0 || filesystem.f_type == TMPFS_MAGIC ||
+      filesystem.f_type == RAMFS_MAGIC) {
+    return std::nullopt;
+  }
   // Called through syscall(), since glibc has had statx() only since 2.28;
   // a kernel older than 4.11 answers ENOSYS, and the date is unavailable.
   struct statx info {};

@@ -17,7 +17,8 @@ Text decodebootdevice(std::string_view mountinfo);
 
 Text readbootdevice(const std::string& root);
 
-// The birth time of the root directory, where the file system records one.
+// The birth time of the root directory, where the file system records one
+// and is not in memory (tmpfs, ramfs).
 std::optional<std::time_t> readinstalldate(const std::string& root);
 
 }  // namespace facts
