@@ -181,6 +181,7 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
       {zones + "/posix", nullptr, "Asia/Kolkata"},  // A link into right/.
       {zones + "/copy", nullptr, "Europe/Berlin"},  // A copy that /etc/timezone names.
       {zones + "/stray", nullptr, ""},              // /etc/timezone names another zone.
+      {zones + "/gone", nullptr, ""},               // A link to a zone file that is gone.
       {missing, nullptr, ""},
       // TZ comes first, as the C library takes it.
       {zones + "/stray", "Europe/Berlin", "Europe/Berlin"},

@@ -146,7 +146,7 @@ TEST(Limits, ALinkTargetOfTheLongestLength) {
   const std::string prefix = "/usr/share/zoneinfo/";
   const std::string name(4095 - prefix.size(), 'z');
   ASSERT_EQ(symlink((prefix + name).c_str(), (root / "etc/localtime").c_str()), 0);
-  EXPECT_EQ(timezonename(root, nullptr, nullptr).bytes(), name);
+  EXPECT_EQ(linktarget((root / "etc/localtime").string()), prefix + name);
   const std::string over = prefix + name + "z";
   EXPECT_NE(symlink(over.c_str(), (root / "etc/over").c_str()), 0);
 

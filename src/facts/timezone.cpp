@@ -25,9 +25,12 @@ std::string database(const std::string& root, const char* tzdir) {
   return tzdir != nullptr && *tzdir != '\0' ? tzdir : root + "/usr/share/zoneinfo";
 }
 
-bool isfile(const std::string& path) {
+// A zone's name stands only beside the offset that its file gives: where the
+// file cannot be read, the C library applies UTC under that name.
+bool readable(const std::string& path) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         readpieces(path, [](std::string_view) {});
 }
 
 // TZ as the C library reads it: empty is UTC, a leading colon is dropped,
@@ -36,8 +39,8 @@ bool isfile(const std::string& path) {
 std::string fromtz(const std::string& root, std::string tz, const char* tzdir) {
   if (!tz.empty() && tz[0] == ':') tz.erase(0, 1);
   if (tz.empty()) return "UTC";
-  if (tz[0] == '/') return isfile(tz) ? namefrompath(tz) : "";
-  if (tz.find("..") != std::string::npos || !isfile(database(root, tzdir) + "/" + tz)) return "";
+  if (tz[0] == '/') return readable(tz) ? namefrompath(tz) : "";
+  if (tz.find("..") != std::string::npos || !readable(database(root, tzdir) + "/" + tz)) return "";
   return namefrompath("zoneinfo/" + tz);
 }
 
@@ -45,7 +48,11 @@ std::string fromtz(const std::string& root, std::string tz, const char* tzdir) {
 // no name in it; /etc/timezone's name counts only when its file is the same.
 std::string fromlocaltime(const std::string& root, const char* tzdir) {
   const std::string target = linktarget(root + "/etc/localtime");
-  if (!target.empty()) return namefrompath(target);
+  if (!target.empty()) {
+    // The link's target, under root where it is absolute.
+    const std::string file = target[0] == '/' ? root + target : root + "/etc/" + target;
+    return readable(file) ? namefrompath(target) : "";
+  }
   const auto copy = readtext(root, "/etc/localtime");
   const auto named = readtext(root, "/etc/timezone");
   if (!copy || !named) return "";

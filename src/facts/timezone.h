@@ -10,7 +10,7 @@ namespace facts {
 
 // The zone's name, such as Europe/Berlin, for the given TZ and TZDIR (null
 // when unset) and the system under root; "" when no name can be told for
-// sure.
+// sure, or when the zone's file cannot be read.
 Text timezonename(const std::string& root, const char* tz, const char* tzdir);
 
 }  // namespace facts
