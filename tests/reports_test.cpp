@@ -84,6 +84,33 @@ TEST(IpConfig, AnUnreadableResolverIsUnavailable) {
   EXPECT_TRUE(contains(text, "   DNS Servers . . . . . . . . . . . : unavailable\n")) << text;
 }
 
+// Older kernels list links in no order of their indexes: each adapter still
+// shows its own address and gateway, in the links' order.
+TEST(IpConfig, LinksNotInIndexOrder) {
+  Known<Link> links(std::in_place);
+  Known<Address> addresses(std::in_place);
+  for (const int index : {5, 2, 9}) {
+    links->push_back({index, Text("v" + std::to_string(index)), 1, IFF_UP | IFF_RUNNING, ""});
+  }
+  for (const int index : {9, 2, 5}) {
+    addresses->push_back(address(index, "10.0.0." + std::to_string(index), 24));
+  }
+  const Known<Gateway> gateways(std::vector<Gateway>{{2, "10.0.0.1"}});
+  const std::string text =
+      printed(readipconfig(links, addresses, gateways, typical, nullptr), printipconfig);
+  std::string expected = "\nLinux IP Configuration\n";
+  for (const int index : {5, 2, 9}) {
+    expected += "\nEthernet adapter v" + std::to_string(index) +
+                ":\n\n   Connection-specific DNS Suffix  . : example.lan\n"
+                "   IPv4 Address. . . . . . . . . . . : 10.0.0." +
+                std::to_string(index) +
+                "\n   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
+                "   Default Gateway . . . . . . . . . : " +
+                (index == 2 ? "10.0.0.1" : "") + "\n";
+  }
+  EXPECT_TRUE(sametext(text.substr(0, expected.size()), expected));
+}
+
 TEST(IpConfig, AdapterWordsAndAddressKinds) {
   Known<Link> links(std::vector<Link>(5));
   (*links)[0] = {1, Text("lo"), 772, 0x8, ""};   // ARPHRD_LOOPBACK
