@@ -36,6 +36,7 @@
 #include "reports/getmac.h"
 #include "reports/ipconfig.h"
 #include "reports/netstat.h"
+#include "reports/session.h"
 #include "reports/systeminfo.h"
 #include "sametext.h"
 #include "testdata.h"
@@ -107,6 +108,14 @@ TEST(Live, NoInstallDateOfARootInMemory) {
   if (code == 3) GTEST_SKIP() << "this kernel's tmpfs keeps no birth times";
   ASSERT_TRUE(got && code == 0) << code;
   EXPECT_EQ(told[0], -1) << "the root's birth: " << told[1];
+}
+
+// Where netlink is refused, the addresses are IPv4's from the ioctls and
+// IPv6's from /proc's table: both, or unknown. Under a root without the
+// table, IPv4's alone are not taken for the whole list.
+TEST(Live, OlderAddressesAreBothHalvesOrUnknown) {
+  EXPECT_FALSE(livesources(missing).addresses.second());
+  EXPECT_TRUE(livesources().addresses.second());
 }
 
 // Without root no namespace can be made, but this one's links can be read:

@@ -23,9 +23,6 @@ namespace reports {
 
 namespace {
 
-// The live system's files, for the older tables.
-constexpr char root[] = "";
-
 std::optional<std::tm> localtime(std::time_t moment) {
   std::tm local{};
   if (localtime_r(&moment, &local) == nullptr) return std::nullopt;
@@ -34,14 +31,14 @@ std::optional<std::tm> localtime(std::time_t moment) {
 
 // The links by the names that /proc or sysfs gives, asked of the kernel
 // one by one.
-facts::Known<facts::Link> ioctllinks() {
+facts::Known<facts::Link> ioctllinks(const std::string& root) {
   const auto names = facts::readlinknames(root);
   if (!names) return std::nullopt;
   return facts::ioctllinks(*names);
 }
 
 // IPv4 addresses from the ioctls, IPv6 ones from /proc: both, or nothing.
-facts::Known<facts::Address> olderaddresses() {
+facts::Known<facts::Address> olderaddresses(const std::string& root) {
   auto addresses = facts::ioctladdresses();
   const auto ipv6 = facts::readifinet6(root);
   if (!addresses || !ipv6) return std::nullopt;
@@ -104,18 +101,19 @@ facts::Environment readenvironment() {
   return read;
 }
 
-Sources livesources() {
+Sources livesources(const std::string& root) {
   Sources sources;
-  sources.links = {[] { return facts::readlinks(); }, ioctllinks};
-  sources.addresses = {[] { return facts::readaddresses(); }, olderaddresses};
+  sources.links = {[] { return facts::readlinks(); }, [root] { return ioctllinks(root); }};
+  sources.addresses = {[] { return facts::readaddresses(); },
+                       [root] { return olderaddresses(root); }};
   sources.gateways = {[] { return facts::readgateways(); },
-                      [] {
+                      [root] {
                         return facts::readprocgateways(root, [](const facts::Text& name) {
                           return static_cast<int>(if_nametoindex(name.bytes().c_str()));
                         });
                       }};
   sources.connections = facts::diagconnections;
-  sources.connectionsfallback = [](int family, const facts::ConnectionSink& sink) {
+  sources.connectionsfallback = [root](int family, const facts::ConnectionSink& sink) {
     return facts::procconnections(root, family, sink);
   };
   sources.kernelnames = []() -> std::optional<utsname> {

@@ -8,7 +8,7 @@ namespace reports {
 facts::Environment readenvironment() { return {}; }
 
 // Nor the network.
-Sources livesources() { return {}; }
+Sources livesources(const std::string&) { return {}; }
 
 bool run(Session&, const std::string& commandline, std::ostream& out) {
   for (const char* tool : commands::tools) {

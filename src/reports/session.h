@@ -46,8 +46,8 @@ struct Sources {
 };
 
 // The live machine's, in the namespace the program runs in: netlink first,
-// then the older tables and ioctls.
-Sources livesources();
+// then the older tables under root ("" for the live system's) and ioctls.
+Sources livesources(const std::string& root = "");
 
 class Session {
  public:
