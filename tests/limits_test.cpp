@@ -16,7 +16,7 @@
 // | an IPv6 prefix: 128                         | facts/procnet.cpp       | ProcNet.RowsAtTheEdgesOfTheirFields     |
 // | a number attribute: its type's size         | facts/rtnetlink.cpp     | Netlink.NumberAttributesOfTheWrongLength|
 // | a netlink message or attribute: its length  | facts/netlink.cpp       | Netlink.CutDumpsDecodeToAPrefix         |
-// | an interrupted dump: 3 tries                | facts/rtnetlink.cpp     | Netlink.AnInterruptedDumpIsTakenAgain   |
+// | an interrupted dump: 3 tries                | facts/rtdump.cpp        | Netlink.AnInterruptedDumpIsTakenAgain   |
 // | name servers: 3                             | facts/resolver.cpp      | Resolver.ReadsWhatTheCLibraryReads      |
 // | a netstat endpoint column: 22 + 1 blank     | reports/netstat.cpp     | Limits.AnEndpointThatFillsItsColumn     |
 // | the netstat output chunk: 65536 bytes       | reports/netstat.cpp     | Limits.RowsThatFillTheOutputChunk       |

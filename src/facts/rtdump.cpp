@@ -1,0 +1,102 @@
+// Asking the kernel for its routing tables, and each whole dump through its
+// decoder (rtnetlink.cpp).
+#include <linux/if_link.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "facts/netlink.h"
+#include "facts/rtnetlink.h"
+
+namespace facts {
+
+std::string rtrequest(Dump what, int family) {
+  // Each request is a header and the fixed part of its kind, zero but for
+  // the family, which all three kinds hold in their first byte.
+  static const unsigned short types[] = {RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE};
+  static const size_t sizes[] = {sizeof(ifinfomsg), sizeof(ifaddrmsg), sizeof(rtmsg)};
+  const auto kind = static_cast<size_t>(what);
+  nlmsghdr header{};
+  header.nlmsg_type = types[kind];
+  header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  header.nlmsg_seq = 1;
+  std::string request(NLMSG_LENGTH(sizes[kind]), '\0');
+  request[NLMSG_HDRLEN] = static_cast<char>(family);
+  struct {
+    nlattr header;
+    unsigned value;
+  } attribute{};
+  if (what == Dump::links) {
+    // A link's statistics are most of its message, and none is shown: as ip
+    // does, ask for the links without them.
+    attribute = {{sizeof attribute, IFLA_EXT_MASK}, RTEXT_FILTER_SKIP_STATS};
+  } else if (what == Dump::routes) {
+    // Only the main table's routes are shown: a router's full tables in
+    // others (VRFs) would be dumped only to be dropped.
+    request[NLMSG_HDRLEN + offsetof(rtmsg, rtm_table)] = static_cast<char>(RT_TABLE_MAIN);
+    attribute = {{sizeof attribute, RTA_TABLE}, RT_TABLE_MAIN};
+  }
+  if (attribute.header.nla_len != 0) {
+    request.append(reinterpret_cast<const char*>(&attribute), sizeof attribute);
+  }
+  header.nlmsg_len = static_cast<unsigned>(request.size());
+  std::memcpy(&request[0], &header, sizeof header);
+  return request;
+}
+
+Dumped rtdump(Dump what, const Chunk& chunk) {
+  if (what != Dump::routes) {
+    const std::string request = rtrequest(what, AF_UNSPEC);
+    return netlinkdump(NETLINK_ROUTE, request.data(), request.size(), chunk);
+  }
+  Dumped how = Dumped::whole;
+  for (const int family : {AF_INET, AF_INET6}) {
+    const std::string request = rtrequest(what, family);
+    const Dumped one = netlinkdump(NETLINK_ROUTE, request.data(), request.size(), chunk, true);
+    if (one == Dumped::failed) return one;
+    if (one == Dumped::interrupted) how = one;
+  }
+  return how;
+}
+
+namespace {
+
+// A whole dump through its decoder, taken again while a change cuts across
+// it; nothing when netlink fails or memory runs out.
+template <typename T>
+std::optional<std::vector<T>> readentries(const RtSource& dump, Dump what,
+                                          void (*decode)(std::string_view, std::vector<T>*)) {
+  try {
+    std::vector<T> found;
+    for (int tries = 1;; ++tries) {
+      found.clear();
+      const Dumped how = dump(what, [&](std::string_view chunk) { decode(chunk, &found); });
+      if (how == Dumped::failed) return std::nullopt;
+      if (how != Dumped::interrupted || tries == 3) return found;
+    }
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<Link>> readlinks(const RtSource& dump) {
+  return readentries(dump, Dump::links, decodelinks);
+}
+
+std::optional<std::vector<Address>> readaddresses(const RtSource& dump) {
+  return readentries(dump, Dump::addresses, decodeaddresses);
+}
+
+std::optional<std::vector<Gateway>> readgateways(const RtSource& dump) {
+  auto gateways = readentries(dump, Dump::routes, decodegateways);
+  if (gateways) uniquegateways(&*gateways);
+  return gateways;
+}
+
+}  // namespace facts
