@@ -6,6 +6,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+# Where release.sh builds, under a source: trees of its own, apart from the
+# tests'.
+releasetrees=build/release
 
 # The value that BUILD's CMakeCache.txt holds for NAME.
 cachevalue() {  # BUILD NAME

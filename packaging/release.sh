@@ -13,20 +13,20 @@ set -eu
 . "$(dirname "$0")/common.sh"
 out=$1
 cd "$source"
-trees=build/release
 for preset in native arm64; do
-  cmake --preset $preset -B $trees/$preset > /dev/null
-  cmake --build $trees/$preset --target qelinfo gzipped > /dev/null
+  cmake --preset $preset -B $releasetrees/$preset > /dev/null
+  cmake --build $releasetrees/$preset --target qelinfo gzipped > /dev/null
 done
-cmake --preset windows -B $trees/windows > /dev/null
-cmake --build $trees/windows > /dev/null
+cmake --preset windows -B $releasetrees/windows > /dev/null
+cmake --build $releasetrees/windows > /dev/null
 packaging/build-portable.sh
 for arch in x86_64 aarch64; do
   build=build/portable/$arch
   tests/check_portable.sh "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" "$build/qelinfo-portable"
 done
 rm -rf "$out"
-packaging/make-packages.sh "$out" $trees/windows build/portable $trees/native $trees/arm64
+packaging/make-packages.sh "$out" $releasetrees/windows build/portable $releasetrees/native \
+  $releasetrees/arm64
 lintian --fail-on error,warning "$out"/*.deb
 rpmlint -c packaging/rpmlint.toml "$out"/*.rpm
 cd "$out"

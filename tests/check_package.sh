@@ -16,7 +16,7 @@ native=$(cd "$1" && pwd)
 arm64tests=$(cd "$2" && pwd)
 out=$3
 here=$source/tests
-release=$source/build/release
+release=$source/$releasetrees
 
 [ -f "$out/SHA256SUMS" ] || { fail "no release in $out: make test makes it before the tests"; exit 1; }
 cmake --build "$native" --target nosleep oldkernel > /dev/null

@@ -19,7 +19,7 @@ syncsource "$tree"
 SOURCE_DATE_EPOCH=$epoch QELINFO_ROOTS=$source/build/roots \
   "$tree/packaging/release.sh" "$work/out" > "$work/log" 2>&1 ||
   { fail "the second build: $(cat "$work/log")"; exit 1; }
-cmp "$source/build/release/windows/qelinfo.exe" "$tree/build/release/windows/qelinfo.exe" ||
+cmp "$source/$releasetrees/windows/qelinfo.exe" "$tree/$releasetrees/windows/qelinfo.exe" ||
   fail "qelinfo.exe differs"
 for file in "$first"/*; do
   cmp "$file" "$work/out/$(basename "$file")" || fail "$(basename "$file") differs"

@@ -172,10 +172,10 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
   const facts::Resolver& resolver = config.resolver;
   const std::string domain = resolver.domain ? visible(*resolver.domain) : "unavailable";
   std::vector<std::string> servers;
-  for (const facts::Text& server : resolver.servers.value_or(std::vector<facts::Text>())) {
-    servers.push_back(visible(server));
-  }
   if (!resolver.servers) servers.push_back("unavailable");
+  for (size_t i = 0; resolver.servers && i < resolver.servers->size(); ++i) {
+    servers.push_back(visible((*resolver.servers)[i]));
+  }
   out << "\nLinux IP Configuration\n";
   const bool known = config.links != nullptr && config.links->has_value();
   if (!known) out << "\nNetwork adapters: unavailable\n";
