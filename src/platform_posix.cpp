@@ -19,13 +19,12 @@
 #include "commands.h"
 #include "platform.h"
 #include "reports/reports.h"
-#include "reports/session.h"
 #include "reports/visible.h"
 
 namespace {
 
-// What the four reports of the run share; begun at start-up.
-std::optional<reports::Session> session;
+// The four reports of the run, over the live machine; begun at start-up.
+std::optional<reports::LiveReports> live;
 
 // The runtime's own handler, for every other reason to terminate.
 std::terminate_handler terminating = nullptr;
@@ -100,7 +99,7 @@ void start() {
   // machine can cost more than filling it.
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
   mallopt(M_TRIM_THRESHOLD, 4 << 20);
-  session.emplace(reports::readenvironment(), reports::livesources());
+  live.emplace();
 }
 
 bool setcursorposition(COORD cell) {
@@ -154,7 +153,7 @@ int run(const char* commandline) {
     if (isterminal()) std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
     return 0;
   }
-  if (session && reports::run(*session, line, std::cout)) return 0;
+  if (live && live->run(line, std::cout)) return 0;
   std::cout << std::flush;
   std::cerr << "'" << line << "' is not recognized as a command." << std::endl;
   return 1;

@@ -25,7 +25,6 @@
 #include "commands.h"
 #include "pty_screen.h"
 #include "reports/reports.h"
-#include "reports/session.h"
 #include "screen_texts.h"
 
 namespace {
@@ -87,13 +86,13 @@ Run measure(const std::vector<std::string>& argv, const std::vector<std::string>
   return run;
 }
 
-// Wall time of one of the program's reports, written to /dev/null, in a
-// session of its own.
+// Wall time of one of the program's reports, written to /dev/null, over a
+// live machine of its own.
 double timereport(const std::string& tool) {
   std::ofstream null("/dev/null");
   const double start = now();
-  reports::Session session(reports::readenvironment(), reports::livesources());
-  reports::run(session, tool, null);
+  reports::LiveReports live;
+  live.run(tool, null);
   return now() - start;
 }
 

@@ -20,6 +20,7 @@
 #include "facts/swaps.h"
 #include "facts/timezone.h"
 #include "inverses.h"
+#include "test_machine.h"
 #include "testdata.h"
 
 namespace facts {
@@ -43,7 +44,7 @@ TEST(Files, ReadTextTakesEveryPieceUpToTheEnd) {
     }
     close(fd);
   });
-  const auto text = readtext("", path);
+  const auto text = readtext(TestMachine(), path);
   writer.join();
   unlink(path.c_str());
   rmdir(directory);
@@ -106,7 +107,8 @@ TEST(Files, KernelTablesSplitAtBlanksAndTabsOnly) {
   EXPECT_EQ(decodeswaps("Filename\tType\tSize\tUsed\tPriority\n"
                         "/swap\rfile\v1  file\t\t1024\t0\t-2\n"),
             std::vector<Text>{Text("/swap\rfile\v1")});
-  EXPECT_EQ(decodebootdevice("22 1 259:2 / / rw - ext4 /dev/vd\fa\r rw\n").bytes(), "/dev/vd\fa\r");
+  EXPECT_EQ(decodebootdevice("22 1 259:2 / / rw - ext4 /dev/vd\fa\r rw\n").value_or(Text()).bytes(),
+            "/dev/vd\fa\r");
 }
 
 TEST(Resolver, ReadsWhatTheCLibraryReads) {
@@ -144,14 +146,16 @@ TEST(Resolver, ReadsWhatTheCLibraryReads) {
   }
   // Without the file, the resolver's defaults; with one that cannot be read
   // (here a folder), nothing is known but what LOCALDOMAIN tells.
-  const Resolver absent = readresolver(missing, nullptr);
+  const Resolver absent = readresolver(TestMachine(missing));
   ASSERT_TRUE(absent.servers && absent.domain);
   EXPECT_EQ(bytes(*absent.servers), std::vector<std::string>{"127.0.0.1"});
   EXPECT_EQ(absent.domain->bytes(), "");
   const std::string unreadable = fixtures + "/unreadable";
-  const Resolver unread = readresolver(unreadable, nullptr);
+  const Resolver unread = readresolver(TestMachine(unreadable));
   EXPECT_FALSE(unread.servers || unread.domain);
-  const Resolver told = readresolver(unreadable, "local.example");
+  facts::Environment local;
+  local.localdomain = "local.example";
+  const Resolver told = readresolver(TestMachine(unreadable, local));
   EXPECT_FALSE(told.servers);
   EXPECT_EQ(told.domain.value_or(Text("none")).bytes(), "local.example");
   // LOCALDOMAIN's first word wins over the file's; set but empty, it clears
@@ -165,7 +169,10 @@ TEST(Resolver, ReadsWhatTheCLibraryReads) {
       {"", ""},
   };
   for (const auto& c : overrides) {
-    EXPECT_EQ(readresolver(typical, c.localdomain).domain.value_or(Text("none")).bytes(), c.domain)
+    facts::Environment environment;
+    environment.localdomain = c.localdomain;
+    EXPECT_EQ(readresolver(TestMachine(typical, environment)).domain.value_or(Text("none")).bytes(),
+              c.domain)
         << (c.localdomain ? c.localdomain : "unset");
   }
 }
@@ -195,32 +202,31 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
       {zones + "/stray", "../../../etc/localtime", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(timezonename(c.root, c.tz, nullptr).bytes(), c.name)
+    EXPECT_EQ(timezonename(TestMachine(c.root, utcenvironment(c.tz))).bytes(), c.name)
         << c.root << " TZ=" << (c.tz ? c.tz : "unset");
   }
   const std::string absolute = zones + "/copy/usr/share/zoneinfo/Europe/Berlin";
-  EXPECT_EQ(timezonename(missing, absolute.c_str(), nullptr).bytes(), "Europe/Berlin");
+  EXPECT_EQ(timezonename(TestMachine("", utcenvironment(absolute.c_str()))).bytes(),
+            "Europe/Berlin");
   // TZDIR moves the database, for TZ's names and /etc/timezone's alike.
-  const std::string database = zones + "/copy/usr/share/zoneinfo";
-  EXPECT_EQ(timezonename(missing, "Europe/Berlin", database.c_str()).bytes(), "Europe/Berlin");
-  EXPECT_EQ(timezonename(zones + "/stray", "Europe/Berlin", missing.c_str()).bytes(), "");
+  const auto withtzdir = [](const std::string& root, const std::string& tzdir) {
+    facts::Environment environment = utcenvironment("Europe/Berlin");
+    environment.tzdir = tzdir.c_str();
+    return timezonename(TestMachine(root, environment)).bytes();
+  };
+  EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share/zoneinfo"), "Europe/Berlin");
+  EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share"), "");
 }
 
-TEST(Hypervisor, NamesFromTheSignatureOrXen) {
-  const std::string xen = fixtures + "/systemd";
+TEST(Hypervisor, NamesFromTheSignature) {
   const struct {
-    std::string signature, root, name;
+    std::string signature, name;
   } cases[] = {
-      {"KVMKVMKVM", missing, "KVM"},
-      {"Microsoft Hv", missing, "Microsoft Hyper-V"},
-      {"bhyve bhyve ", xen, "bhyve"},
-      {"NewVisorNew", missing, "NewVisorNew"},
-      {"\x01\x02", missing, ""},
-      {"", xen, "Xen"},
-      {"", missing, ""},
+      {"KVMKVMKVM", "KVM"},      {"Microsoft Hv", "Microsoft Hyper-V"},
+      {"bhyve bhyve ", "bhyve"}, {"NewVisorNew", "NewVisorNew"},
+      {"\x01\x02", ""},          {"", ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(hypervisorname(c.signature, c.root).bytes(), c.name) << c.signature;
+  for (const auto& c : cases) EXPECT_EQ(hypervisorname(c.signature).bytes(), c.name) << c.signature;
 }
 
 // The older tables tell what netlink tells: the link names past the two
@@ -228,11 +234,12 @@ TEST(Hypervisor, NamesFromTheSignatureOrXen) {
 // main table's defaults with a router, each router once a link, but not
 // those of a source, cloned for one destination, refused or down.
 TEST(ProcNet, TablesTellTheLinksAddressesAndGateways) {
-  const auto names = readlinknames(typical);
+  const TestMachine machine(typical), damagedmachine(malformed), none(missing);
+  const auto names = readlinknames(machine);
   ASSERT_TRUE(names.has_value());
   EXPECT_EQ(bytes(*names), (std::vector<std::string>{"lo", "eth0", "wlan0"}));
 
-  const auto addresses = readifinet6(typical);
+  const auto addresses = readifinet6(machine);
   ASSERT_TRUE(addresses.has_value());
   std::vector<std::string> shown;
   for (const Address& a : *addresses) {
@@ -242,10 +249,12 @@ TEST(ProcNet, TablesTellTheLinksAddressesAndGateways) {
   EXPECT_EQ(shown, (std::vector<std::string>{"1 ::1/128 128", "2 fe80::5/64 128",
                                              "2 2001:db8::5/64 0", "2 2001:db8::9a/64 1"}));
 
-  const auto indexof = [](const Text& name) {
-    return name.bytes() == "lo" ? 1 : name.bytes() == "eth0" ? 2 : name.bytes() == "wlan0" ? 3 : 0;
-  };
-  const auto gateways = readprocgateways(typical, indexof);
+  std::vector<Link> links(3);
+  for (int i = 0; i < 3; ++i) {
+    links[i].index = i + 1;
+    links[i].name = Text(i == 0 ? "lo" : i == 1 ? "eth0" : "wlan0");
+  }
+  const auto gateways = readprocgateways(machine, links);
   ASSERT_TRUE(gateways.has_value());
   shown.clear();
   for (const Gateway& g : *gateways) shown.push_back(std::to_string(g.index) + " " + g.address);
@@ -253,20 +262,21 @@ TEST(ProcNet, TablesTellTheLinksAddressesAndGateways) {
 
   // Rows cut short, of bad hex, of a name too long for a link, or of a link
   // that is gone, are left out; a kernel without IPv6 has no IPv6 tables.
-  const auto damaged =
-      readprocgateways(malformed, [](const Text& name) { return name.bytes() == "eth1" ? 7 : 0; });
+  links[0].index = 7;
+  links[0].name = Text("eth1");
+  const auto damaged = readprocgateways(damagedmachine, {links[0]});
   ASSERT_TRUE(damaged.has_value());
   ASSERT_EQ(damaged->size(), 1u);
   EXPECT_EQ((*damaged)[0].address, "192.168.1.2");
   EXPECT_EQ((*damaged)[0].index, 7);
-  const auto noipv6 = readifinet6(malformed);
+  const auto noipv6 = readifinet6(damagedmachine);
   ASSERT_TRUE(noipv6.has_value());
   EXPECT_TRUE(noipv6->empty());
 
   // Without the tables there is nothing to tell: not the same as none.
-  EXPECT_FALSE(readlinknames(missing).has_value());
-  EXPECT_FALSE(readifinet6(missing).has_value());
-  EXPECT_FALSE(readprocgateways(missing, indexof).has_value());
+  EXPECT_FALSE(readlinknames(none).has_value());
+  EXPECT_FALSE(readifinet6(none).has_value());
+  EXPECT_FALSE(readprocgateways(none, links).has_value());
 }
 
 // Hand-written rows of each table at the edges of their fields.

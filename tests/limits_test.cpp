@@ -46,6 +46,7 @@
 #include "facts/sysfs.h"
 #include "facts/timezone.h"
 #include "reports/netstat.h"
+#include "test_machine.h"
 #include "testdata.h"
 
 namespace facts {
@@ -160,7 +161,8 @@ TEST(Limits, ALinkTargetOfTheLongestLength) {
   target += std::string(4095 - target.size() - driver.size() - 1, 'b') + "/" + driver;
   ASSERT_EQ(target.size(), 4095u);
   ASSERT_EQ(symlink(target.c_str(), (card / "device/driver").c_str()), 0);
-  EXPECT_EQ(readdevice({2, Text("eth0"), 1, 0, ""}, root).driver.bytes(), driver);
+  EXPECT_EQ(readdevice(TestMachine(root.string()), {2, Text("eth0"), 1, 0, ""}).driver.bytes(),
+            driver);
   fs::remove_all(root);
 }
 

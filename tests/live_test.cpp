@@ -26,19 +26,25 @@
 
 #include "child.h"
 #include "facts/boottime.h"
+#include "facts/ifioctl.h"
+#include "facts/livemachine.h"
 #include "facts/mounts.h"
+#include "facts/procnet.h"
 #include "facts/proctcp.h"
+#include "facts/resolver.h"
 #include "facts/rtnetlink.h"
+#include "facts/snapshot.h"
 #include "facts/sockdiag.h"
 #include "facts/sysfs.h"
+#include "facts/system.h"
 #include "loopback.h"
 #include "namespace_texts.h"
 #include "reports/getmac.h"
 #include "reports/ipconfig.h"
 #include "reports/netstat.h"
-#include "reports/session.h"
 #include "reports/systeminfo.h"
 #include "sametext.h"
+#include "test_machine.h"
 #include "testdata.h"
 
 namespace reports {
@@ -50,8 +56,10 @@ using namespace facts;
 TEST(Live, HostNameAndProcessorsAreTheKernels) {
   char name[256] = {};
   ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
-  const SystemInfo info = readsysteminfo("", utcenvironment());
-  EXPECT_EQ(info.hostname.bytes(), name);
+  const LiveMachine machine("", utcenvironment());
+  Snapshot snapshot(machine);
+  const System info = readsystem(snapshot);
+  EXPECT_EQ(info.hostname, Text(name));
   EXPECT_EQ(info.processors.count, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
@@ -64,7 +72,7 @@ TEST(Live, InstallDateIsTheRootDirectorysBirth) {
   const std::time_t after = std::time(nullptr);
   while (std::time(nullptr) <= after) usleep(20000);
   chmod(directory, 0750);
-  const auto born = readinstalldate(directory);
+  const auto born = LiveMachine(directory).rootbirth();
   rmdir(directory);
   if (!born) GTEST_SKIP() << "this file system records no birth times";
   // File times come from a coarser clock, up to a tick behind.
@@ -92,7 +100,7 @@ TEST(Live, NoInstallDateOfARootInMemory) {
     const bool born = syscall(SYS_statx, AT_FDCWD, "/", 0, STATX_BTIME, &info) == 0 &&
                       (info.stx_mask & STATX_BTIME) != 0 && info.stx_btime.tv_sec != 0;
     if (!born) _exit(3);
-    const auto read = readinstalldate("");
+    const auto read = LiveMachine().rootbirth();
     const long long told[2] = {read ? static_cast<long long>(*read) : -1,
                                static_cast<long long>(info.stx_btime.tv_sec)};
     _exit(write(ends[1], told, sizeof told) == sizeof told ? 0 : 4);
@@ -110,25 +118,35 @@ TEST(Live, NoInstallDateOfARootInMemory) {
   EXPECT_EQ(told[0], -1) << "the root's birth: " << told[1];
 }
 
-// Where netlink is refused, the addresses are IPv4's from the ioctls and
-// IPv6's from /proc's table: both, or unknown. Under a root without the
-// table, IPv4's alone are not taken for the whole list.
-TEST(Live, OlderAddressesAreBothHalvesOrUnknown) {
-  EXPECT_FALSE(livesources(missing).addresses.second());
-  EXPECT_TRUE(livesources().addresses.second());
+// The older sources that stand in for netlink answer here: the ioctls'
+// links and IPv4 addresses, /proc's IPv6 ones and sysfs's links; under a
+// root without /proc and /sys, those tables are unknown.
+TEST(Live, OlderSourcesAnswer) {
+  const LiveMachine machine, bare(missing);
+  const auto names = readlinknames(machine);
+  ASSERT_TRUE(names.has_value());
+  const auto links = ioctllinks(machine, *names);
+  const auto sysfslinks = readsysfslinks(machine);
+  ASSERT_TRUE(links && sysfslinks);
+  EXPECT_EQ(links->size(), sysfslinks->size());
+  EXPECT_TRUE(ioctladdresses(machine).has_value());
+  EXPECT_TRUE(readifinet6(machine).has_value());
+  EXPECT_FALSE(readifinet6(bare).has_value());
+  EXPECT_FALSE(readsysfslinks(bare).has_value());
 }
 
 // Without root no namespace can be made, but this one's links can be read:
 // there is always a loopback link, and it holds 127.0.0.1 once it is up.
 TEST(Live, ReadsThisNamespacesLinksAndAddresses) {
-  const Known<Link> read = readlinks();
+  const LiveMachine machine;
+  const Known<Link> read = readlinks(machine);
   ASSERT_TRUE(read.has_value());
   const std::vector<Link>& links = *read;
   const auto lo =
       std::find_if(links.begin(), links.end(), [](const Link& link) { return link.type == 772; });
   ASSERT_NE(lo, links.end());
   bool localhost = false;
-  const Known<Address> addresses = readaddresses();
+  const Known<Address> addresses = readaddresses(machine);
   ASSERT_TRUE(addresses.has_value());
   for (const Address& address : *addresses) {
     localhost = localhost || (address.index == lo->index && text(address) == "127.0.0.1");
@@ -165,7 +183,7 @@ TEST(Live, TimeZoneFollowsTz) {
     const char* shown;
   } cases[] = {{"Asia/Kolkata", 19800, "(UTC+05:30) Asia/Kolkata"},
                {"XYZ-3", 10800, "(UTC+03:00) XYZ"}};
-  const auto booted = readboottime("");
+  const auto booted = readboottime(LiveMachine());
   ASSERT_TRUE(booted.has_value());
   for (const auto& c : cases) {
     const std::string text = reportwithtz(c.tz);
@@ -216,8 +234,13 @@ TEST(Live, ListsEveryConnectionOfABusyTable) {
     ASSERT_TRUE(v4.connect(false, nullptr));
     ASSERT_TRUE(ipv6 ? v6.connect(true, nullptr) : v4.connect(false, nullptr));
   }
+  const LiveMachine machine;
+  const auto diagconnections = [&](int family, const ConnectionSink& sink) {
+    return machine.diagdump(family, [&](std::string_view chunk) { decodesockdiag(chunk, sink); }) !=
+           Dumped::failed;
+  };
   const std::string diag = printed(diagconnections, printnetstat);
-  const std::string proc = printed(proctables(""), printnetstat);
+  const std::string proc = printed(proctables(machine), printnetstat);
   for (const Loopback* held : {&v4, &v6}) {
     for (const LoopbackConnection& c : held->connections) {
       for (const std::string* table : {&diag, &proc}) {
@@ -288,11 +311,16 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
   const std::string text = innamespace(
       "",
       [] {
-        const std::vector<Link> links = readlinks().value_or(std::vector<Link>());
-        return withindexes(std::string(namespaceipconfig) + namespacegetmac, links) + '\0' +
-               printed(readipconfig(links, readaddresses(), readgateways(), typical, nullptr),
-                       printipconfig) +
-               printed(Known<Link>(links), printgetmac);
+        const LiveMachine machine;
+        const Known<Link> links = readlinks(machine).value_or(std::vector<Link>());
+        const Known<Address> addresses = readaddresses(machine);
+        IpConfig config;
+        config.links = &links;
+        config.addresses = &addresses;
+        config.gateways = readgateways(machine);
+        config.resolver = readresolver(TestMachine(typical));
+        return withindexes(std::string(namespaceipconfig) + namespacegetmac, *links) + '\0' +
+               printed(config, printipconfig) + printed(links, printgetmac);
       },
       &why, &lacks);
   if (lacks) GTEST_SKIP() << why;
@@ -409,7 +437,8 @@ TEST(Live, NetlinkRefusedReportsTheSameFromTheOlderTables) {
 TEST(Live, LinksWithManyLongAltnamesAreAllListed) {
   if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
   expectnothingwrongin("plain", [] {
-    const Known<Link> before = readlinks();
+    const LiveMachine machine;
+    const Known<Link> before = readlinks(machine);
     if (!before) return std::string("the namespace's links cannot be read");
     FILE* const batch = popen("ip -batch - 2>&1", "w");
     if (batch == nullptr) return std::string("no ip");
@@ -419,7 +448,7 @@ TEST(Live, LinksWithManyLongAltnamesAreAllListed) {
                    name.c_str());
     }
     if (pclose(batch) != 0) return std::string("SKIP: this kernel or ip gives links no altnames");
-    const Known<Link> after = readlinks();
+    const Known<Link> after = readlinks(machine);
     std::string wrong;
     if (!after || after->size() != before->size()) {
       wrong = "links before: " + std::to_string(before->size()) +
@@ -484,13 +513,14 @@ TEST(Live, ConnectionsOfAUserUnderHiddenProcWithoutSockDiag) {
 // host's card, not this namespace's link: no card of the host is shown.
 TEST(Live, AnotherNamespacesSysfsShowsNoCardOfItsOwn) {
   if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
-  const Known<Link> links = readlinks();
+  const LiveMachine machine;
+  const Known<Link> links = readlinks(machine);
   ASSERT_TRUE(links.has_value());
-  const auto card = std::find_if(links->begin(), links->end(), [](const Link& link) {
-    return link.index <= 32 && hassysfsentry(link, "", "device");
+  const auto card = std::find_if(links->begin(), links->end(), [&](const Link& link) {
+    return link.index <= 32 && hassysfsentry(machine, link, "device");
   });
   if (card == links->end()) GTEST_SKIP() << "this machine has no network card of a low index";
-  const std::string driver = readdevice(*card, "").driver.bytes();
+  const std::string driver = readdevice(machine, *card).driver.bytes();
   expectnothingwrongin("bare", [&] {
     // A veth of the card's name and index, whose peer lies in a namespace
     // of its own, so that this one holds no other link.

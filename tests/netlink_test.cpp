@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "facts/rtnetlink.h"
+#include "facts/snapshot.h"
 #include "facts/sockdiag.h"
-#include "reports/session.h"
+#include "test_machine.h"
 #include "testdata.h"
 
 namespace facts {
@@ -301,14 +302,16 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
   };
   for (const auto& c : cases) {
     int tries = 0;
-    const Known<Link> got = readlinks([&](Dump what, const Chunk& chunk) {
+    TestMachine machine;
+    machine.kernel.rtdump = [&](Dump what, const Chunk& chunk) {
       EXPECT_EQ(what, Dump::links);
       const Dumped how = c.answers[static_cast<size_t>(tries++)];
       // An interrupted answer holds every link twice.
       chunk(links);
       if (how == Dumped::interrupted) chunk(links);
       return how;
-    });
+    };
+    const Known<Link> got = readlinks(machine);
     EXPECT_EQ(tries, c.tries) << c.answers.size();
     EXPECT_EQ(got ? std::optional<size_t>(got->size()) : std::nullopt, c.found) << c.answers.size();
   }
@@ -472,21 +475,18 @@ TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
     bool whole;
   } cases[] = {{refused, 3, true}, {answered, 8, true}, {failedpartway, 8, false}};
   for (const auto& c : cases) {
-    reports::Sources sources;
-    sources.connections = [&](int family, const ConnectionSink& sink) {
-      if (c.how == refused) return false;
-      if (family != AF_INET) return true;
-      decodesockdiag(dump, sink);
-      return c.how == answered;
+    TestMachine machine(typical);
+    machine.kernel.diagdump = [&](int family, const Chunk& chunk) {
+      if (c.how == refused) return Dumped::failed;
+      if (family != AF_INET) return Dumped::whole;
+      chunk(dump);
+      return c.how == answered ? Dumped::whole : Dumped::failed;
     };
-    sources.connectionsfallback = [](int family, const ConnectionSink& sink) {
-      return procconnections(typical, family, sink);
-    };
-    const reports::Session session(utcenvironment(), sources);
+    Snapshot snapshot(machine);
     int rows = 0;
     bool whole = true;
     for (const int family : {AF_INET, AF_INET6}) {
-      whole = session.connections(family, [&](const Connection&) { ++rows; }) && whole;
+      whole = snapshot.connections(family, [&](const Connection&) { ++rows; }) && whole;
     }
     EXPECT_EQ(rows, c.rows) << c.how;
     EXPECT_EQ(whole, c.whole) << c.how;

@@ -18,6 +18,7 @@
 #include "facts/proctcp.h"
 #include "facts/sockdiag.h"
 #include "sametext.h"
+#include "test_machine.h"
 #include "testdata.h"
 
 namespace reports {
@@ -165,7 +166,8 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
 TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
   std::vector<std::string> rows;
   const auto collect = [&](const std::string& root) {
-    rows = tablerows(printed(proctables(root), printnetstat));
+    const TestMachine machine(root);
+    rows = tablerows(printed(proctables(machine), printnetstat));
   };
   collect(typical);
   EXPECT_EQ(rows, (std::vector<std::string>{

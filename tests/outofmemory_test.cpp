@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "commands.h"
+#include "facts/snapshot.h"
 #include "recorded_sources.h"
 #include "reports/reports.h"
-#include "reports/session.h"
 #include "testdata.h"
 
 namespace {
@@ -62,10 +62,12 @@ long run(long failfrom, std::vector<std::string>* texts) {
     streams.push_back(std::make_unique<std::ostream>(outputs.back().get()));
     lines.emplace_back(tool);
   }
-  Session session(utcenvironment(), recordedsources(), namespaceroot);
+  TestMachine machine(namespaceroot, utcenvironment());
+  answerrecorded(machine);
+  facts::Snapshot snapshot(machine);
   allocations = 0;
   failing = failfrom;
-  for (size_t i = 0; i < streams.size(); ++i) reports::run(session, lines[i], *streams[i]);
+  for (size_t i = 0; i < streams.size(); ++i) reports::run(snapshot, lines[i], *streams[i]);
   failing = -1;
   const long made = allocations;
   texts->clear();

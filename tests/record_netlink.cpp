@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   }
   ok = record(directory + "/tcp",
               [](const Chunk& chunk) {
-                return facts::diagdump(AF_INET, chunk) && facts::diagdump(AF_INET6, chunk);
+                return facts::diagdump(AF_INET, chunk) != facts::Dumped::failed &&
+                       facts::diagdump(AF_INET6, chunk) != facts::Dumped::failed;
               }) &&
        ok;
   if (!ok) std::cerr << "record_netlink: a dump failed\n";

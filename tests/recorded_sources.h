@@ -1,9 +1,12 @@
-// Sources for a whole run of the reports: the network that tests/netns.sh
-// lays out, from the dumps recorded in fixtures/netlink, with sysfs and the
-// name servers of fixtures/namespace. Each source stands alone, so that a
-// test can refuse or break any of them.
+// The machine of a whole run of the reports: the network that tests/netns.sh
+// lays out, from the dumps recorded in fixtures/netlink, over the tree of
+// fixtures/namespace, which holds that network's older /proc tables and its
+// sysfs. Any part of it can be refused or broken.
 #pragma once
 
+#include <linux/if_link.h>
+#include <linux/inet_diag.h>
+#include <linux/rtnetlink.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
 
@@ -12,8 +15,8 @@
 
 #include "facts/netlink.h"
 #include "facts/rtnetlink.h"
-#include "facts/sockdiag.h"
-#include "reports/session.h"
+#include "interfaces.h"
+#include "test_machine.h"
 #include "testdata.h"
 
 inline const std::string namespaceroot = fixtures + "/namespace";
@@ -23,56 +26,75 @@ inline const char* recordedname(facts::Dump what) {
   return names[static_cast<int>(what)];
 }
 
+// The recorded links, with v0 taken for a physical card, as the fixture
+// tree's sysfs gives it a device: the recorded namespace's links are all
+// virtual. Its kind of link is made an attribute that no decoder reads.
+inline std::string recordedlinkdump() {
+  std::string dump = recorded("links");
+  facts::eachmessage(dump, [&](const nlmsghdr& message) {
+    const std::string_view entry = facts::attributes(message, sizeof(ifinfomsg));
+    bool isv0 = false;
+    const char* info = nullptr;
+    facts::eachattribute(entry, [&](unsigned short type, std::string_view payload) {
+      if (type == IFLA_IFNAME) isv0 = payload.substr(0, payload.find('\0')) == "v0";
+      if (type == IFLA_LINKINFO) info = payload.data() - NLA_HDRLEN;
+    });
+    if (isv0 && info != nullptr) {
+      const unsigned short unread = IFLA_UNSPEC;
+      std::memcpy(&dump[static_cast<size_t>(info - dump.data())] + offsetof(nlattr, nla_type),
+                  &unread, sizeof unread);
+    }
+  });
+  return dump;
+}
+
+inline std::string recordeddump(facts::Dump what) {
+  return what == facts::Dump::links ? recordedlinkdump() : recorded(recordedname(what));
+}
+
 // The recorded dumps, answered whole.
 inline facts::Dumped replayed(facts::Dump what, const facts::Chunk& chunk) {
-  chunk(recorded(recordedname(what)));
+  chunk(recordeddump(what));
   return facts::Dumped::whole;
 }
 
 // The recorded dumps, failing after their first message.
 inline facts::Dumped failsafterthefirstpiece(facts::Dump what, const facts::Chunk& chunk) {
-  const std::string dump = recorded(recordedname(what));
+  const std::string dump = recordeddump(what);
   nlmsghdr first;
   std::memcpy(&first, dump.data(), sizeof first);
   chunk(std::string_view(dump).substr(0, NLMSG_ALIGN(first.nlmsg_len)));
   return facts::Dumped::failed;
 }
 
-// The recorded connections of one family, or of both (AF_UNSPEC).
-inline bool recordedconnections(int family, const facts::ConnectionSink& sink) {
-  facts::decodesockdiag(recorded("tcp"), [&](const facts::Connection& connection) {
-    if (family == AF_UNSPEC || connection.family == family) sink(connection);
+// The recorded sock_diag dump of one family's connections, or of both
+// (AF_UNSPEC), message by message.
+inline facts::Dumped recordeddiag(int family, const facts::Chunk& chunk) {
+  const std::string dump = recorded("tcp");
+  facts::eachmessage(dump, [&](const nlmsghdr& message) {
+    inet_diag_msg diag{};
+    std::memcpy(&diag, NLMSG_DATA(&message), sizeof diag);
+    if (family == AF_UNSPEC || diag.idiag_family == family) {
+      chunk(std::string_view(reinterpret_cast<const char*>(&message), message.nlmsg_len));
+    }
   });
-  return true;
+  return facts::Dumped::whole;
 }
 
-// The recorded links, v0 taken for a physical card, as the fixture tree's
-// sysfs gives it a device: the recorded namespace's links are all virtual.
-inline facts::Known<facts::Link> recordedlinks(const facts::RtSource& dump) {
-  facts::Known<facts::Link> links = facts::readlinks(dump);
-  if (!links) return links;
-  for (facts::Link& link : *links) {
-    if (link.name.bytes() == "v0") link.isvirtual = false;
-  }
-  return links;
+// The interface ioctls as the recorded namespace answers them.
+inline Interfaces recordedinterfaces() {
+  Interfaces interfaces;
+  facts::decodelinks(recordedlinkdump(), &interfaces.links);
+  facts::decodeaddresses(recorded("addresses"), &interfaces.addresses);
+  return interfaces;
 }
 
-// Each fact from the recorded dumps, first and second source alike.
-inline reports::Sources recordedsources() {
-  reports::Sources sources;
-  sources.links.first = [] { return recordedlinks(replayed); };
-  sources.addresses.first = [] { return facts::readaddresses(replayed); };
-  sources.gateways.first = [] { return facts::readgateways(replayed); };
-  sources.links.second = sources.links.first;
-  sources.addresses.second = sources.addresses.first;
-  sources.gateways.second = sources.gateways.first;
-  sources.connections = recordedconnections;
-  sources.connectionsfallback = recordedconnections;
-  sources.kernelnames = [] {
-    utsname names{};
-    std::strcpy(names.machine, "x86_64");
-    return std::optional<utsname>(names);
-  };
-  sources.processorsignature = [] { return std::string(); };
-  return sources;
+// Each part of the recorded namespace's machine answering.
+inline void answerrecorded(TestMachine& machine) {
+  machine.kernel.rtdump = replayed;
+  machine.kernel.diagdump = recordeddiag;
+  machine.kernel.ifioctl = recordedinterfaces();
+  utsname names{};
+  std::strcpy(names.machine, "x86_64");
+  machine.kernel.names = names;
 }

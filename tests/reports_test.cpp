@@ -17,11 +17,13 @@
 #include "commands.h"
 #include "facts/resolver.h"
 #include "facts/rtnetlink.h"
+#include "facts/snapshot.h"
+#include "facts/sysfs.h"
+#include "facts/system.h"
 #include "namespace_texts.h"
 #include "recorded_sources.h"
 #include "reports/getmac.h"
 #include "reports/ipconfig.h"
-#include "reports/session.h"
 #include "reports/systeminfo.h"
 #include "sametext.h"
 #include "testdata.h"
@@ -30,6 +32,24 @@ namespace reports {
 namespace {
 
 using namespace facts;
+
+// ipconfig's report of the links, addresses and gateways, with the name
+// servers of the tree's resolv.conf.
+IpConfig ipconfigof(const Known<Link>& links, const Known<Address>& addresses,
+                    Known<Gateway> gateways, const std::string& root) {
+  IpConfig config;
+  config.links = &links;
+  config.addresses = &addresses;
+  config.gateways = std::move(gateways);
+  config.resolver = readresolver(TestMachine(root));
+  return config;
+}
+
+// What a run tells of the machine.
+facts::System systemof(TestMachine machine) {
+  Snapshot snapshot(machine);
+  return readsystem(snapshot);
+}
 
 // Labels are not links, a multipath default lists each hop, an IPv4 default
 // may go through an IPv6 router, the same router at two metrics is one
@@ -42,7 +62,7 @@ TEST(IpConfig, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   decodeaddresses(recorded("addresses"), &*addresses);
   decodegateways(recorded("routes"), &gateways);
   uniquegateways(&gateways);
-  const IpConfig config = readipconfig(links, addresses, gateways, typical, nullptr);
+  const IpConfig config = ipconfigof(links, addresses, gateways, typical);
   EXPECT_TRUE(sametext(printed(config, printipconfig), withindexes(namespaceipconfig, *links)));
   EXPECT_TRUE(sametext(printed(links, printgetmac), namespacegetmac));
   // The veths and the tunnel name their kind; the loopback link has none.
@@ -77,9 +97,9 @@ TEST(IpConfig, AnUnreadableResolverIsUnavailable) {
   Known<Link> links(std::in_place);
   links->push_back({2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""});
   const Known<Address> addresses(std::in_place);
-  const std::string text = printed(readipconfig(links, addresses, Known<Gateway>(std::in_place),
-                                                fixtures + "/unreadable", nullptr),
-                                   printipconfig);
+  const std::string text =
+      printed(ipconfigof(links, addresses, Known<Gateway>(std::in_place), fixtures + "/unreadable"),
+              printipconfig);
   EXPECT_TRUE(contains(text, "   Connection-specific DNS Suffix  . : unavailable\n")) << text;
   EXPECT_TRUE(contains(text, "   DNS Servers . . . . . . . . . . . : unavailable\n")) << text;
 }
@@ -96,8 +116,7 @@ TEST(IpConfig, LinksNotInIndexOrder) {
     addresses->push_back(address(index, "10.0.0." + std::to_string(index), 24));
   }
   const Known<Gateway> gateways(std::vector<Gateway>{{2, "10.0.0.1"}});
-  const std::string text =
-      printed(readipconfig(links, addresses, gateways, typical, nullptr), printipconfig);
+  const std::string text = printed(ipconfigof(links, addresses, gateways, typical), printipconfig);
   std::string expected = "\nLinux IP Configuration\n";
   for (const int index : {5, 2, 9}) {
     expected += "\nEthernet adapter v" + std::to_string(index) +
@@ -119,9 +138,20 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   (*links)[3] = {4, Text("wg0"), 65534, 0, ""};  // ARPHRD_NONE
   (*links)[4] = {5, Text("ppp0"), 512, 0, ""};   // ARPHRD_PPP
   const Known<Address> none;
-  const auto kinds = [&] { return readipconfig(links, none, {}, typical, nullptr).kinds; };
-  EXPECT_EQ(kinds(), (std::vector<std::string_view>{"Loopback", "Ethernet", "Wireless LAN",
-                                                    "Tunnel", "PPP"}));
+  // Each adapter's word, with wireless links as sysfs marks them.
+  const auto kinds = [&] {
+    Known<Link> marked = links;
+    markwireless(TestMachine(typical), &*marked);
+    std::istringstream text(printed(ipconfigof(marked, none, {}, typical), printipconfig));
+    std::vector<std::string> words;
+    for (std::string line; std::getline(text, line);) {
+      const size_t at = line.find(" adapter ");
+      if (at != std::string::npos) words.push_back(line.substr(0, at));
+    }
+    return words;
+  };
+  EXPECT_EQ(kinds(),
+            (std::vector<std::string>{"Loopback", "Ethernet", "Wireless LAN", "Tunnel", "PPP"}));
   // sysfs of another namespace may hold a wlan0 of its own, at another
   // index; a virtual link is no wireless one, whatever sysfs holds.
   (*links)[2].index = 9;
@@ -130,6 +160,7 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   (*links)[2].isvirtual = true;
   EXPECT_EQ(kinds()[2], "Ethernet");
   (*links)[2].isvirtual = false;
+  markwireless(TestMachine(typical), &*links);
 
   // IPv6 addresses sort into global, temporary (privacy) and link-local
   // (fe80::/10, which fec0:: is past), each kind in the kernel's order,
@@ -145,8 +176,7 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
                            address(3, "10.0.0.3", 32),
                            address(7, "10.0.0.7", 24)};
   const Known<Gateway> gateways = std::vector<Gateway>{{2, "fe80::1"}, {2, "10.0.0.1"}};
-  const std::string text =
-      printed(readipconfig(links, addresses, gateways, typical, nullptr), printipconfig);
+  const std::string text = printed(ipconfigof(links, addresses, gateways, typical), printipconfig);
   EXPECT_TRUE(contains(text,
                        "\nEthernet adapter eth0:\n\n"
                        "   Media State . . . . . . . . . . . : Media disconnected\n"
@@ -197,8 +227,7 @@ TEST(IpConfig, ThousandsOfLinksEachWithItsOwn) {
   gateways.insert(gateways.end(), again.begin(), again.end());
   uniquegateways(&gateways);
   const Known<Gateway> known(gateways);
-  const std::string text =
-      printed(readipconfig(links, addresses, known, typical, nullptr), printipconfig);
+  const std::string text = printed(ipconfigof(links, addresses, known, typical), printipconfig);
   std::string expected = "\nLinux IP Configuration\n";
   for (int k = 0; k < count; ++k) {
     char ipv6[32];
@@ -218,11 +247,11 @@ TEST(IpConfig, ThousandsOfLinksEachWithItsOwn) {
 }
 
 TEST(SystemInfo, ReadsATypicalMachine) {
-  const SystemInfo info = readsysteminfo(typical, utcenvironment());
-  EXPECT_EQ(info.hostname.bytes(), "fixture-host");
-  EXPECT_EQ(info.osname.bytes(), "Debian GNU/Linux 12 (bookworm)");
-  EXPECT_EQ(info.osversion.bytes(),
-            "6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 (2023-09-29)");
+  const facts::System info = systemof(TestMachine(typical, utcenvironment()));
+  EXPECT_EQ(info.hostname, Text("fixture-host"));
+  EXPECT_EQ(info.osname, Text("Debian GNU/Linux 12 (bookworm)"));
+  EXPECT_EQ(info.osversion,
+            Text("6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 (2023-09-29)"));
   EXPECT_EQ(info.processors.count, 2);
   ASSERT_EQ(info.processors.models.size(), 1u);
   EXPECT_EQ(info.processors.models[0].bytes(), "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz");
@@ -252,9 +281,9 @@ TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
   std::string("#1 SMP Debian 5.10.209-2").copy(names.version, 24);
   std::string("x86_64").copy(names.machine, 6);
 
-  SystemInfo bare = readsysteminfo(missing, utcenvironment());
-  addkernelnames(bare, names);
-  const std::string text = printed(bare, printsysteminfo);
+  TestMachine bare(missing, utcenvironment());
+  bare.kernel.names = names;
+  const std::string text = printed(systemof(std::move(bare)), printsysteminfo);
   for (const std::string& line : {"Host Name:                 " + full,
                                   std::string("OS Version:                5.10.0-28-amd64 #1 SMP "
                                               "Debian 5.10.209-2"),
@@ -262,24 +291,25 @@ TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
     EXPECT_TRUE(contains(text, "\n" + line + "\n")) << line << "\n" << text;
   }
 
-  SystemInfo withproc = readsysteminfo(typical, utcenvironment());
-  addkernelnames(withproc, names);
-  EXPECT_EQ(withproc.hostname.bytes(), "fixture-host");
-  EXPECT_EQ(withproc.osversion.bytes(),
-            "6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 (2023-09-29)");
-  EXPECT_EQ(withproc.machine.bytes(), "x86_64");
+  TestMachine proc(typical, utcenvironment());
+  proc.kernel.names = names;
+  const facts::System withproc = systemof(std::move(proc));
+  EXPECT_EQ(withproc.hostname, Text("fixture-host"));
+  EXPECT_EQ(withproc.osversion,
+            Text("6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 (2023-09-29)"));
+  EXPECT_EQ(withproc.machine, Text("x86_64"));
 }
 
 // A processor entry without a model still counts.
 TEST(SystemInfo, ProcessorsWithoutAModelCount) {
-  const SystemInfo info = readsysteminfo(malformed, utcenvironment());
+  const facts::System info = systemof(TestMachine(malformed, utcenvironment()));
   EXPECT_EQ(info.processors.count, 1);
   EXPECT_TRUE(info.processors.models.empty());
 }
 
 // A sum beyond what a long long holds is no size at all.
 TEST(SystemInfo, VirtualMemoryBeyondRangeIsUnavailable) {
-  SystemInfo info;
+  facts::System info;
   info.memory = {LLONG_MAX, LLONG_MAX, 1, 1};
   const std::string text = printed(info, printsysteminfo);
   EXPECT_TRUE(contains(text, "\nVirtual Memory: Max Size:  unavailable\n")) << text;
@@ -311,14 +341,16 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "Boot Device:               /dev/mapper/root", "System Locale:             en_US.UTF-8",
         "Input Locale:              de-latin1", "Domain:                    corp.example",
         "Hyper-V Requirements:      A hypervisor has been detected."}},
+      // An empty host name and a maker of blanks are told, as empty: not
+      // the same as unreadable.
       {malformed,
-       {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
-        "System Boot Time:          unavailable", "System Manufacturer:       unavailable",
-        "BIOS Version:              unavailable", "Boot Device:               unavailable",
-        "System Locale:             unavailable", "Input Locale:              unavailable",
-        "Virtual Memory: Max Size:  unavailable", "Virtual Memory: In Use:    unavailable",
-        "Page File Location(s):     none", "Domain:                    WORKGROUP",
-        "Hyper-V Requirements:      unavailable"}},
+       {"Host Name:                 ", "Total Physical Memory:     unavailable",
+        "System Boot Time:          unavailable", "System Manufacturer:       ",
+        "System Model:              unavailable", "BIOS Version:              unavailable",
+        "Boot Device:               unavailable", "System Locale:             unavailable",
+        "Input Locale:              unavailable", "Virtual Memory: Max Size:  unavailable",
+        "Virtual Memory: In Use:    unavailable", "Page File Location(s):     none",
+        "Domain:                    WORKGROUP", "Hyper-V Requirements:      unavailable"}},
       {fixtures + "/outofrange",
        {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
         "System Boot Time:          unavailable"}},
@@ -331,7 +363,8 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
       {fixtures + "/unreadable", {"Domain:                    unavailable"}},
   };
   for (const auto& c : cases) {
-    const std::string text = printed(readsysteminfo(c.root, utcenvironment()), printsysteminfo);
+    const std::string text =
+        printed(systemof(TestMachine(c.root, utcenvironment())), printsysteminfo);
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(contains(text, "\n" + line + "\n")) << c.root << ": " << line << "\n" << text;
     }
@@ -355,14 +388,14 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
                 {missing, links, "Network Card(s):           unavailable"},
                 {malformed, links, "Network Card(s):           unavailable"}};
   for (const auto& c : counts) {
-    SystemInfo info;
-    info.cards = assemblecards(c.links, addresses, c.root);
+    facts::System info;
+    info.cards = readcards(TestMachine(c.root), c.links, addresses);
     const std::string text = printed(info, printsysteminfo);
     EXPECT_TRUE(contains(text, "\n" + c.line + "\nHyper-V")) << c.root << "\n" << text;
   }
 
-  SystemInfo info;
-  info.cards = assemblecards(links, addresses, typical);
+  facts::System info;
+  info.cards = readcards(TestMachine(typical), links, addresses);
   const std::string text = printed(info, printsysteminfo);
   EXPECT_TRUE(contains(text,
                        "\nNetwork Card(s):           2 NIC(s) Installed.\n"
@@ -395,8 +428,8 @@ TEST(SystemInfo, NetworkCardsOnlyWhereSysfsIsTheLinks) {
       {{7, Text("veth9"), 1, IFF_UP, mac, true}, "0 NIC(s) Installed."},
   };
   for (const auto& c : cases) {
-    SystemInfo info;
-    info.cards = assemblecards({lo, c.eth0}, Known<Address>({}), typical);
+    facts::System info;
+    info.cards = readcards(TestMachine(typical), {lo, c.eth0}, Known<Address>({}));
     const std::string text = printed(info, printsysteminfo);
     EXPECT_TRUE(contains(text, std::string("\nNetwork Card(s):           ") + c.line + "\n"))
         << c.eth0.index << " " << c.eth0.isvirtual << "\n"
@@ -422,7 +455,7 @@ TEST(SystemInfo, MemoryFiguresAndZonesAtTheirEnds) {
       {1234567890 * 1024LL, "1,234,567,890 MB"},
   };
   for (const auto& f : figures) {
-    SystemInfo info;
+    facts::System info;
     info.memory.totalkb = f.kb;
     EXPECT_TRUE(contains(printed(info, printsysteminfo),
                          std::string("\nTotal Physical Memory:     ") + f.shown + "\n"))
@@ -441,7 +474,7 @@ TEST(SystemInfo, MemoryFiguresAndZonesAtTheirEnds) {
       {std::nullopt, "Etc/UTC", "UTC", "unavailable"},
   };
   for (const auto& z : zones) {
-    SystemInfo info;
+    facts::System info;
     info.utcoffset = z.offset;
     info.timezone = Text(z.name);
     info.zoneabbreviation = Text(z.abbreviation);
@@ -452,141 +485,11 @@ TEST(SystemInfo, MemoryFiguresAndZonesAtTheirEnds) {
 }
 
 TEST(SystemInfo, HypervisorLines) {
-  SystemInfo info;
+  facts::System info;
   info.hypervisor = Text("KVM");
   EXPECT_TRUE(contains(printed(info, printsysteminfo),
                        "\nHyper-V Requirements:      A hypervisor has been detected.\n"
                        "                           Hypervisor: KVM\n"));
-}
-
-// The reports of one run share one reading of the links and one of the
-// addresses, and what the run's environment tells; the next run reads
-// afresh.
-TEST(Session, EachRunReadsTheLinksAndAddressesOnce) {
-  int linkreads = 0, addressreads = 0;
-  Sources sources = recordedsources();
-  sources.links.first = [&] {
-    ++linkreads;
-    Link eth0;
-    eth0.index = 2;
-    eth0.name = Text("eth0");
-    eth0.type = 1;  // ARPHRD_ETHER
-    eth0.flags = IFF_UP | IFF_RUNNING;
-    eth0.address = std::string("\x02\x00\x5e\x00\x00\x01", 6);
-    return Known<Link>({eth0});
-  };
-  sources.addresses.first = [&] {
-    ++addressreads;
-    return Known<Address>({address(2, "192.0.2.7", 24)});
-  };
-  facts::Environment environment = utcenvironment();
-  environment.utcoffset = 19800;
-  for (int run = 1; run <= 2; ++run) {
-    Session session(environment, sources, typical);
-    std::ostringstream out;
-    for (const char* tool : {commands::systeminfo, commands::ipconfig, commands::getmac}) {
-      EXPECT_TRUE(reports::run(session, tool, out)) << tool;
-    }
-    EXPECT_EQ(linkreads, run);
-    EXPECT_EQ(addressreads, run);
-    const std::string text = out.str();
-    EXPECT_TRUE(contains(text, "\nTime Zone:                 (UTC+05:30) ")) << text;
-    EXPECT_TRUE(contains(text, "IPv4 Address. . . . . . . . . . . : 192.0.2.7\n")) << text;
-    EXPECT_TRUE(contains(text, "\n02-00-5E-00-00-01   eth0\n")) << text;
-  }
-}
-
-// Every report of a run on the sources given, over the namespace's tree.
-std::string wholerun(const Sources& sources) {
-  Session session(utcenvironment(), sources, namespaceroot);
-  std::ostringstream out;
-  for (const char* tool : commands::tools) EXPECT_TRUE(reports::run(session, tool, out)) << tool;
-  return out.str();
-}
-
-// Each network source refused, or failing after its first piece, in turn:
-// the second source tells the same, and so the run does. Where the second
-// is gone too, the run says "unavailable" in the place of what it could
-// not read, and never that there is none.
-TEST(Sources, EachRefusedOrFailingInTurn) {
-  std::vector<Link> links;
-  decodelinks(recorded("links"), &links);
-  const std::string expected = wholerun(recordedsources());
-  ASSERT_TRUE(contains(expected, withindexes(namespaceipconfig, links))) << expected;
-  ASSERT_TRUE(contains(expected, namespacegetmac)) << expected;
-  ASSERT_TRUE(contains(expected, "\nNetwork Card(s):           1 NIC(s) Installed.\n")) << expected;
-  ASSERT_TRUE(contains(expected, "  TCP    127.0.0.1:55963        127.0.0.1:46424 ")) << expected;
-
-  enum How { refused, failspartway, bothgone };
-  const std::string under(33, ' ');
-  const struct {
-    const char* fact;
-    std::vector<std::string> unavailable;
-  } cases[] = {
-      {"links",
-       {"\nNetwork Card(s):           unavailable\nHyper-V",
-        "\nLinux IP Configuration\n\nNetwork adapters: unavailable\n\n   DNS Servers",
-        "=\nPhysical addresses: unavailable\n\nActive Connections"}},
-      {"addresses",
-       {"   IPv6 Address. . . . . . . . . . . : unavailable\n"
-        "   IPv4 Address. . . . . . . . . . . : unavailable\n   Default Gateway",
-        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "unavailable\n"}},
-      {"gateways", {"   Default Gateway . . . . . . . . . : unavailable\n"}},
-      {"connections",
-       {"  TCP    IPv4 connections: unavailable\n", "  TCP    IPv6 connections: unavailable\n"}},
-  };
-  for (const auto& c : cases) {
-    for (const How how : {refused, failspartway, bothgone}) {
-      const std::string fact = c.fact;
-      Sources sources = recordedsources();
-      const RtSource dump = how == failspartway ? RtSource(failsafterthefirstpiece) : RtSource();
-      const auto first = [&](auto read) {
-        return [read, dump] { return dump ? read(dump) : std::nullopt; };
-      };
-      if (fact == "links")
-        sources.links.first = first([](const RtSource& d) { return recordedlinks(d); });
-      if (fact == "addresses") {
-        sources.addresses.first = first([](const RtSource& d) { return readaddresses(d); });
-      }
-      if (fact == "gateways") {
-        sources.gateways.first = first([](const RtSource& d) { return readgateways(d); });
-      }
-      if (fact == "connections") {
-        sources.connections = [how](int family, const ConnectionSink& sink) {
-          bool first = true;
-          if (how == failspartway) {
-            recordedconnections(family, [&](const Connection& connection) {
-              if (first) sink(connection);
-              first = false;
-            });
-          }
-          return false;
-        };
-      }
-      if (how == bothgone) {
-        if (fact == "links") sources.links.second = [] { return Known<Link>(); };
-        if (fact == "addresses") sources.addresses.second = [] { return Known<Address>(); };
-        if (fact == "gateways") sources.gateways.second = [] { return Known<Gateway>(); };
-        if (fact == "connections") sources.connectionsfallback = nullptr;
-      }
-      const std::string text = wholerun(sources);
-      const std::string which = fact + " " + std::to_string(how);
-      // sock_diag failing after it has handed some rows over is not taken
-      // again from /proc: the rows would be listed twice.
-      const bool partial = fact == "connections" && how == failspartway;
-      if (how != bothgone && !partial) {
-        EXPECT_TRUE(sametext(text, expected)) << which;
-        continue;
-      }
-      for (const std::string& words : c.unavailable) {
-        if (partial && contains(words, "IPv6")) continue;
-        EXPECT_TRUE(contains(text, words)) << words << "\nmissing in " << which << ":\n" << text;
-      }
-      for (const char* nothing : {"0 NIC(s)", "No physical addresses found."}) {
-        EXPECT_FALSE(contains(text, nothing)) << which;
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "facts/files.h"
 #include "facts/inettext.h"
 #include "facts/links.h"
+#include "facts/machine.h"
 #include "facts/netlink.h"
 #include "facts/proctcp.h"
 #include "facts/text.h"
@@ -57,10 +58,10 @@ inline std::function<bool(int, const facts::ConnectionSink&)> inorder(
   };
 }
 
-// The /proc tables under root, as a source of connections.
-inline auto proctables(const std::string& root) {
-  return [root](int family, const facts::ConnectionSink& sink) {
-    return facts::procconnections(root, family, sink);
+// The /proc tables of the machine, as a source of connections.
+inline auto proctables(const facts::Machine& machine) {
+  return [&machine](int family, const facts::ConnectionSink& sink) {
+    return facts::procconnections(machine, family, sink);
   };
 }
 
@@ -135,9 +136,11 @@ inline facts::Receive answering(std::vector<std::string> answers, int* reads = n
 
 // A recorded netlink dump from fixtures/netlink.
 inline std::string recorded(const std::string& name) {
-  const auto bytes = facts::readtext(fixtures, "/netlink/" + name);
-  EXPECT_TRUE(bytes.has_value()) << name;
-  return bytes.value_or("");
+  std::string bytes;
+  EXPECT_TRUE(facts::readpieces(fixtures + "/netlink/" + name, [&](std::string_view piece) {
+    bytes.append(piece);
+  })) << name;
+  return bytes;
 }
 
 // An address of the link at the index, from its text, IPv4 or IPv6.

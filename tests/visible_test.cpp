@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "facts/resolver.h"
 #include "facts/rtnetlink.h"
+#include "facts/snapshot.h"
+#include "facts/system.h"
 #include "reports/getmac.h"
 #include "reports/ipconfig.h"
 #include "reports/systeminfo.h"
+#include "test_machine.h"
 #include "testdata.h"
 
 namespace reports {
@@ -125,10 +129,16 @@ std::string reportsofamachine(const std::string& word, const std::string& inkern
       {2, Text(word), 1, IFF_UP | IFF_RUNNING, std::string("\x02\x00\x00\x00\x00\x01", 6)}};
   const facts::Known<facts::Address> addresses =
       std::vector<facts::Address>{address(2, "10.0.0.2", 24)};
-  SystemInfo info = readsysteminfo(root, utcenvironment(zone.c_str()));
+  const std::string tz = "/usr/share/zoneinfo/" + word;
+  const TestMachine machine(root.string(), utcenvironment(tz.c_str()));
+  facts::Snapshot snapshot(machine);
+  facts::System info = facts::readsystem(snapshot);
   info.machine = Text(word);
-  info.cards = assemblecards(*links, addresses, root);
-  const IpConfig config = readipconfig(links, addresses, {}, root, nullptr);
+  info.cards = facts::readcards(machine, *links, addresses);
+  IpConfig config;
+  config.links = &links;
+  config.addresses = &addresses;
+  config.resolver = facts::readresolver(machine);
   fs::remove_all(root);
   return printed(info, printsysteminfo) + printed(config, printipconfig) +
          printed(links, printgetmac);

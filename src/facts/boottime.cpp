@@ -23,8 +23,8 @@ std::optional<std::time_t> decodeboottime(std::string_view stat) {
   return boottime;
 }
 
-std::optional<std::time_t> readboottime(const std::string& root) {
-  const auto text = readtext(root, "/proc/stat");
+std::optional<std::time_t> readboottime(const Machine& machine) {
+  const auto text = readtext(machine, "/proc/stat");
   return text ? decodeboottime(*text) : std::nullopt;
 }
 

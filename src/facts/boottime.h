@@ -8,8 +8,10 @@
 
 namespace facts {
 
+class Machine;  // facts/machine.h
+
 std::optional<std::time_t> decodeboottime(std::string_view stat);
 
-std::optional<std::time_t> readboottime(const std::string& root);
+std::optional<std::time_t> readboottime(const Machine& machine);
 
 }  // namespace facts

@@ -11,7 +11,7 @@ Processors decodecpuinfo(std::string_view text) {
     if (colon == std::string_view::npos) continue;
     const std::string_view key = trim(line.substr(0, colon));
     const std::string_view value = trim(line.substr(colon + 1));
-    if (key == "processor") ++processors.count;
+    if (key == "processor") processors.count = processors.count.value_or(0) + 1;
     if (key == "flags" && processors.flags.empty()) {
       processors.flags = " " + std::string(value) + " ";
     }
@@ -24,9 +24,10 @@ Processors decodecpuinfo(std::string_view text) {
   return processors;
 }
 
-Processors readcpuinfo(const std::string& root) {
-  const auto text = readtext(root, "/proc/cpuinfo");
-  return text ? decodecpuinfo(*text) : Processors{};
+std::optional<Processors> readcpuinfo(const Machine& machine) {
+  const auto text = readtext(machine, "/proc/cpuinfo");
+  if (!text) return std::nullopt;
+  return decodecpuinfo(*text);
 }
 
 bool hasflag(const Processors& processors, const std::string& flag) {

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <memory>
 
+#include "facts/machine.h"
+
 namespace facts {
 
 bool readpieces(const std::string& path, const std::function<void(std::string_view)>& piece) {
@@ -50,9 +52,9 @@ std::function<void(std::string_view)> linesof(std::function<void(std::string_vie
   };
 }
 
-std::optional<std::string> readtext(const std::string& root, const std::string& path) {
+std::optional<std::string> readtext(const Machine& machine, const std::string& path) {
   std::string text;
-  if (!readpieces(root + path, [&text](std::string_view piece) { text.append(piece); })) {
+  if (!machine.readpieces(path, [&text](std::string_view piece) { text.append(piece); })) {
     return std::nullopt;
   }
   return text;
@@ -67,9 +69,10 @@ std::string linktarget(const std::string& path) {
   return target;
 }
 
-std::string firstline(const std::string& root, const std::string& path) {
-  const auto text = readtext(root, path);
-  return text ? std::string(trim(std::string_view(*text).substr(0, text->find('\n')))) : "";
+std::optional<std::string> firstline(const Machine& machine, const std::string& path) {
+  const auto text = readtext(machine, path);
+  if (!text) return std::nullopt;
+  return std::string(trim(std::string_view(*text).substr(0, text->find('\n'))));
 }
 
 std::vector<std::string_view> splitlines(std::string_view text) {

@@ -13,7 +13,9 @@
 
 namespace facts {
 
-// Reads the file at path to its end, handing over each read's bytes as they
+class Machine;  // facts/machine.h
+
+// Reads the file at path on this system to its end, handing over each read's bytes as they
 // come; false when it cannot be opened or a read fails. Only a read of
 // nothing is the end: the kernel's tables hand out about a page a read,
 // whatever the room.
@@ -33,18 +35,16 @@ using Read = std::function<ssize_t(char* buffer, size_t room)>;
 // came before it. Tests stand in for a file with it.
 bool readpiecesfrom(const Read& read, const std::function<void(std::string_view)>& piece);
 
-// The whole file at root + path, or nothing when it cannot be read. The
-// readers take a root so that tests can point them at a fixture tree; the
-// live one is "".
-std::optional<std::string> readtext(const std::string& root, const std::string& path);
+// The whole file at path on the machine, or nothing when it cannot be read.
+std::optional<std::string> readtext(const Machine& machine, const std::string& path);
 
-// Where the symbolic link at path points; "" when it is no link or its
-// target is longer than a path may be.
+// The first line of the file at path on the machine, trimmed; nothing when
+// it cannot be read.
+std::optional<std::string> firstline(const Machine& machine, const std::string& path);
+
+// Where the symbolic link at path on this system points; "" when it is no
+// link or its target is longer than a path may be.
 std::string linktarget(const std::string& path);
-
-// The first line of the file at root + path, trimmed; "" when it cannot be
-// read.
-std::string firstline(const std::string& root, const std::string& path);
 
 // The lines of a text, as getline gives them, as views into it.
 std::vector<std::string_view> splitlines(std::string_view text);

@@ -2,24 +2,29 @@
 // sysfs shows it. Many virtual machines have no such table.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "facts/text.h"
 
 namespace facts {
 
+class Machine;  // facts/machine.h
+
+// Each nothing where its files cannot be read, as on a machine without a
+// DMI table.
 struct Firmware {
-  Text manufacturer, model;
-  Text bios;  // "Vendor Version, date"
+  std::optional<Text> manufacturer, model;
+  std::optional<Text> bios;  // "Vendor Version, date"
 };
 
 // The files of /sys/class/dmi/id that name them, as read.
 struct DmiFiles {
-  std::string sys_vendor, product_name, bios_vendor, bios_version, bios_date;
+  std::optional<std::string> sys_vendor, product_name, bios_vendor, bios_version, bios_date;
 };
 
 Firmware decodefirmware(const DmiFiles& files);
 
-Firmware readfirmware(const std::string& root);
+Firmware readfirmware(const Machine& machine);
 
 }  // namespace facts

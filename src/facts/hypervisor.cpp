@@ -4,7 +4,7 @@
 
 namespace facts {
 
-Text hypervisorname(const std::string& signature, const std::string& root) {
+Text hypervisorname(const std::string& signature) {
   static const struct {
     const char* signature;
     const char* name;
@@ -21,9 +21,7 @@ Text hypervisorname(const std::string& signature, const std::string& root) {
   // An unknown signature is shown as it is, when it is text.
   bool text = !trimmed.empty();
   for (const char c : trimmed) text = text && c >= ' ' && c <= '~';
-  if (text) return Text(trimmed);
-  const auto type = readtext(root, "/sys/hypervisor/type");
-  return Text(type && trim(*type) == "xen" ? "Xen" : "");
+  return Text(text ? trimmed : "");
 }
 
 }  // namespace facts

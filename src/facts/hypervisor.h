@@ -12,8 +12,8 @@ namespace facts {
 // hypervisor is present; "" otherwise.
 std::string cpuidsignature();
 
-// The hypervisor's common name for a CPUID signature, else for Xen's
-// /sys/hypervisor/type under root; "" when neither tells.
-Text hypervisorname(const std::string& signature, const std::string& root);
+// The hypervisor's common name for a CPUID signature, an unknown one as it
+// is where it is text; "" when it tells none.
+Text hypervisorname(const std::string& signature);
 
 }  // namespace facts

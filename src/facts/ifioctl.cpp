@@ -6,34 +6,18 @@
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <vector>
+
+#include "facts/machine.h"
 
 namespace facts {
 
 namespace {
-
-// A datagram socket to ask through, closed when done.
-class Socket {
- public:
-  Socket() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
-  ~Socket() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  bool ok() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  bool ask(unsigned long request, ifreq* asked) const { return ioctl(fd_, request, asked) == 0; }
-
- private:
-  int fd_;
-};
 
 ifreq named(const std::string& name) {
   ifreq request{};
@@ -65,19 +49,19 @@ int prefixof(const sockaddr& mask) {
 
 }  // namespace
 
-std::optional<std::vector<Link>> ioctllinks(const std::vector<Text>& names) {
-  const Socket socket;
-  if (!socket.ok()) return std::nullopt;
+std::optional<std::vector<Link>> ioctllinks(const Machine& machine,
+                                            const std::vector<Text>& names) {
   std::vector<Link> links;
   for (const Text& name : names) {
     if (name.bytes().size() >= IFNAMSIZ) continue;
     ifreq index = named(name.bytes()), flags = index, hardware = index;
-    if (!socket.ask(SIOCGIFINDEX, &index) || !socket.ask(SIOCGIFFLAGS, &flags) ||
-        !socket.ask(SIOCGIFHWADDR, &hardware)) {
-      // The link went between naming and asking.
-      if (errno == ENODEV) continue;
-      return std::nullopt;
-    }
+    int error = machine.ifioctl(SIOCGIFINDEX, &index);
+    if (error == 0) error = machine.ifioctl(SIOCGIFFLAGS, &flags);
+    if (error == 0) error = machine.ifioctl(SIOCGIFHWADDR, &hardware);
+    // A link gone between naming and asking is left out; any other answer
+    // leaves the list unknown, not short.
+    if (error == ENODEV) continue;
+    if (error != 0) return std::nullopt;
     Link link;
     link.index = index.ifr_ifindex;
     link.name = name;
@@ -89,18 +73,16 @@ std::optional<std::vector<Link>> ioctllinks(const std::vector<Text>& names) {
   return links;
 }
 
-std::optional<std::vector<Address>> ioctladdresses() {
-  const Socket socket;
-  if (!socket.ok()) return std::nullopt;
+std::optional<std::vector<Address>> ioctladdresses(const Machine& machine) {
   // The kernel fills what fits; a full buffer may have left some out, so it
   // is asked again with twice the room.
-  std::unique_ptr<ifreq[]> requests;
+  std::vector<ifreq> requests;
   ifconf list{};
   for (size_t room = 64;; room *= 2) {
-    requests.reset(new ifreq[room]);
+    requests.assign(room, ifreq{});
     list.ifc_len = static_cast<int>(room * sizeof(ifreq));
-    list.ifc_req = requests.get();
-    if (ioctl(socket.fd(), SIOCGIFCONF, &list) != 0) return std::nullopt;
+    list.ifc_req = requests.data();
+    if (machine.ifioctl(SIOCGIFCONF, &list) != 0) return std::nullopt;
     if (static_cast<size_t>(list.ifc_len) < room * sizeof(ifreq)) break;
   }
   std::vector<Address> addresses;
@@ -110,11 +92,11 @@ std::optional<std::vector<Address>> ioctladdresses() {
     // The kernel finds the link by the label's part before a colon, and
     // the mask by the label and the address, which the entry holds.
     ifreq index = entry, mask = entry;
-    if (!socket.ask(SIOCGIFINDEX, &index) || !socket.ask(SIOCGIFNETMASK, &mask)) {
-      // The address or its link went since the list was made.
-      if (errno == ENODEV || errno == EADDRNOTAVAIL) continue;
-      return std::nullopt;
-    }
+    int error = machine.ifioctl(SIOCGIFINDEX, &index);
+    if (error == 0) error = machine.ifioctl(SIOCGIFNETMASK, &mask);
+    // The address or its link went since the list was made.
+    if (error == ENODEV || error == EADDRNOTAVAIL) continue;
+    if (error != 0) return std::nullopt;
     sockaddr_in local{};
     std::memcpy(&local, &entry.ifr_addr, sizeof local);
     Address address;

@@ -11,12 +11,14 @@
 
 namespace facts {
 
+class Machine;  // facts/machine.h
+
 // Each named link's index, flags, type and hardware address; nothing when
-// no socket can be had. A link gone since it was named is left out.
-std::optional<std::vector<Link>> ioctllinks(const std::vector<Text>& names);
+// any ioctl is refused. A link gone since it was named is left out.
+std::optional<std::vector<Link>> ioctllinks(const Machine& machine, const std::vector<Text>& names);
 
 // Every IPv4 address (SIOCGIFCONF lists each by its label), with its mask;
-// nothing when no socket can be had or the list cannot be read.
-std::optional<std::vector<Address>> ioctladdresses();
+// nothing when the list or any of its entries cannot be read.
+std::optional<std::vector<Address>> ioctladdresses(const Machine& machine);
 
 }  // namespace facts

@@ -1,7 +1,9 @@
 // The network's links, their addresses and gateways, as the kernel's routing
-// netlink tells them (facts/rtnetlink.h), or its older tables where it is
-// refused (facts/procnet.h, facts/ifioctl.h).
+// netlink tells them (facts/rtnetlink.h), or its older tables and sysfs where
+// it is refused (facts/procnet.h, facts/ifioctl.h, facts/sysfs.h).
 #pragma once
+
+#include <net/if.h>
 
 #include <optional>
 #include <string>
@@ -26,7 +28,14 @@ struct Link {
   // netlink names; such a link has no device and is not wireless. Where
   // the source does not tell, false.
   bool isvirtual = false;
+  // Its device is a wireless one, as sysfs tells; false where it cannot.
+  bool wireless = false;
 };
+
+// Up, and with a carrier.
+inline bool isup(const Link& link) {
+  return (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
+}
 
 // An address is kept as its bytes, and written out only where a report
 // shows it: a machine of thousands of links holds thousands of them.

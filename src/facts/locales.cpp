@@ -6,26 +6,26 @@ namespace facts {
 
 namespace {
 
-// The first of the files under root that sets the key.
-std::string setting(const std::string& root, std::initializer_list<const char*> paths,
-                    const std::string& key) {
+// The first of the files that sets the key.
+std::optional<Text> setting(const Machine& machine, std::initializer_list<const char*> paths,
+                            const std::string& key) {
   for (const char* path : paths) {
-    const auto text = readtext(root, path);
+    const auto text = readtext(machine, path);
     const std::string value = text ? shellvalue(*text, key) : "";
-    if (!value.empty()) return value;
+    if (!value.empty()) return Text(value);
   }
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace
 
-Text readsystemlocale(const std::string& root) {
-  return Text(setting(root, {"/etc/default/locale", "/etc/locale.conf"}, "LANG"));
+std::optional<Text> readsystemlocale(const Machine& machine) {
+  return setting(machine, {"/etc/default/locale", "/etc/locale.conf"}, "LANG");
 }
 
-Text readinputlocale(const std::string& root) {
-  const std::string layout = setting(root, {"/etc/default/keyboard"}, "XKBLAYOUT");
-  return Text(!layout.empty() ? layout : setting(root, {"/etc/vconsole.conf"}, "KEYMAP"));
+std::optional<Text> readinputlocale(const Machine& machine) {
+  const auto layout = setting(machine, {"/etc/default/keyboard"}, "XKBLAYOUT");
+  return layout ? layout : setting(machine, {"/etc/vconsole.conf"}, "KEYMAP");
 }
 
 }  // namespace facts

@@ -2,16 +2,20 @@
 // systemd keep them in.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "facts/text.h"
 
 namespace facts {
 
+class Machine;  // facts/machine.h
+
 // LANG of /etc/default/locale, else of /etc/locale.conf.
-Text readsystemlocale(const std::string& root);
+// Nothing where no file sets it.
+std::optional<Text> readsystemlocale(const Machine& machine);
 
 // XKBLAYOUT of /etc/default/keyboard, else KEYMAP of /etc/vconsole.conf.
-Text readinputlocale(const std::string& root);
+std::optional<Text> readinputlocale(const Machine& machine);
 
 }  // namespace facts

@@ -30,9 +30,10 @@ Memory decodememinfo(std::string_view text) {
   return memory;
 }
 
-Memory readmeminfo(const std::string& root) {
-  const auto text = readtext(root, "/proc/meminfo");
-  return text ? decodememinfo(*text) : Memory{};
+std::optional<Memory> readmeminfo(const Machine& machine) {
+  const auto text = readtext(machine, "/proc/meminfo");
+  if (!text) return std::nullopt;
+  return decodememinfo(*text);
 }
 
 }  // namespace facts

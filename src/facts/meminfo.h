@@ -7,6 +7,8 @@
 
 namespace facts {
 
+class Machine;  // facts/machine.h
+
 // Each count in kB, or nothing when the file lacks it or it does not fit.
 struct Memory {
   std::optional<long long> totalkb, availablekb, swaptotalkb, swapfreekb;
@@ -14,6 +16,7 @@ struct Memory {
 
 Memory decodememinfo(std::string_view text);
 
-Memory readmeminfo(const std::string& root);
+// Nothing when /proc/meminfo cannot be read.
+std::optional<Memory> readmeminfo(const Machine& machine);
 
 }  // namespace facts

@@ -6,25 +6,28 @@ namespace facts {
 
 Text decodeosrelease(std::string_view text) { return Text(shellvalue(text, "PRETTY_NAME")); }
 
-Text readosname(const std::string& root) {
+std::optional<Text> readosname(const Machine& machine) {
   // As os-release(5) says: /etc's, then /usr/lib's, where /etc's tells
   // nothing (an empty file among them).
   for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-    const auto text = readtext(root, path);
+    const auto text = readtext(machine, path);
     Text name = text ? decodeosrelease(*text) : Text();
     if (!name.empty()) return name;
   }
-  return Text();
+  return std::nullopt;
 }
 
-Text readhostname(const std::string& root) {
-  return Text(firstline(root, "/proc/sys/kernel/hostname"));
+std::optional<Text> readhostname(const Machine& machine) {
+  const auto name = firstline(machine, "/proc/sys/kernel/hostname");
+  if (!name) return std::nullopt;
+  return Text(*name);
 }
 
-Text readkernelversion(const std::string& root) {
-  const std::string release = firstline(root, "/proc/sys/kernel/osrelease");
-  const std::string version = firstline(root, "/proc/sys/kernel/version");
-  return Text(std::string(trim(release + " " + version)));
+std::optional<Text> readkernelversion(const Machine& machine) {
+  const auto release = firstline(machine, "/proc/sys/kernel/osrelease");
+  const auto version = firstline(machine, "/proc/sys/kernel/version");
+  if (!release || !version) return std::nullopt;
+  return Text(std::string(trim(*release + " " + *version)));
 }
 
 }  // namespace facts

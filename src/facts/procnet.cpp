@@ -1,9 +1,7 @@
 #include "facts/procnet.h"
 
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <net/route.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -11,6 +9,7 @@
 
 #include "facts/files.h"
 #include "facts/inettext.h"
+#include "facts/machine.h"
 #include "facts/rtnetlink.h"
 
 namespace facts {
@@ -28,13 +27,11 @@ bool ipv6bytes(std::string_view text, unsigned char* bytes) {
   return true;
 }
 
-// A link's name as the kernel allows it: 1 to 15 bytes, with no slash,
-// colon or white space.
-bool isname(std::string_view name) {
+}  // namespace
+
+bool islinkname(std::string_view name) {
   return !name.empty() && name.size() < 16 && name.find_first_of("/: \t\n\v\f\r") == name.npos;
 }
-
-}  // namespace
 
 void decodedevnames(std::string_view table, std::vector<Text>* names) {
   const std::vector<std::string_view> lines = splitlines(table);
@@ -42,7 +39,7 @@ void decodedevnames(std::string_view table, std::vector<Text>* names) {
     const size_t colon = lines[i].find(':');
     if (colon == std::string_view::npos) continue;
     const std::string_view name = trim(lines[i].substr(0, colon));
-    if (isname(name)) names->push_back(Text(std::string(name)));
+    if (islinkname(name)) names->push_back(Text(std::string(name)));
   }
 }
 
@@ -71,7 +68,7 @@ void decoderoute(std::string_view table, std::vector<NamedGateway>* gateways) {
     // each address a 32-bit word in the kernel's byte order.
     const std::vector<std::string_view> fields = words(line);
     uint32_t destination = 0, router = 0, flags = 0, mask = 0;
-    if (fields.size() < 8 || !isname(fields[0]) || !hex32(fields[1], &destination) ||
+    if (fields.size() < 8 || !islinkname(fields[0]) || !hex32(fields[1], &destination) ||
         !hex32(fields[2], &router) || !hex32(fields[3], &flags) || !hex32(fields[7], &mask)) {
       continue;
     }
@@ -95,7 +92,7 @@ void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways
     uint32_t length = 0, sourcelength = 0, flags = 0;
     if (fields.size() != 10 || !ipv6bytes(fields[0], destination) || !hex32(fields[1], &length) ||
         !hex32(fields[3], &sourcelength) || !ipv6bytes(fields[4], router) ||
-        !hex32(fields[8], &flags) || !isname(fields[9])) {
+        !hex32(fields[8], &flags) || !islinkname(fields[9])) {
       continue;
     }
     static const unsigned char none[16] = {};
@@ -110,61 +107,55 @@ void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways
 
 namespace {
 
-const char tables[] = "/proc/self/net";
+const std::string tables = "/proc/self/net";
 
 // A table read through its decoder, run by run of whole lines.
 template <typename T>
-bool readtable(const std::string& root, const std::string& name,
+bool readtable(const Machine& machine, const std::string& name,
                void (*decode)(std::string_view, std::vector<T>*), std::vector<T>* found) {
-  return readnettable(root, name, linesof([&](std::string_view lines) { decode(lines, found); }));
+  return readnettable(machine, name,
+                      linesof([&](std::string_view lines) { decode(lines, found); }));
 }
 
 }  // namespace
 
-bool readnettable(const std::string& root, const std::string& name,
-                  const std::function<void(std::string_view)>& pieces) {
-  if (readpieces(root + tables + "/" + name, pieces)) return true;
+bool readnettable(const Machine& machine, const std::string& name, const Pieces& pieces) {
+  const std::string path = tables + "/" + name;
+  if (machine.readpieces(path, pieces)) return true;
   // A table missing from a readable directory is one the kernel does not
   // keep, as IPv6's where IPv6 is off.
-  struct stat directory {};
-  return errno == ENOENT && stat((root + tables).c_str(), &directory) == 0 &&
-         S_ISDIR(directory.st_mode);
+  return machine.kind(path) == FileKind::absent && machine.kind(tables) == FileKind::directory;
 }
 
-std::optional<std::vector<Text>> readlinknames(const std::string& root) {
+std::optional<std::vector<Text>> readlinknames(const Machine& machine) {
+  const auto table = readtext(machine, tables + "/dev");
+  if (!table) return std::nullopt;
   std::vector<Text> names;
-  if (const auto table = readtext(root, std::string(tables) + "/dev")) {
-    decodedevnames(*table, &names);
-    return names;
-  }
-  // Without /proc, sysfs names them, where it is this namespace's.
-  DIR* const directory = opendir((root + "/sys/class/net").c_str());
-  if (directory == nullptr) return std::nullopt;
-  while (const dirent* entry = readdir(directory)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != ".." && isname(name)) names.push_back(Text(std::string(name)));
-  }
-  closedir(directory);
+  decodedevnames(*table, &names);
   return names;
 }
 
-std::optional<std::vector<Address>> readifinet6(const std::string& root) {
+std::optional<std::vector<Address>> readifinet6(const Machine& machine) {
   std::vector<Address> addresses;
-  if (!readtable(root, "if_inet6", decodeifinet6, &addresses)) return std::nullopt;
+  if (!readtable(machine, "if_inet6", decodeifinet6, &addresses)) return std::nullopt;
   return addresses;
 }
 
-std::optional<std::vector<Gateway>> readprocgateways(
-    const std::string& root, const std::function<int(const Text& name)>& indexof) {
+std::optional<std::vector<Gateway>> readprocgateways(const Machine& machine,
+                                                     const std::vector<Link>& links) {
   std::vector<NamedGateway> named;
-  if (!readtable(root, "route", decoderoute, &named) ||
-      !readtable(root, "ipv6_route", decodeipv6route, &named)) {
+  if (!readtable(machine, "route", decoderoute, &named) ||
+      !readtable(machine, "ipv6_route", decodeipv6route, &named)) {
     return std::nullopt;
   }
   std::vector<Gateway> gateways;
   for (const NamedGateway& gateway : named) {
-    const int index = indexof(gateway.link);
-    if (index != 0) gateways.push_back({index, gateway.address});
+    for (const Link& link : links) {
+      if (link.name == gateway.link) {
+        gateways.push_back({link.index, gateway.address});
+        break;
+      }
+    }
   }
   uniquegateways(&gateways);
   return gateways;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "facts/links.h"
+#include "facts/machine.h"
 #include "facts/text.h"
 
 namespace facts {
@@ -20,6 +21,10 @@ struct NamedGateway {
   Text link;
   std::string address;
 };
+
+// A link's name as the kernel allows it: 1 to 15 bytes, with no slash,
+// colon or white space.
+bool islinkname(std::string_view name);
 
 // The link names of /proc/net/dev, past its two heading lines.
 void decodedevnames(std::string_view table, std::vector<Text>* names);
@@ -35,19 +40,18 @@ void decoderoute(std::string_view table, std::vector<NamedGateway>* gateways);
 // source-specific ones. It names no table.
 void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways);
 
-// The live tables of the namespace the program runs in (/proc/self/net,
-// which a /proc mounted with subset=pid still shows, where /proc/net is
-// hidden), under root for a test; nothing when a table cannot be read. A
-// kernel without IPv6 has no IPv6 tables, and no IPv6 to tell of.
+// The tables of the namespace the program runs in (/proc/self/net, which a
+// /proc mounted with subset=pid still shows, where /proc/net is hidden);
+// nothing when a table cannot be read. A kernel without IPv6 has no IPv6
+// tables, and no IPv6 to tell of.
 // One table, by name, handed over a piece at a time; false when it cannot
 // be read to its end.
-bool readnettable(const std::string& root, const std::string& name,
-                  const std::function<void(std::string_view)>& pieces);
-std::optional<std::vector<Text>> readlinknames(const std::string& root);
-std::optional<std::vector<Address>> readifinet6(const std::string& root);
-// The default routes' routers, each on the link that indexof finds by its
-// name (0 for none), each router once a link.
-std::optional<std::vector<Gateway>> readprocgateways(
-    const std::string& root, const std::function<int(const Text& name)>& indexof);
+bool readnettable(const Machine& machine, const std::string& name, const Pieces& pieces);
+std::optional<std::vector<Text>> readlinknames(const Machine& machine);
+std::optional<std::vector<Address>> readifinet6(const Machine& machine);
+// The default routes' routers, each on the link of its name, each router
+// once a link; one on a link not among the links is left out.
+std::optional<std::vector<Gateway>> readprocgateways(const Machine& machine,
+                                                     const std::vector<Link>& links);
 
 }  // namespace facts

@@ -62,9 +62,9 @@ std::function<void(std::string_view)> tablelines(const ConnectionSink& sink) {
   return linesof([sink](std::string_view lines) { decodeproctcp(lines, sink); });
 }
 
-bool procconnections(const std::string& root, int family, const ConnectionSink& sink) {
+bool procconnections(const Machine& machine, int family, const ConnectionSink& sink) {
   if (family != AF_INET && family != AF_INET6) return false;
-  return readnettable(root, family == AF_INET6 ? "tcp6" : "tcp", tablelines(sink));
+  return readnettable(machine, family == AF_INET6 ? "tcp6" : "tcp", tablelines(sink));
 }
 
 }  // namespace facts

@@ -10,6 +10,8 @@
 
 namespace facts {
 
+class Machine;  // facts/machine.h
+
 // The connections of whole lines of /proc/net/tcp or tcp6; returns how much
 // of the text it took, up to the end of its last whole line. Listening
 // sockets are left out.
@@ -20,10 +22,10 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink);
 std::function<void(std::string_view)> tablelines(const ConnectionSink& sink);
 
 // One family's table of the namespace the program runs in
-// (/proc/self/net/tcp or tcp6) under root, read to the end a chunk at a
+// (/proc/self/net/tcp or tcp6), read to the end a chunk at a
 // time; false when it cannot be read, and for another family than AF_INET
 // or AF_INET6, as each family has a table of its own. Where sock_diag is
 // refused, it tells the same.
-bool procconnections(const std::string& root, int family, const ConnectionSink& sink);
+bool procconnections(const Machine& machine, int family, const ConnectionSink& sink);
 
 }  // namespace facts

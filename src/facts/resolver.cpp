@@ -2,11 +2,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 
 #include "facts/files.h"
+#include "facts/machine.h"
 
 namespace facts {
 
@@ -62,14 +60,14 @@ Resolver decoderesolver(std::string_view text) {
   return {servers, domain};
 }
 
-Resolver readresolver(const std::string& root, const char* localdomain) {
-  const std::string path = root + "/etc/resolv.conf";
-  const auto text = readtext("", path);
+Resolver readresolver(const Machine& machine) {
+  const std::string path = "/etc/resolv.conf";
+  const auto text = readtext(machine, path);
   // A link to a file that is gone is absent too, as the C library finds it.
-  struct stat file {};
-  const bool absent = !text && stat(path.c_str(), &file) != 0 && errno == ENOENT;
+  const bool absent = !text && machine.kind(path) == FileKind::absent;
   Resolver resolver = text || absent ? decoderesolver(text.value_or("")) : Resolver{};
   // Set but empty, it clears the domain, as the C library's resolver does.
+  const char* const localdomain = machine.environment().localdomain;
   if (localdomain != nullptr) resolver.domain = Text(firstword(localdomain));
   return resolver;
 }

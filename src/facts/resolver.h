@@ -11,6 +11,8 @@
 
 namespace facts {
 
+class Machine;  // facts/machine.h
+
 // Each nothing where resolv.conf is there but cannot be read: the resolver's
 // defaults stand only where it is absent.
 struct Resolver {
@@ -27,8 +29,8 @@ struct Resolver {
 // of a line, with a blank or a tab after it.
 Resolver decoderesolver(std::string_view text);
 
-// /etc/resolv.conf under root, with LOCALDOMAIN (null when unset) over its
-// domain; without the file, the resolver's defaults.
-Resolver readresolver(const std::string& root, const char* localdomain);
+// /etc/resolv.conf, with the environment's LOCALDOMAIN over its domain;
+// without the file, the resolver's defaults.
+Resolver readresolver(const Machine& machine);
 
 }  // namespace facts

@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 
+#include "facts/machine.h"
 #include "facts/netlink.h"
 #include "facts/rtnetlink.h"
 
@@ -68,13 +69,14 @@ namespace {
 // A whole dump through its decoder, taken again while a change cuts across
 // it; nothing when netlink fails or memory runs out.
 template <typename T>
-std::optional<std::vector<T>> readentries(const RtSource& dump, Dump what,
+std::optional<std::vector<T>> readentries(const Machine& machine, Dump what,
                                           void (*decode)(std::string_view, std::vector<T>*)) {
   try {
     std::vector<T> found;
     for (int tries = 1;; ++tries) {
       found.clear();
-      const Dumped how = dump(what, [&](std::string_view chunk) { decode(chunk, &found); });
+      const Dumped how =
+          machine.rtdump(what, [&](std::string_view chunk) { decode(chunk, &found); });
       if (how == Dumped::failed) return std::nullopt;
       if (how != Dumped::interrupted || tries == 3) return found;
     }
@@ -85,16 +87,16 @@ std::optional<std::vector<T>> readentries(const RtSource& dump, Dump what,
 
 }  // namespace
 
-std::optional<std::vector<Link>> readlinks(const RtSource& dump) {
-  return readentries(dump, Dump::links, decodelinks);
+std::optional<std::vector<Link>> readlinks(const Machine& machine) {
+  return readentries(machine, Dump::links, decodelinks);
 }
 
-std::optional<std::vector<Address>> readaddresses(const RtSource& dump) {
-  return readentries(dump, Dump::addresses, decodeaddresses);
+std::optional<std::vector<Address>> readaddresses(const Machine& machine) {
+  return readentries(machine, Dump::addresses, decodeaddresses);
 }
 
-std::optional<std::vector<Gateway>> readgateways(const RtSource& dump) {
-  auto gateways = readentries(dump, Dump::routes, decodegateways);
+std::optional<std::vector<Gateway>> readgateways(const Machine& machine) {
+  auto gateways = readentries(machine, Dump::routes, decodegateways);
   if (gateways) uniquegateways(&*gateways);
   return gateways;
 }

@@ -166,8 +166,4 @@ void uniquegateways(std::vector<Gateway>* gateways) {
   gateways->erase(std::remove_if(gateways->begin(), gateways->end(), again), gateways->end());
 }
 
-bool isup(const Link& link) {
-  return (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
-}
-
 }  // namespace facts

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "facts/links.h"
+#include "facts/machine.h"
 #include "facts/netlink.h"
 
 namespace facts {
@@ -25,10 +26,6 @@ void decodegateways(std::string_view dump, std::vector<Gateway>* gateways);
 // another metric is the same gateway.
 void uniquegateways(std::vector<Gateway>* gateways);
 
-// Up, and with a carrier.
-bool isup(const Link& link);
-
-enum class Dump { links, addresses, routes };
 // The request that each live dump sends, for a recording of the same bytes:
 // links and addresses of every family; the routes of one family's main
 // table, which the kernel filters where it checks requests strictly.
@@ -36,14 +33,11 @@ std::string rtrequest(Dump what, int family);
 // The live dump: the routes are asked for IPv4, then IPv6.
 Dumped rtdump(Dump what, const Chunk& chunk);
 
-// A whole dump: the live one, or a test's stand-in.
-using RtSource = std::function<Dumped(Dump what, const Chunk& chunk)>;
-
 // The dumps' entries; nothing when netlink cannot be had or a dump fails,
 // which is not the same as a dump of no entries. A dump that a change cut
 // across is taken again, three times at most; then its last answer stands.
-std::optional<std::vector<Link>> readlinks(const RtSource& dump = rtdump);
-std::optional<std::vector<Address>> readaddresses(const RtSource& dump = rtdump);
-std::optional<std::vector<Gateway>> readgateways(const RtSource& dump = rtdump);
+std::optional<std::vector<Link>> readlinks(const Machine& machine);
+std::optional<std::vector<Address>> readaddresses(const Machine& machine);
+std::optional<std::vector<Gateway>> readgateways(const Machine& machine);
 
 }  // namespace facts

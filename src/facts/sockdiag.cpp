@@ -38,7 +38,7 @@ namespace {
 
 // A dump request of the type, with its fixed body.
 template <typename Body>
-bool request(unsigned short type, const Body& body, const Chunk& chunk) {
+Dumped request(unsigned short type, const Body& body, const Chunk& chunk) {
   struct {
     nlmsghdr header;
     Body body;
@@ -48,12 +48,12 @@ bool request(unsigned short type, const Body& body, const Chunk& chunk) {
   request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
   request.header.nlmsg_seq = 1;
   request.body = body;
-  return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk) != Dumped::failed;
+  return netlinkdump(NETLINK_SOCK_DIAG, &request, sizeof request, chunk);
 }
 
 }  // namespace
 
-bool diagdump(int family, const Chunk& chunk) {
+Dumped diagdump(int family, const Chunk& chunk) {
   // Every state from ESTABLISHED to NEW_SYN_RECV, but for listening sockets.
   const unsigned states = 0x1ffeu & ~(1u << tcplisten);
   if (family == AF_UNSPEC) {
@@ -70,10 +70,6 @@ bool diagdump(int family, const Chunk& chunk) {
   body.sdiag_protocol = IPPROTO_TCP;
   body.idiag_states = states;
   return request(SOCK_DIAG_BY_FAMILY, body, chunk);
-}
-
-bool diagconnections(int family, const ConnectionSink& sink) {
-  return diagdump(family, [&](std::string_view chunk) { decodesockdiag(chunk, sink); });
 }
 
 }  // namespace facts

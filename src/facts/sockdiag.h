@@ -15,14 +15,10 @@ namespace facts {
 // left out.
 void decodesockdiag(std::string_view chunk, const ConnectionSink& sink);
 
-// The raw sock_diag dump of one family's TCP sockets, listening ones left
+// The live sock_diag dump of one family's TCP sockets, listening ones left
 // out, chunk by chunk; AF_UNSPEC for both families in one dump, their
-// sockets in the kernel's order.
-bool diagdump(int family, const Chunk& chunk);
-
-// One family's connections, or both's (AF_UNSPEC), live from sock_diag,
-// handed over as they come; false when the dump could not be had or failed
-// part way.
-bool diagconnections(int family, const ConnectionSink& sink);
+// sockets in the kernel's order. A dump that changes cut across is as good
+// as whole: the table is streamed, never taken again.
+Dumped diagdump(int family, const Chunk& chunk);
 
 }  // namespace facts

@@ -15,8 +15,8 @@ std::vector<Text> decodeswaps(std::string_view text) {
   return swaps;
 }
 
-std::optional<std::vector<Text>> readswaps(const std::string& root) {
-  const auto text = readtext(root, "/proc/swaps");
+std::optional<std::vector<Text>> readswaps(const Machine& machine) {
+  const auto text = readtext(machine, "/proc/swaps");
   if (!text) return std::nullopt;
   return decodeswaps(*text);
 }

@@ -10,10 +10,12 @@
 
 namespace facts {
 
+class Machine;  // facts/machine.h
+
 // Each area's file name, with the kernel's octal escapes decoded.
 std::vector<Text> decodeswaps(std::string_view text);
 
 // Nothing when /proc/swaps cannot be read.
-std::optional<std::vector<Text>> readswaps(const std::string& root);
+std::optional<std::vector<Text>> readswaps(const Machine& machine);
 
 }  // namespace facts

@@ -1,49 +1,116 @@
 #include "facts/sysfs.h"
 
-#include <sys/stat.h>
+#include <net/if.h>
+
+#include <algorithm>
 
 #include "facts/files.h"
 #include "facts/inettext.h"
+#include "facts/machine.h"
+#include "facts/procnet.h"
 
 namespace facts {
 
 namespace {
 
-std::string directory(const Link& link) { return "/sys/class/net/" + link.name.bytes(); }
+const std::string classnet = "/sys/class/net";
+
+std::string directory(const Link& link) { return classnet + "/" + link.name.bytes(); }
+
+std::optional<unsigned long long> numberfile(const Machine& machine, const std::string& path,
+                                             int base = 10) {
+  const auto text = readtext(machine, path);
+  if (!text) return std::nullopt;
+  std::string_view digits = trim(*text);
+  if (base == 16 && digits.substr(0, 2) == "0x") digits.remove_prefix(2);
+  return number(digits, base);
+}
+
+// "aa:bb:cc:dd:ee:ff" as its bytes; nothing for any other text.
+std::optional<std::string> hardwarebytes(std::string_view text) {
+  std::string bytes;
+  while (!text.empty()) {
+    const auto byte = number(text.substr(0, 2), 16);
+    if (text.size() < 2 || !byte || (text.size() > 2 && text[2] != ':')) return std::nullopt;
+    bytes += static_cast<char>(*byte);
+    text.remove_prefix(std::min<size_t>(3, text.size()));
+  }
+  return bytes;
+}
+
+std::optional<Link> sysfslink(const Machine& machine, const std::string& name) {
+  Link link;
+  link.name = Text(name);
+  const std::string at = directory(link);
+  const auto index = numberfile(machine, at + "/ifindex");
+  const auto type = numberfile(machine, at + "/type");
+  const auto flags = numberfile(machine, at + "/flags", 16);
+  const auto address = readtext(machine, at + "/address");
+  if (!index || !type || !flags || !address) return std::nullopt;
+  const auto bytes = hardwarebytes(trim(*address));
+  if (!bytes) return std::nullopt;
+  link.index = static_cast<int>(*index);
+  link.type = static_cast<unsigned short>(*type);
+  link.flags = static_cast<unsigned>(*flags) & ~static_cast<unsigned>(IFF_RUNNING);
+  // The carrier cannot be read of a link that is down.
+  if (numberfile(machine, at + "/carrier") == 1ull) link.flags |= IFF_RUNNING;
+  link.address = *bytes;
+  const auto target = machine.linktarget(at);
+  link.isvirtual = target && target->find("/devices/virtual/") != std::string::npos;
+  return link;
+}
 
 }  // namespace
 
-bool hassysfs(const std::string& root) {
-  struct stat info {};
-  return stat((root + "/sys/class/net").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+bool hassysfs(const Machine& machine) { return machine.kind(classnet) == FileKind::directory; }
+
+std::optional<std::vector<Link>> readsysfslinks(const Machine& machine) {
+  const auto names = machine.names(classnet);
+  if (!names) return std::nullopt;
+  std::vector<Link> links;
+  for (const std::string& name : *names) {
+    if (!islinkname(name)) continue;
+    auto link = sysfslink(machine, name);
+    if (!link) return std::nullopt;
+    links.push_back(std::move(*link));
+  }
+  // A folder lists its entries in no order; the kernel's tools list links
+  // by index.
+  std::sort(links.begin(), links.end(),
+            [](const Link& a, const Link& b) { return a.index < b.index; });
+  return links;
 }
 
-bool describes(const Link& link, const std::string& root) {
-  const auto index = readtext(root, directory(link) + "/ifindex");
+bool describes(const Machine& machine, const Link& link) {
+  const auto index = readtext(machine, directory(link) + "/ifindex");
   if (!index || trim(*index) != std::to_string(link.index)) return false;
   // A hardware address that the source could not give, as the ioctls give
   // none for some kinds of link, is not compared.
   if (link.address.empty()) return true;
-  const auto address = readtext(root, directory(link) + "/address");
+  const auto address = readtext(machine, directory(link) + "/address");
   return address && trim(*address) == hardwaretext(link.address, ':', false);
 }
 
-bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry) {
-  struct stat info {};
-  return stat((root + directory(link) + "/" + entry).c_str(), &info) == 0 && describes(link, root);
+bool hassysfsentry(const Machine& machine, const Link& link, const std::string& entry) {
+  const FileKind kind = machine.kind(directory(link) + "/" + entry);
+  return kind != FileKind::absent && kind != FileKind::unknown && describes(machine, link);
 }
 
-bool iswireless(const Link& link, const std::string& root) {
-  return hassysfsentry(link, root, "wireless") || hassysfsentry(link, root, "phy80211");
+void markwireless(const Machine& machine, std::vector<Link>* links) {
+  for (Link& link : *links) {
+    link.wireless =
+        !link.isvirtual && (link.flags & IFF_LOOPBACK) == 0 &&
+        (hassysfsentry(machine, link, "wireless") || hassysfsentry(machine, link, "phy80211"));
+  }
 }
 
-Device readdevice(const Link& link, const std::string& root) {
+Device readdevice(const Machine& machine, const Link& link) {
   Device device;
-  const std::string driver = linktarget(root + directory(link) + "/device/driver");
+  const std::string driver = machine.linktarget(directory(link) + "/device/driver").value_or("");
   device.driver = Text(driver.substr(driver.rfind('/') + 1));
   // USB devices name themselves; firmware may label a built-in one.
   for (const char* name : {"/device/product", "/device/label"}) {
-    const auto text = readtext(root, directory(link) + name);
+    const auto text = readtext(machine, directory(link) + name);
     if (text && !trim(*text).empty()) {
       device.name = Text(std::string(trim(*text)));
       break;

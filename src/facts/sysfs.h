@@ -1,27 +1,39 @@
-// What sysfs tells of a network link: whether it is wireless, and the
-// device behind it. sysfs shows the network namespace that mounted it, and
-// a namespace entered without its own /sys sees another's, whose links may
-// share names and indexes with its own: a link's directory counts only
-// when its index and hardware address are the link's too.
+// What sysfs tells of the network links: the links themselves, whether one
+// is wireless, and the device behind it. sysfs shows the network namespace
+// that mounted it, and a namespace entered without its own /sys sees
+// another's, whose links may share names and indexes with its own: a link's
+// directory counts only when its index and hardware address are the link's
+// too.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "facts/links.h"
 
 namespace facts {
 
-// Whether sysfs under root shows network links at all: a container may have
-// none mounted, and then it tells nothing of any link.
-bool hassysfs(const std::string& root);
+class Machine;  // facts/machine.h
 
-// Whether the directory of the link's name under root is the link's.
-bool describes(const Link& link, const std::string& root);
+// Whether sysfs shows network links at all: a container may have none
+// mounted, and then it tells nothing of any link.
+bool hassysfs(const Machine& machine);
 
-// Whether the link's directory under root holds the entry, such as "device".
-bool hassysfsentry(const Link& link, const std::string& root, const std::string& entry);
+// Every link that /sys/class/net names, with its index, type, flags and
+// hardware address, by index; nothing when it cannot be read whole. Its carrier
+// stands for IFF_RUNNING, which the flags file leaves out.
+std::optional<std::vector<Link>> readsysfslinks(const Machine& machine);
 
-bool iswireless(const Link& link, const std::string& root);
+// Whether the directory of the link's name is the link's.
+bool describes(const Machine& machine, const Link& link);
+
+// Whether the link's directory holds the entry, such as "device".
+bool hassysfsentry(const Machine& machine, const Link& link, const std::string& entry);
+
+// Marks each link behind which sysfs shows a wireless device; a virtual
+// link and the loopback link have no device, and sysfs is not asked.
+void markwireless(const Machine& machine, std::vector<Link>* links);
 
 struct Device {
   Text driver;  // The name of the driver that runs it.
@@ -29,6 +41,6 @@ struct Device {
 };
 
 // The device behind a link that has one.
-Device readdevice(const Link& link, const std::string& root);
+Device readdevice(const Machine& machine, const Link& link);
 
 }  // namespace facts

@@ -2,15 +2,15 @@
 // else the one /etc/localtime holds.
 #pragma once
 
-#include <string>
-
 #include "facts/text.h"
 
 namespace facts {
 
-// The zone's name, such as Europe/Berlin, for the given TZ and TZDIR (null
-// when unset) and the system under root; "" when no name can be told for
-// sure, or when the zone's file cannot be read.
-Text timezonename(const std::string& root, const char* tz, const char* tzdir);
+class Machine;  // facts/machine.h
+
+// The zone's name, such as Europe/Berlin, for the machine's TZ and TZDIR
+// and its files; "" when no name can be told for sure, or when the zone's
+// file cannot be read.
+Text timezonename(const Machine& machine);
 
 }  // namespace facts

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "facts/inettext.h"
-#include "facts/rtnetlink.h"
 #include "reports/pieces.h"
 #include "reports/visible.h"
 

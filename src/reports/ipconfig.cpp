@@ -10,9 +10,7 @@
 #include <string_view>
 
 #include "facts/inettext.h"
-#include "facts/rtnetlink.h"
-#include "facts/sysfs.h"
-#include "reports/linkgroups.h"
+#include "facts/linkgroups.h"
 #include "reports/pieces.h"
 #include "reports/visible.h"
 
@@ -22,13 +20,15 @@ using facts::Address;
 using facts::Gateway;
 using facts::Known;
 using facts::Link;
+using facts::LinkGroups;
+using facts::LinkPlaces;
 
 namespace {
 
 // ARPHRD_IP6GRE, which glibc's header leaves out.
 const unsigned short arphrdip6gre = 823;
 
-std::string_view kind(const Link& link, const std::string& root) {
+std::string_view kind(const Link& link) {
   if (link.type == ARPHRD_LOOPBACK || (link.flags & IFF_LOOPBACK) != 0) return "Loopback";
   switch (link.type) {
     case ARPHRD_NONE:  // tun and WireGuard
@@ -45,7 +45,7 @@ std::string_view kind(const Link& link, const std::string& root) {
     case ARPHRD_IEEE80211_RADIOTAP:
       return "Wireless LAN";
   }
-  return !link.isvirtual && facts::iswireless(link, root) ? "Wireless LAN" : "Ethernet";
+  return link.wireless ? "Wireless LAN" : "Ethernet";
 }
 
 // fe80::/10, which needs its link's index to say which link it is on.
@@ -153,20 +153,6 @@ std::vector<std::string> routers(LinkGroups<Gateway>::Group group) {
 
 }  // namespace
 
-IpConfig readipconfig(const Known<Link>& links, const Known<Address>& addresses,
-                      Known<Gateway> gateways, const std::string& root, const char* localdomain) {
-  IpConfig config;
-  config.links = &links;
-  config.addresses = &addresses;
-  config.gateways = std::move(gateways);
-  if (links) {
-    config.kinds.reserve(links->size());
-    for (const Link& link : *links) config.kinds.push_back(kind(link, root));
-  }
-  config.resolver = facts::readresolver(root, localdomain);
-  return config;
-}
-
 void printipconfig(const IpConfig& config, std::ostream& out) {
   const Labels labels;
   const facts::Resolver& resolver = config.resolver;
@@ -193,7 +179,7 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
   text.reserve(piece + 4096);
   for (size_t i = 0; i < links.size(); ++i) {
     text += '\n';
-    text += config.kinds[i];
+    text += kind(links[i]);
     text += " adapter ";
     text += visible(links[i].name);
     text += ":\n\n";

@@ -2,21 +2,34 @@
 // their fixed paths.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 
-#include "facts/environment.h"
+namespace facts {
+class Snapshot;  // facts/snapshot.h
+}
 
 namespace reports {
 
-class Session;  // reports/session.h
+// Writes the report that stands behind the command line, if any, from the
+// facts of the run's snapshot, and says whether there was one.
+bool run(facts::Snapshot& snapshot, const std::string& commandline, std::ostream& out);
 
-// The environment and the clock as the run finds them: the one place where
-// the reports' inputs are read from the process.
-facts::Environment readenvironment();
+// The reports of one run over the live machine, whose environment and clock
+// are read when this is made.
+class LiveReports {
+ public:
+  LiveReports();
+  ~LiveReports();
+  LiveReports(const LiveReports&) = delete;
+  LiveReports& operator=(const LiveReports&) = delete;
 
-// Writes the report that stands behind the command line, if any, and says
-// whether there was one.
-bool run(Session& session, const std::string& commandline, std::ostream& out);
+  bool run(const std::string& commandline, std::ostream& out);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace reports

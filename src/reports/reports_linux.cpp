@@ -1,78 +1,39 @@
-#include <net/if.h>
-#include <sys/utsname.h>
-
-#include <cstdlib>
-#include <ctime>
 #include <new>
 
 #include "commands.h"
-#include "facts/hypervisor.h"
-#include "facts/ifioctl.h"
-#include "facts/procnet.h"
-#include "facts/proctcp.h"
-#include "facts/rtnetlink.h"
-#include "facts/sockdiag.h"
+#include "facts/livemachine.h"
+#include "facts/resolver.h"
+#include "facts/snapshot.h"
+#include "facts/system.h"
 #include "reports/getmac.h"
 #include "reports/ipconfig.h"
 #include "reports/netstat.h"
 #include "reports/reports.h"
-#include "reports/session.h"
 #include "reports/systeminfo.h"
 
 namespace reports {
 
 namespace {
 
-std::optional<std::tm> localtime(std::time_t moment) {
-  std::tm local{};
-  if (localtime_r(&moment, &local) == nullptr) return std::nullopt;
-  return local;
+void systeminfo(facts::Snapshot& snapshot, std::ostream& out) {
+  printsysteminfo(facts::readsystem(snapshot), out);
 }
 
-// The links by the names that /proc or sysfs gives, asked of the kernel
-// one by one.
-facts::Known<facts::Link> ioctllinks(const std::string& root) {
-  const auto names = facts::readlinknames(root);
-  if (!names) return std::nullopt;
-  return facts::ioctllinks(*names);
+void ipconfig(facts::Snapshot& snapshot, std::ostream& out) {
+  IpConfig config;
+  config.links = &snapshot.links();
+  config.addresses = &snapshot.addresses();
+  config.gateways = snapshot.gateways();
+  config.resolver = facts::readresolver(snapshot.machine());
+  printipconfig(config, out);
 }
 
-// IPv4 addresses from the ioctls, IPv6 ones from /proc: both, or nothing.
-facts::Known<facts::Address> olderaddresses(const std::string& root) {
-  auto addresses = facts::ioctladdresses();
-  const auto ipv6 = facts::readifinet6(root);
-  if (!addresses || !ipv6) return std::nullopt;
-  addresses->insert(addresses->end(), ipv6->begin(), ipv6->end());
-  return addresses;
-}
+void getmac(facts::Snapshot& snapshot, std::ostream& out) { printgetmac(snapshot.links(), out); }
 
-void systeminfo(Session& session, std::ostream& out) {
-  const Sources& sources = session.sources();
-  SystemInfo info = readsysteminfo(session.root(), session.environment());
-  if (const auto names = sources.kernelnames ? sources.kernelnames() : std::nullopt) {
-    addkernelnames(info, *names);
-  }
-  if (session.links()) {
-    info.cards = assemblecards(*session.links(), session.addresses(), session.root());
-  }
-  const std::string signature = sources.processorsignature ? sources.processorsignature() : "";
-  info.hypervisor = facts::hypervisorname(signature, session.root());
-  printsysteminfo(info, out);
-}
-
-void ipconfig(Session& session, std::ostream& out) {
-  printipconfig(
-      readipconfig(session.links(), session.addresses(), session.sources().gateways.read(),
-                   session.root(), session.environment().localdomain),
-      out);
-}
-
-void getmac(Session& session, std::ostream& out) { printgetmac(session.links(), out); }
-
-void netstat(Session& session, std::ostream& out) {
+void netstat(facts::Snapshot& snapshot, std::ostream& out) {
   printnetstat(
-      [&session](int family, const facts::ConnectionSink& sink) {
-        return session.connections(family, sink);
+      [&snapshot](int family, const facts::ConnectionSink& sink) {
+        return snapshot.connections(family, sink);
       },
       out);
 }
@@ -80,7 +41,7 @@ void netstat(Session& session, std::ostream& out) {
 // The report that stands behind each of the tools' command lines.
 const struct {
   const char* commandline;
-  void (*report)(Session& session, std::ostream& out);
+  void (*report)(facts::Snapshot& snapshot, std::ostream& out);
 } reports[] = {{commands::systeminfo, systeminfo},
                {commands::ipconfig, ipconfig},
                {commands::getmac, getmac},
@@ -88,48 +49,11 @@ const struct {
 
 }  // namespace
 
-facts::Environment readenvironment() {
-  facts::Environment read;
-  read.tz = std::getenv("TZ");
-  read.tzdir = std::getenv("TZDIR");
-  read.localdomain = std::getenv("LOCALDOMAIN");
-  read.localtime = localtime;
-  if (const auto now = localtime(std::time(nullptr))) {
-    read.utcoffset = now->tm_gmtoff;
-    if (now->tm_zone != nullptr) read.zoneabbreviation = facts::Text(now->tm_zone);
-  }
-  return read;
-}
-
-Sources livesources(const std::string& root) {
-  Sources sources;
-  sources.links = {[] { return facts::readlinks(); }, [root] { return ioctllinks(root); }};
-  sources.addresses = {[] { return facts::readaddresses(); },
-                       [root] { return olderaddresses(root); }};
-  sources.gateways = {[] { return facts::readgateways(); },
-                      [root] {
-                        return facts::readprocgateways(root, [](const facts::Text& name) {
-                          return static_cast<int>(if_nametoindex(name.bytes().c_str()));
-                        });
-                      }};
-  sources.connections = facts::diagconnections;
-  sources.connectionsfallback = [root](int family, const facts::ConnectionSink& sink) {
-    return facts::procconnections(root, family, sink);
-  };
-  sources.kernelnames = []() -> std::optional<utsname> {
-    utsname names{};
-    if (uname(&names) != 0) return std::nullopt;
-    return names;
-  };
-  sources.processorsignature = facts::cpuidsignature;
-  return sources;
-}
-
-bool run(Session& session, const std::string& commandline, std::ostream& out) {
+bool run(facts::Snapshot& snapshot, const std::string& commandline, std::ostream& out) {
   for (const auto& entry : reports) {
     if (commandline != entry.commandline) continue;
     try {
-      entry.report(session, out);
+      entry.report(snapshot, out);
     } catch (const std::bad_alloc&) {
       // What was written stands; the run goes on to the next report.
       out << "\nThe rest of this report is unavailable: out of memory.\n" << std::flush;
@@ -137,6 +61,19 @@ bool run(Session& session, const std::string& commandline, std::ostream& out) {
     return true;
   }
   return false;
+}
+
+struct LiveReports::State {
+  facts::LiveMachine machine;
+  facts::Snapshot snapshot{machine};
+};
+
+LiveReports::LiveReports() : state_(new State) {}
+
+LiveReports::~LiveReports() = default;
+
+bool LiveReports::run(const std::string& commandline, std::ostream& out) {
+  return reports::run(state_->snapshot, commandline, out);
 }
 
 }  // namespace reports

@@ -1,16 +1,16 @@
 #include "commands.h"
 #include "reports/reports.h"
-#include "reports/session.h"
 
 namespace reports {
 
-// Nothing here reads the environment: every report is unavailable.
-facts::Environment readenvironment() { return {}; }
+// Nothing here reads the machine: every report is unavailable.
+struct LiveReports::State {};
 
-// Nor the network.
-Sources livesources(const std::string&) { return {}; }
+LiveReports::LiveReports() = default;
 
-bool run(Session&, const std::string& commandline, std::ostream& out) {
+LiveReports::~LiveReports() = default;
+
+bool LiveReports::run(const std::string& commandline, std::ostream& out) {
   for (const char* tool : commands::tools) {
     if (commandline == tool) {
       const std::string name = commandline.substr(commandline.rfind('\\') + 1);

@@ -4,13 +4,7 @@
 #include <iomanip>
 #include <sstream>
 
-#include "facts/boottime.h"
-#include "facts/locales.h"
-#include "facts/mounts.h"
-#include "facts/osrelease.h"
-#include "facts/resolver.h"
-#include "facts/swaps.h"
-#include "facts/timezone.h"
+#include "facts/inettext.h"
 #include "reports/visible.h"
 
 namespace reports {
@@ -26,8 +20,9 @@ std::string megabytes(const std::optional<long long>& kb) {
   return digits + " MB";
 }
 
-std::string orunavailable(const facts::Text& value) {
-  return value.empty() ? "unavailable" : visible(value);
+// What the machine told, or the one word for what it could not.
+std::string orunavailable(const std::optional<facts::Text>& value) {
+  return value ? visible(*value) : "unavailable";
 }
 
 // Nothing when either is unknown, or when the sum is out of range.
@@ -54,7 +49,7 @@ std::string yesorno(bool yes) { return yes ? "Yes" : "No"; }
 
 // The zone, as "(UTC+01:00) Europe/Berlin". Without a name, the C
 // library's abbreviation for the zone it applies stands in.
-std::string zone(const SystemInfo& info) {
+std::string zone(const facts::System& info) {
   if (!info.utcoffset) return "unavailable";
   const long minutes = *info.utcoffset / 60;
   std::ostringstream text;
@@ -66,39 +61,7 @@ std::string zone(const SystemInfo& info) {
 
 }  // namespace
 
-SystemInfo readsysteminfo(const std::string& root, const facts::Environment& environment) {
-  SystemInfo info;
-  info.hostname = facts::readhostname(root);
-  info.osname = facts::readosname(root);
-  info.osversion = facts::readkernelversion(root);
-  const auto local = [&](const std::optional<std::time_t>& moment) {
-    return moment && environment.localtime ? environment.localtime(*moment) : std::nullopt;
-  };
-  info.installdate = local(facts::readinstalldate(root));
-  info.boottime = local(facts::readboottime(root));
-  info.firmware = facts::readfirmware(root);
-  info.processors = facts::readcpuinfo(root);
-  info.bootdevice = facts::readbootdevice(root);
-  info.systemlocale = facts::readsystemlocale(root);
-  info.inputlocale = facts::readinputlocale(root);
-  info.timezone = facts::timezonename(root, environment.tz, environment.tzdir);
-  info.utcoffset = environment.utcoffset;
-  info.zoneabbreviation = environment.zoneabbreviation;
-  info.memory = facts::readmeminfo(root);
-  info.swaps = facts::readswaps(root);
-  info.domain = facts::readresolver(root, environment.localdomain).domain;
-  return info;
-}
-
-void addkernelnames(SystemInfo& info, const utsname& names) {
-  info.machine = facts::Text(names.machine);
-  if (info.hostname.empty()) info.hostname = facts::Text(names.nodename);
-  if (info.osversion.empty()) {
-    info.osversion = facts::Text(std::string(names.release) + " " + names.version);
-  }
-}
-
-void printsysteminfo(const SystemInfo& info, std::ostream& out) {
+void printsysteminfo(const facts::System& info, std::ostream& out) {
   const int width = 27;
   auto field = [&](const std::string& label, const std::string& value) {
     out << std::left << std::setw(width) << (label.empty() ? "" : label + ":") << value << '\n';
@@ -114,8 +77,8 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
   field("System Manufacturer", orunavailable(info.firmware.manufacturer));
   field("System Model", orunavailable(info.firmware.model));
   field("System Type", orunavailable(info.machine));
-  field("Processor(s)", processors.count > 0
-                            ? std::to_string(processors.count) + " Processor(s) Installed."
+  field("Processor(s)", processors.count
+                            ? std::to_string(*processors.count) + " Processor(s) Installed."
                             : "unavailable");
   for (size_t i = 0; i < processors.models.size(); ++i) {
     field("", numbered(i) + visible(processors.models[i]));
@@ -150,17 +113,18 @@ void printsysteminfo(const SystemInfo& info, std::ostream& out) {
         info.cards ? std::to_string(info.cards->size()) + " NIC(s) Installed." : "unavailable");
   const std::string under(width + 6, ' ');
   for (size_t i = 0; info.cards && i < info.cards->size(); ++i) {
-    const NetworkCard& card = (*info.cards)[i];
+    const facts::Card& card = (*info.cards)[i];
     field("", numbered(i) + visible(card.description));
     out << under << "Connection Name: " << visible(card.connection) << '\n';
     if (!card.connected) {
       out << under << "Status:          Media disconnected\n";
-    } else if (!card.addressesknown) {
+    } else if (!card.addresses) {
       out << under << "IP address(es)\n" << under << "unavailable\n";
-    } else if (!card.addresses.empty()) {
+    } else if (!card.addresses->empty()) {
       out << under << "IP address(es)\n";
-      for (size_t a = 0; a < card.addresses.size(); ++a) {
-        out << under << numbered(a) << card.addresses[a] << '\n';
+      for (size_t a = 0; a < card.addresses->size(); ++a) {
+        const facts::Address& address = (*card.addresses)[a];
+        out << under << numbered(a) << facts::inettext(address.family, address.bytes) << '\n';
       }
     }
   }

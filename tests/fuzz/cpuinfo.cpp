@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const facts::Processors processors = facts::decodecpuinfo(text);
   // One processor at most a line; each model once, and a line's bytes; the
   // flags a line's, between blanks.
-  require(processors.count >= 0 && static_cast<size_t>(processors.count) <= lines(text));
+  const long count = processors.count.value_or(0);
+  require(count > 0 || !processors.count);
+  require(static_cast<size_t>(count) <= lines(text));
   for (size_t i = 0; i < processors.models.size(); ++i) {
     const std::string& model = processors.models[i].bytes();
     require(!model.empty() && within(text, model) && model.find('\n') == std::string::npos);
@@ -21,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What it found, written back as the kernel writes the file, reads back
   // the same.
   std::string written;
-  for (int i = 0; i < processors.count; ++i) written += "processor\t: " + std::to_string(i) + "\n";
+  for (long i = 0; i < count; ++i) written += "processor\t: " + std::to_string(i) + "\n";
   for (const facts::Text& model : processors.models)
     written += "model name\t: " + model.bytes() + "\n";
   const facts::Processors again =

@@ -12,8 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   facts::DmiFiles files;
-  for (std::string* file : {&files.sys_vendor, &files.product_name, &files.bios_vendor,
-                            &files.bios_version, &files.bios_date}) {
+  for (std::optional<std::string>* file :
+       {&files.sys_vendor, &files.product_name, &files.bios_vendor, &files.bios_version,
+        &files.bios_date}) {
     const size_t end = std::min(bytes.find('\0'), bytes.size());
     *file = std::string(bytes.substr(0, end));
     bytes.remove_prefix(std::min(end + 1, bytes.size()));
@@ -21,11 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each field from its own file, trimmed; the BIOS's line holds its
   // version and ends with its date.
   const facts::Firmware firmware = facts::decodefirmware(files);
-  require(within(files.sys_vendor, firmware.manufacturer.bytes()));
-  require(within(files.product_name, firmware.model.bytes()));
-  require(within(firmware.bios.bytes(), facts::trim(files.bios_version)));
-  const std::string_view date = facts::trim(files.bios_date);
-  const std::string& bios = firmware.bios.bytes();
+  require(firmware.manufacturer && firmware.model && firmware.bios);
+  require(within(*files.sys_vendor, firmware.manufacturer->bytes()));
+  require(within(*files.product_name, firmware.model->bytes()));
+  require(within(firmware.bios->bytes(), facts::trim(*files.bios_version)));
+  const std::string_view date = facts::trim(*files.bios_date);
+  const std::string& bios = firmware.bios->bytes();
   require(bios.size() >= date.size() &&
           bios.compare(bios.size() - date.size(), date.size(), date) == 0);
   return 0;

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const facts::Text device = facts::decodebootdevice(text);
+  const facts::Text device = facts::decodebootdevice(text).value_or(facts::Text());
   // A device only from a line that mounts something on "/", and no longer
   // than the input.
   require(device.empty() || (within(text, "/") && device.bytes().size() <= size));

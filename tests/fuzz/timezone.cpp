@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "facts/livemachine.h"
 #include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A variable of the environment ends at its first NUL.
   const std::string tz(reinterpret_cast<const char*>(data), size);
-  const facts::Text name = facts::timezonename(FIXTURES "/zones/copy", tz.c_str(), nullptr);
+  facts::Environment environment;
+  environment.tz = tz.c_str();
+  const facts::Text name =
+      facts::timezonename(facts::LiveMachine(FIXTURES "/zones/copy", environment));
   // A name is UTC's, or part of what TZ says: never one made up, and never
   // a way out of the zone database.
   require(name.empty() || name.bytes() == "UTC" || within(tz.c_str(), name.bytes()));

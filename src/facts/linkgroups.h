@@ -10,12 +10,12 @@
 
 #include "facts/links.h"
 
-namespace reports {
+namespace facts {
 
 // Each link's place in the list, found by its index.
 class LinkPlaces {
  public:
-  explicit LinkPlaces(const std::vector<facts::Link>& links) {
+  explicit LinkPlaces(const std::vector<Link>& links) {
     byindex_.reserve(links.size());
     for (size_t i = 0; i < links.size(); ++i) byindex_.emplace_back(links[i].index, i);
     std::sort(byindex_.begin(), byindex_.end());
@@ -74,4 +74,4 @@ class LinkGroups {
   std::vector<size_t> starts_;  // Where each link's begin, and the end.
 };
 
-}  // namespace reports
+}  // namespace facts

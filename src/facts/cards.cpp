@@ -1,0 +1,45 @@
+#include "facts/cards.h"
+
+#include <sys/socket.h>
+
+#include "facts/linkgroups.h"
+#include "facts/sysfs.h"
+
+namespace facts {
+
+Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
+                      const Known<Address>& addresses) {
+  if (!hassysfs(machine)) return std::nullopt;
+  // The addresses are grouped by link once there is a card to show them.
+  std::optional<LinkGroups<Address>> groups;
+  std::vector<Card> cards;
+  for (size_t place = 0; place < links.size(); ++place) {
+    const Link& link = links[place];
+    // A virtual link has no device; sysfs need not be asked.
+    if (link.isvirtual) continue;
+    if (!describes(machine, link)) return std::nullopt;
+    if (!hassysfsentry(machine, link, "device")) continue;
+    const Device device = readdevice(machine, link);
+    std::string description = device.driver.bytes();
+    if (!device.name.empty()) {
+      description += (description.empty() ? "" : ", ") + device.name.bytes();
+    }
+    Card card;
+    card.description = Text(description.empty() ? "unavailable" : description);
+    card.connection = link.name;
+    card.connected = isup(link);
+    if (addresses) {
+      if (!groups) groups.emplace(LinkPlaces(links), *addresses);
+      card.addresses.emplace();
+      for (const int family : {AF_INET, AF_INET6}) {
+        for (const Address* address : groups->of(place)) {
+          if (address->family == family) card.addresses->push_back(*address);
+        }
+      }
+    }
+    cards.push_back(card);
+  }
+  return cards;
+}
+
+}  // namespace facts

@@ -1,0 +1,27 @@
+// The network cards: the links backed by a device, with the driver that
+// runs each one, as the Windows systeminfo tool lists them.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "facts/links.h"
+#include "facts/text.h"
+
+namespace facts {
+
+class Machine;  // facts/machine.h
+
+struct Card {
+  Text description;  // The driver, and the device's name where sysfs gives one.
+  Text connection;   // The link's name.
+  bool connected = false;
+  Known<Address> addresses;  // IPv4, then IPv6; nothing when unknown.
+};
+
+// sysfs tells which links have a device; without it, or where it is
+// another namespace's, nothing tells, and there are no cards to count.
+Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
+                      const Known<Address>& addresses);
+
+}  // namespace facts

@@ -1,0 +1,77 @@
+// The machine that the reports describe, behind one seam: every file read
+// under its root, every question put to its kernel, and the process's
+// environment. The live machine (machine_linux.cpp) asks the running system;
+// a test hands in its own, a fixture tree with scripted kernel answers, any
+// part of which can fail. The facts are taken from it in snapshot.h.
+#pragma once
+
+#include <sys/sysinfo.h>
+#include <sys/utsname.h>
+
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "facts/environment.h"
+#include "facts/netlink.h"
+
+namespace facts {
+
+// What a file's bytes are handed over in, a read at a time.
+using Pieces = std::function<void(std::string_view)>;
+
+// What stands at a path, links followed; unknown where it cannot be looked
+// at, which is not the same as absent.
+enum class FileKind { absent, file, directory, other, unknown };
+
+// The routing netlink dumps the facts are taken from.
+enum class Dump { links, addresses, routes };
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+
+  // Files, each path absolute and read under the machine's root.
+
+  // The file's bytes to its end; false when it cannot be opened or a read
+  // fails. Only a read of nothing is the end: the kernel's tables hand out
+  // about a page a read, whatever the room.
+  virtual bool readpieces(const std::string& path, const Pieces& piece) const = 0;
+  virtual FileKind kind(const std::string& path) const = 0;
+  // Where the symbolic link at path points, as written in it; nothing when
+  // it is no link or cannot be read.
+  virtual std::optional<std::string> linktarget(const std::string& path) const = 0;
+  // The names in a directory, but for "." and ".."; nothing when it cannot
+  // be read.
+  virtual std::optional<std::vector<std::string>> names(const std::string& path) const = 0;
+  // The birth time of the root directory, where its file system records one
+  // and is not in memory (tmpfs, ramfs): a sandbox's root was born when the
+  // sandbox started.
+  virtual std::optional<std::time_t> rootbirth() const = 0;
+
+  // The kernel, for the network namespace the program runs in.
+
+  // A routing netlink dump (the routes of IPv4's main table, then IPv6's).
+  virtual Dumped rtdump(Dump what, const Chunk& chunk) const = 0;
+  // The sock_diag dump of one family's TCP sockets but listening ones, or
+  // of both (AF_UNSPEC) in one walk of the kernel's table.
+  virtual Dumped diagdump(int family, const Chunk& chunk) const = 0;
+  // An interface ioctl (SIOCGIF*) on a datagram socket: 0, or the error.
+  virtual int ifioctl(unsigned long request, void* argument) const = 0;
+  virtual std::optional<utsname> kernelnames() const = 0;
+  // CPUID's hypervisor leaf's vendor signature, "" where there is none.
+  virtual std::string cpuidsignature() const = 0;
+  // sysinfo(2): memory and swap, for where /proc cannot be read.
+  virtual std::optional<struct sysinfo> counts() const = 0;
+  // The moment of boot: now less the time since boot (CLOCK_BOOTTIME).
+  virtual std::optional<std::time_t> bootmoment() const = 0;
+  // The processors configured, as sysconf counts them; nothing when unknown.
+  virtual std::optional<long> processorcount() const = 0;
+
+  // The process's environment and clock, read once where the run starts.
+  virtual const Environment& environment() const = 0;
+};
+
+}  // namespace facts

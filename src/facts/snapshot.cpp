@@ -1,0 +1,89 @@
+#include "facts/snapshot.h"
+
+#include "facts/ifioctl.h"
+#include "facts/procnet.h"
+#include "facts/proctcp.h"
+#include "facts/rtnetlink.h"
+#include "facts/sockdiag.h"
+#include "facts/sysfs.h"
+
+namespace facts {
+
+namespace {
+
+// sysfs's links where it is this namespace's: each one the ioctls find by
+// its name with its index and hardware address. Where the ioctls are
+// refused, nothing can tell, and sysfs's links stand.
+Known<Link> checkedsysfslinks(const Machine& machine) {
+  auto links = readsysfslinks(machine);
+  if (!links) return links;
+  std::vector<Text> names;
+  for (const Link& link : *links) names.push_back(link.name);
+  const auto asked = ioctllinks(machine, names);
+  if (!asked) return links;
+  if (asked->size() != links->size()) return std::nullopt;
+  for (size_t i = 0; i < links->size(); ++i) {
+    const Link& ours = (*asked)[i];
+    const Link& shown = (*links)[i];
+    if (ours.index != shown.index || (!ours.address.empty() && ours.address != shown.address)) {
+      return std::nullopt;
+    }
+  }
+  return links;
+}
+
+Known<Link> readanylinks(const Machine& machine) {
+  if (auto links = readlinks(machine)) return links;
+  if (const auto names = readlinknames(machine)) {
+    if (auto links = ioctllinks(machine, *names)) return links;
+  }
+  return checkedsysfslinks(machine);
+}
+
+}  // namespace
+
+const Known<Link>& Snapshot::links() {
+  if (links_) return *links_;
+  Known<Link> links = readanylinks(machine_);
+  if (links) markwireless(machine_, &*links);
+  return *(links_ = std::move(links));
+}
+
+const Known<Address>& Snapshot::addresses() {
+  if (addresses_) return *addresses_;
+  Known<Address> addresses = readaddresses(machine_);
+  if (!addresses) {
+    addresses = ioctladdresses(machine_);
+    const auto ipv6 = readifinet6(machine_);
+    if (addresses && ipv6) {
+      addresses->insert(addresses->end(), ipv6->begin(), ipv6->end());
+    } else {
+      addresses.reset();
+    }
+  }
+  return *(addresses_ = std::move(addresses));
+}
+
+Known<Gateway> Snapshot::gateways() {
+  if (auto gateways = readgateways(machine_)) return gateways;
+  const Known<Link>& known = links();
+  return readprocgateways(machine_, known ? *known : std::vector<Link>());
+}
+
+bool Snapshot::connections(int family, const ConnectionSink& sink) {
+  if (!diagrefused_) {
+    bool handed = false;
+    const Dumped how = machine_.diagdump(family, [&](std::string_view chunk) {
+      decodesockdiag(chunk, [&](const Connection& connection) {
+        handed = true;
+        sink(connection);
+      });
+    });
+    if (how != Dumped::failed) return true;
+    if (handed) return false;
+    diagrefused_ = true;
+  }
+  return procconnections(machine_, family, sink);
+}
+
+}  // namespace facts

@@ -1,0 +1,49 @@
+// The machine's network facts as one run's reports share them, each taken
+// from its sources in order: the first that can tell it, or nothing where
+// none can. The reports follow each other within milliseconds, so they show
+// the kernel's state of one moment, and the links are read once, not three
+// times.
+//
+//   links        routing netlink; the interface ioctls over the names of
+//                /proc/self/net/dev; /sys/class/net, checked against the
+//                ioctls where they answer
+//   addresses    routing netlink; the ioctls' IPv4 ones with
+//                /proc/self/net/if_inet6's IPv6 ones, both or neither
+//   gateways     routing netlink; /proc/self/net/route and ipv6_route
+//   connections  sock_diag; /proc/self/net/tcp and tcp6
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "facts/connection.h"
+#include "facts/links.h"
+#include "facts/machine.h"
+
+namespace facts {
+
+class Snapshot {
+ public:
+  explicit Snapshot(const Machine& machine) : machine_(machine) {}
+
+  const Machine& machine() const { return machine_; }
+
+  // Each read when first asked for.
+  const Known<Link>& links();
+  const Known<Address>& addresses();
+  Known<Gateway> gateways();
+
+  // One family's connections, or both's (AF_UNSPEC), handed over as they
+  // come; false when they could not be read to the end. sock_diag that
+  // fails before it hands any over is refused, and for the rest of the run
+  // the /proc tables stand in, which have no table of both families.
+  bool connections(int family, const ConnectionSink& sink);
+
+ private:
+  const Machine& machine_;
+  std::optional<Known<Link>> links_;
+  std::optional<Known<Address>> addresses_;
+  bool diagrefused_ = false;
+};
+
+}  // namespace facts

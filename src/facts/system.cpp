@@ -1,0 +1,87 @@
+#include "facts/system.h"
+
+#include "facts/boottime.h"
+#include "facts/files.h"
+#include "facts/hypervisor.h"
+#include "facts/locales.h"
+#include "facts/mounts.h"
+#include "facts/osrelease.h"
+#include "facts/resolver.h"
+#include "facts/snapshot.h"
+#include "facts/swaps.h"
+#include "facts/timezone.h"
+
+namespace facts {
+
+namespace {
+
+std::optional<long long> kilobytes(unsigned long count, unsigned unit) {
+  return static_cast<long long>(count) * (unit == 0 ? 1 : unit) / 1024;
+}
+
+Memory readmemory(const Machine& machine) {
+  if (auto memory = readmeminfo(machine)) return *memory;
+  Memory memory;
+  if (const auto counts = machine.counts()) {
+    memory.totalkb = kilobytes(counts->totalram, counts->mem_unit);
+    memory.availablekb = kilobytes(counts->freeram, counts->mem_unit);
+    memory.swaptotalkb = kilobytes(counts->totalswap, counts->mem_unit);
+    memory.swapfreekb = kilobytes(counts->freeswap, counts->mem_unit);
+  }
+  return memory;
+}
+
+Processors readprocessors(const Machine& machine) {
+  Processors processors = readcpuinfo(machine).value_or(Processors{});
+  if (!processors.count) processors.count = machine.processorcount();
+  return processors;
+}
+
+Text readhypervisor(const Machine& machine) {
+  Text name = hypervisorname(machine.cpuidsignature());
+  if (!name.empty()) return name;
+  // A Xen guest without the CPUID leaf, as a paravirtual one.
+  const auto type = readtext(machine, "/sys/hypervisor/type");
+  return Text(type && trim(*type) == "xen" ? "Xen" : "");
+}
+
+}  // namespace
+
+System readsystem(Snapshot& snapshot) {
+  const Machine& machine = snapshot.machine();
+  const Environment& environment = machine.environment();
+  const auto uname = machine.kernelnames();
+  const auto local = [&](const std::optional<std::time_t>& moment) {
+    return moment && environment.localtime ? environment.localtime(*moment) : std::nullopt;
+  };
+  System system;
+  system.hostname = readhostname(machine);
+  if (!system.hostname && uname) system.hostname = Text(uname->nodename);
+  system.osname = readosname(machine);
+  system.osversion = readkernelversion(machine);
+  if (!system.osversion && uname) {
+    system.osversion = Text(std::string(uname->release) + " " + uname->version);
+  }
+  system.installdate = local(machine.rootbirth());
+  const auto booted = readboottime(machine);
+  system.boottime = local(booted ? booted : machine.bootmoment());
+  system.firmware = readfirmware(machine);
+  if (uname) system.machine = Text(uname->machine);
+  system.processors = readprocessors(machine);
+  system.bootdevice = readbootdevice(machine);
+  system.systemlocale = readsystemlocale(machine);
+  system.inputlocale = readinputlocale(machine);
+  system.timezone = timezonename(machine);
+  system.utcoffset = environment.utcoffset;
+  system.zoneabbreviation = environment.zoneabbreviation;
+  system.memory = readmemory(machine);
+  system.swaps = readswaps(machine);
+  system.domain = readresolver(machine).domain;
+  if (const Known<Link>& links = snapshot.links()) {
+    system.cards = readcards(machine, *links, snapshot.addresses());
+  }
+  system.hypervisor = readhypervisor(machine);
+  return system;
+}
+
+}  // namespace facts

@@ -1,0 +1,58 @@
+// The machine at a glance, each fact from its sources in order, as the
+// systeminfo report shows them; nothing where no source can tell.
+//
+//   host name        /proc/sys/kernel/hostname; uname(2)
+//   OS name          /etc/os-release; /usr/lib/os-release
+//   OS version       /proc/sys/kernel/osrelease and version; uname(2)
+//   install date     the root directory's birth, where not in memory
+//   boot time        /proc/stat's btime; now less CLOCK_BOOTTIME
+//   firmware         /sys/class/dmi/id
+//   system type      uname(2)
+//   processors       /proc/cpuinfo; the count alone from sysconf
+//   boot device      /proc/self/mountinfo
+//   locales          /etc/default/locale, /etc/locale.conf; keyboard, vconsole.conf
+//   time zone        TZ, /etc/localtime, /etc/timezone, each with its zone file
+//   memory           /proc/meminfo; sysinfo(2)
+//   swap areas       /proc/swaps
+//   domain           LOCALDOMAIN; /etc/resolv.conf; absent, the resolver's default
+//   network cards    the snapshot's links with /sys/class/net
+//   hypervisor       CPUID's hypervisor leaf; /sys/hypervisor/type
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <vector>
+
+#include "facts/cards.h"
+#include "facts/cpuinfo.h"
+#include "facts/firmware.h"
+#include "facts/meminfo.h"
+#include "facts/text.h"
+
+namespace facts {
+
+class Snapshot;  // facts/snapshot.h
+
+struct System {
+  std::optional<Text> hostname, osname, osversion;
+  std::optional<std::tm> installdate, boottime;  // In local time.
+  Firmware firmware;
+  std::optional<Text> machine;
+  Processors processors;
+  std::optional<Text> bootdevice;
+  std::optional<Text> systemlocale, inputlocale;
+  Text timezone;  // The zone's name, such as Europe/Berlin, where it can be told.
+  // The zone: its offset east of UTC in seconds, nothing when unknown, and
+  // the C library's abbreviation for it.
+  std::optional<long> utcoffset;
+  Text zoneabbreviation;
+  Memory memory;
+  std::optional<std::vector<Text>> swaps;
+  std::optional<Text> domain;  // Empty where resolv.conf names none.
+  Known<Card> cards;
+  Text hypervisor;  // Its name, where the processor or Xen tells it; "" for none.
+};
+
+System readsystem(Snapshot& snapshot);
+
+}  // namespace facts

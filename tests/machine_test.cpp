@@ -1,0 +1,280 @@
+// Each fact taken from its sources in order, on a test machine any part of
+// which can be refused or break: the recorded namespace of tests/netns.sh,
+// with its older /proc tables and sysfs in fixtures/namespace.
+#include <gtest/gtest.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "facts/ifioctl.h"
+#include "facts/snapshot.h"
+#include "facts/system.h"
+#include "interfaces.h"
+#include "namespace_texts.h"
+#include "recorded_sources.h"
+#include "reports/reports.h"
+#include "sametext.h"
+#include "testdata.h"
+
+namespace {
+
+using namespace facts;
+
+TestMachine recordedmachine() {
+  TestMachine machine(namespaceroot, utcenvironment());
+  answerrecorded(machine);
+  return machine;
+}
+
+// Every report of a run on the machine.
+std::string wholerun(const Machine& machine) {
+  Snapshot snapshot(machine);
+  std::ostringstream out;
+  for (const char* tool : commands::tools) EXPECT_TRUE(reports::run(snapshot, tool, out)) << tool;
+  return out.str();
+}
+
+std::vector<Link> recordedlinks() {
+  std::vector<Link> links;
+  decodelinks(recorded("links"), &links);
+  return links;
+}
+
+// The run's text with the gateways that the older tables tell: routes of
+// every table, the first hop of a multipath one, and no IPv4 route through
+// an IPv6 router.
+std::string withprocgateways(std::string text) {
+  const std::string told = withindexes(
+      "   Default Gateway . . . . . . . . . : 10.3.0.1\n"
+      "                                       fe80::1%{v1}\n",
+      recordedlinks());
+  const size_t at = text.find(told);
+  EXPECT_NE(at, std::string::npos) << text;
+  if (at != std::string::npos) {
+    text.replace(at, told.size(), "   Default Gateway . . . . . . . . . : 2001:db8:3::1\n");
+  }
+  return text;
+}
+
+// The reports of one run share one reading of the links and one of the
+// addresses; the next run reads afresh.
+TEST(Snapshot, EachRunReadsTheLinksAndAddressesOnce) {
+  TestMachine machine = recordedmachine();
+  machine.env.utcoffset = 19800;
+  int dumps[3] = {};
+  machine.kernel.rtdump = [&](Dump what, const Chunk& chunk) {
+    ++dumps[static_cast<int>(what)];
+    return replayed(what, chunk);
+  };
+  for (int run = 1; run <= 2; ++run) {
+    Snapshot snapshot(machine);
+    std::ostringstream out;
+    for (const char* tool : {commands::systeminfo, commands::ipconfig, commands::getmac}) {
+      EXPECT_TRUE(reports::run(snapshot, tool, out)) << tool;
+    }
+    EXPECT_EQ(dumps[0], run);
+    EXPECT_EQ(dumps[1], run);
+    EXPECT_EQ(dumps[2], run);
+    EXPECT_TRUE(contains(out.str(), "\nTime Zone:                 (UTC+05:30) ")) << out.str();
+  }
+}
+
+// Each network source refused, or failing after its first piece, in turn:
+// the next source tells the same, and so the run does. Where every source
+// of a fact is gone, the run says "unavailable" in its place, and never
+// that there is none.
+TEST(Sources, EachRefusedOrFailingInTurn) {
+  const std::string expected = wholerun(recordedmachine());
+  ASSERT_TRUE(contains(expected, withindexes(namespaceipconfig, recordedlinks()))) << expected;
+  ASSERT_TRUE(contains(expected, namespacegetmac)) << expected;
+  ASSERT_TRUE(contains(expected, "\nNetwork Card(s):           1 NIC(s) Installed.\n")) << expected;
+  ASSERT_TRUE(contains(expected, "  TCP    127.0.0.1:55963        127.0.0.1:46424 ")) << expected;
+
+  enum How { refused, failspartway, allgone };
+  const std::string under(33, ' ');
+  const struct {
+    Dump dump;  // For connections, none.
+    bool connections;
+    std::vector<std::string> later;  // The sources after the first, as paths.
+    std::vector<std::string> unavailable;
+  } cases[] = {
+      {Dump::links,
+       false,
+       {"/proc/self/net/dev", "/sys/class/net"},
+       {"\nNetwork Card(s):           unavailable\nHyper-V",
+        "\nLinux IP Configuration\n\nNetwork adapters: unavailable\n\n   DNS Servers",
+        "=\nPhysical addresses: unavailable\n\nActive Connections"}},
+      {Dump::addresses,
+       false,
+       {"/proc/self/net/if_inet6"},
+       {"   IPv6 Address. . . . . . . . . . . : unavailable\n"
+        "   IPv4 Address. . . . . . . . . . . : unavailable\n   Default Gateway",
+        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "unavailable\n"}},
+      {Dump::routes,
+       false,
+       {"/proc/self/net/route"},
+       {"   Default Gateway . . . . . . . . . : unavailable\n"}},
+      {Dump::links,
+       true,
+       {"/proc/self/net/tcp", "/proc/self/net/tcp6"},
+       {"  TCP    IPv4 connections: unavailable\n", "  TCP    IPv6 connections: unavailable\n"}},
+  };
+  for (const auto& c : cases) {
+    for (const How how : {refused, failspartway, allgone}) {
+      TestMachine machine = recordedmachine();
+      if (c.connections) {
+        machine.kernel.diagdump = [how](int family, const Chunk& chunk) {
+          if (how == failspartway) {
+            bool first = true;
+            recordeddiag(family, [&](std::string_view message) {
+              if (first) chunk(message);
+              first = false;
+            });
+          }
+          return Dumped::failed;
+        };
+      } else {
+        machine.kernel.rtdump = [&c, how](Dump what, const Chunk& chunk) {
+          if (what != c.dump) return replayed(what, chunk);
+          return how == failspartway ? failsafterthefirstpiece(what, chunk) : Dumped::failed;
+        };
+      }
+      if (how == allgone) {
+        machine.refused.insert(c.later.begin(), c.later.end());
+      }
+      const std::string text = wholerun(machine);
+      const std::string which = std::string(c.connections ? "connections" : recordedname(c.dump)) +
+                                " " + std::to_string(how);
+      // sock_diag failing after it has handed some rows over is not taken
+      // again from /proc: the rows would be listed twice.
+      const bool partial = c.connections && how == failspartway;
+      if (how != allgone && !partial) {
+        // The older tables tell routes of any table, and only the first
+        // hop of a multipath one.
+        EXPECT_TRUE(sametext(
+            text, c.dump == Dump::routes && !c.connections ? withprocgateways(expected) : expected))
+            << which;
+        continue;
+      }
+      for (const std::string& words : c.unavailable) {
+        if (partial && contains(words, "IPv6")) continue;
+        EXPECT_TRUE(contains(text, words)) << words << "\nmissing in " << which << ":\n" << text;
+      }
+      for (const char* nothing : {"0 NIC(s)", "No physical addresses found."}) {
+        EXPECT_FALSE(contains(text, nothing)) << which;
+      }
+    }
+  }
+}
+
+// With netlink refused, the links come whole from the next source that
+// can tell them all: an ioctl refused for one link sends them to sysfs,
+// whose links stand where the ioctls cannot check them; sysfs of another
+// namespace, which names a link that this one has not, tells nothing.
+TEST(Sources, LinksWholeFromOneSourceOrUnknown) {
+  const std::string expected = wholerun(recordedmachine());
+  const auto refusing = [](unsigned long request, const std::string& link) {
+    TestMachine machine = recordedmachine();
+    machine.kernel.rtdump = [](Dump what, const Chunk& chunk) {
+      return what == Dump::links ? Dumped::failed : replayed(what, chunk);
+    };
+    Interfaces interfaces = recordedinterfaces();
+    interfaces.refusals[{request, link}] = EPERM;
+    machine.kernel.ifioctl = interfaces;
+    return machine;
+  };
+  for (const unsigned long request : {SIOCGIFINDEX, SIOCGIFFLAGS, SIOCGIFHWADDR}) {
+    for (const std::string link : {"v1", ""}) {
+      EXPECT_TRUE(sametext(wholerun(refusing(request, link)), expected)) << request << link;
+    }
+  }
+  // sysfs alone, read in the order of its folder, tells the same.
+  TestMachine sysfsalone = refusing(SIOCGIFINDEX, "");
+  sysfsalone.refused.insert("/proc/self/net/dev");
+  EXPECT_TRUE(sametext(wholerun(sysfsalone), expected));
+
+  // Another namespace's sysfs: its eth0 and wlan0 are none of this
+  // namespace's links.
+  TestMachine elsewhere(typical);
+  elsewhere.kernel.ifioctl = recordedinterfaces();
+  elsewhere.refused.insert("/proc/self/net/dev");
+  EXPECT_FALSE(Snapshot(elsewhere).links().has_value());
+  // One of sysfs's links unreadable: the list is not shown short.
+  sysfsalone.refused.insert("/sys/class/net/v0");
+  EXPECT_FALSE(Snapshot(sysfsalone).links().has_value());
+}
+
+// sock_diag refused is asked once a run: the /proc tables stand in for
+// every family after it.
+TEST(Sources, ARefusalLeadsToOneFallback) {
+  TestMachine machine = recordedmachine();
+  int asked = 0;
+  machine.kernel.diagdump = [&](int, const Chunk&) {
+    ++asked;
+    return Dumped::failed;
+  };
+  const std::string text = wholerun(machine);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(contains(text, "  TCP    127.0.0.1:55963        127.0.0.1:46424 ")) << text;
+  EXPECT_TRUE(contains(text, "  TCP    [::1]:40187            [::1]:38376 ")) << text;
+}
+
+// SIOCGIFCONF fills only what fits: past its first buffer it is asked
+// again with more room, until the list fits with room to spare.
+TEST(Sources, EveryIPv4AddressPastTheFirstBuffer) {
+  for (const int count : {63, 64, 65, 128, 300}) {
+    Interfaces interfaces;
+    interfaces.links = {{2, Text("eth0"), 1, IFF_UP, std::string(6, '\1')}};
+    for (int i = 0; i < count; ++i) {
+      interfaces.addresses.push_back(
+          address(2, "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256), 24));
+    }
+    TestMachine machine;
+    machine.kernel.ifioctl = interfaces;
+    const auto addresses = ioctladdresses(machine);
+    ASSERT_TRUE(addresses.has_value()) << count;
+    ASSERT_EQ(addresses->size(), static_cast<size_t>(count));
+    EXPECT_EQ(text(addresses->back()), text(interfaces.addresses.back())) << count;
+    EXPECT_EQ((*addresses)[0].prefix, 24);
+  }
+}
+
+// Where /proc shows only processes (systemd's ProcSubset=pid), the boot
+// time, memory and processor count come from the kernel's calls; where
+// those fail as well, they are unavailable. Xen's sysfs names a hypervisor
+// that CPUID does not.
+TEST(Sources, SystemFactsWithoutProc) {
+  TestMachine machine(fixtures + "/systemd", utcenvironment());
+  machine.refused = {"/proc/stat", "/proc/meminfo", "/proc/cpuinfo"};
+  struct sysinfo counts {};
+  counts.totalram = 4096;
+  counts.freeram = 1024;
+  counts.totalswap = 2048;
+  counts.freeswap = 2048;
+  counts.mem_unit = 1024 * 1024;
+  machine.kernel.counts = counts;
+  machine.kernel.bootmoment = 1765800000;
+  machine.kernel.processorcount = 3;
+  Snapshot snapshot(machine);
+  const System system = readsystem(snapshot);
+  EXPECT_EQ(system.processors.count, 3);
+  EXPECT_EQ(system.memory.totalkb, 4096LL * 1024);
+  EXPECT_EQ(system.memory.availablekb, 1024LL * 1024);
+  EXPECT_EQ(system.memory.swapfreekb, 2048LL * 1024);
+  ASSERT_TRUE(system.boottime.has_value());
+  EXPECT_EQ(system.boottime->tm_year, 125);
+  EXPECT_EQ(system.hypervisor, Text("Xen"));
+
+  machine.kernel = {};
+  Snapshot none(machine);
+  const System unknown = readsystem(none);
+  EXPECT_FALSE(unknown.processors.count || unknown.memory.totalkb || unknown.boottime);
+}
+
+}  // namespace
