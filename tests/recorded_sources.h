@@ -73,6 +73,7 @@ inline facts::Dumped recordeddiag(int family, const facts::Chunk& chunk) {
   const std::string dump = recorded("tcp");
   facts::eachmessage(dump, [&](const nlmsghdr& message) {
     inet_diag_msg diag{};
+    if (message.nlmsg_len < NLMSG_LENGTH(sizeof diag)) return;
     std::memcpy(&diag, NLMSG_DATA(&message), sizeof diag);
     if (family == AF_UNSPEC || diag.idiag_family == family) {
       chunk(std::string_view(reinterpret_cast<const char*>(&message), message.nlmsg_len));
