@@ -257,7 +257,7 @@ TEST(ProcNet, TablesTellTheLinksAddressesAndGateways) {
   const auto gateways = readprocgateways(machine, links);
   ASSERT_TRUE(gateways.has_value());
   shown.clear();
-  for (const Gateway& g : *gateways) shown.push_back(std::to_string(g.index) + " " + g.address);
+  for (const Gateway& g : *gateways) shown.push_back(std::to_string(g.index) + " " + text(g));
   EXPECT_EQ(shown, (std::vector<std::string>{"2 192.168.1.1", "2 fe80::1", "3 2001:db8::1"}));
 
   // Rows cut short, of bad hex, of a name too long for a link, or of a link
@@ -267,7 +267,7 @@ TEST(ProcNet, TablesTellTheLinksAddressesAndGateways) {
   const auto damaged = readprocgateways(damagedmachine, {links[0]});
   ASSERT_TRUE(damaged.has_value());
   ASSERT_EQ(damaged->size(), 1u);
-  EXPECT_EQ((*damaged)[0].address, "192.168.1.2");
+  EXPECT_EQ(text((*damaged)[0]), "192.168.1.2");
   EXPECT_EQ((*damaged)[0].index, 7);
   const auto noipv6 = readifinet6(damagedmachine);
   ASSERT_TRUE(noipv6.has_value());

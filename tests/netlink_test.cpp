@@ -44,7 +44,7 @@ std::vector<std::string> entries(std::string_view dump) {
                     std::to_string(a.prefix) + " " + std::to_string(a.flags));
   }
   for (const Gateway& g : gateways) {
-    found.push_back("gateway " + std::to_string(g.index) + " " + g.address);
+    found.push_back("gateway " + std::to_string(g.index) + " " + text(g));
   }
   decodesockdiag(dump, [&](const Connection& c) {
     found.push_back("tcp " + std::to_string(c.family) + " " +
@@ -124,9 +124,9 @@ TEST(Netlink, MultipathHopsThroughGatewayOrVia) {
   decodegateways(message, &gateways);
   ASSERT_EQ(gateways.size(), 2u);
   EXPECT_EQ(gateways[0].index, 3);
-  EXPECT_EQ(gateways[0].address, "10.0.0.1");
+  EXPECT_EQ(text(gateways[0]), "10.0.0.1");
   EXPECT_EQ(gateways[1].index, 4);
-  EXPECT_EQ(gateways[1].address, "fe80::1");
+  EXPECT_EQ(text(gateways[1]), "fe80::1");
 }
 
 // The sequence number and port of a recorded dump's first message: those
@@ -371,9 +371,9 @@ TEST(Netlink, NumberAttributesOfTheWrongLength) {
         message(RTM_NEWROUTE, route, {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(link, size)}}),
         &gateways);
     const std::vector<std::string> shown =
-        gateways.empty() ? std::vector<std::string>()
-                         : std::vector<std::string>{std::to_string(gateways[0].index) + " " +
-                                                    gateways[0].address};
+        gateways.empty()
+            ? std::vector<std::string>()
+            : std::vector<std::string>{std::to_string(gateways[0].index) + " " + text(gateways[0])};
     EXPECT_EQ(shown, size == sizeof link ? std::vector<std::string>{"3 192.168.1.1"}
                                          : std::vector<std::string>())
         << size;
@@ -400,7 +400,7 @@ TEST(Netlink, OneRouterOnTwoLinks) {
   decodegateways(dump, &gateways);
   uniquegateways(&gateways);
   std::vector<std::string> shown;
-  for (const Gateway& g : gateways) shown.push_back(std::to_string(g.index) + " " + g.address);
+  for (const Gateway& g : gateways) shown.push_back(std::to_string(g.index) + " " + text(g));
   EXPECT_EQ(shown, (std::vector<std::string>{"2 fe80::1", "3 fe80::1"}));
 }
 

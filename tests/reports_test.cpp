@@ -115,7 +115,7 @@ TEST(IpConfig, LinksNotInIndexOrder) {
   for (const int index : {9, 2, 5}) {
     addresses->push_back(address(index, "10.0.0." + std::to_string(index), 24));
   }
-  const Known<Gateway> gateways(std::vector<Gateway>{{2, "10.0.0.1"}});
+  const Known<Gateway> gateways(std::vector<Gateway>{gateway(2, "10.0.0.1")});
   const std::string text = printed(ipconfigof(links, addresses, gateways, typical), printipconfig);
   std::string expected = "\nLinux IP Configuration\n";
   for (const int index : {5, 2, 9}) {
@@ -175,7 +175,8 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
                            address(2, "fe8::1", 64),
                            address(3, "10.0.0.3", 32),
                            address(7, "10.0.0.7", 24)};
-  const Known<Gateway> gateways = std::vector<Gateway>{{2, "fe80::1"}, {2, "10.0.0.1"}};
+  const Known<Gateway> gateways =
+      std::vector<Gateway>{gateway(2, "fe80::1"), gateway(2, "10.0.0.1")};
   const std::string text = printed(ipconfigof(links, addresses, gateways, typical), printipconfig);
   EXPECT_TRUE(contains(text,
                        "\nEthernet adapter eth0:\n\n"
@@ -221,7 +222,7 @@ TEST(IpConfig, ThousandsOfLinksEachWithItsOwn) {
     std::snprintf(ipv6, sizeof ipv6, "fd00:%x::1", k + 1);
     addresses->push_back(address(k + 1, ipv6, 64));
     if (k % 2 == 0) addresses->push_back(address(k + 1, ipv4(k), 24));
-    if (k % 100 == 0) gateways.push_back({k + 1, "192.0.2." + std::to_string(k / 100)});
+    if (k % 100 == 0) gateways.push_back(gateway(k + 1, "192.0.2." + std::to_string(k / 100)));
   }
   const std::vector<Gateway> again = gateways;
   gateways.insert(gateways.end(), again.begin(), again.end());

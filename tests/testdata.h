@@ -158,6 +158,16 @@ inline std::string text(const facts::Address& address) {
   return facts::inettext(address.family, address.bytes);
 }
 
+// A gateway on the link at the index, through the router of the text.
+inline facts::Gateway gateway(int index, const std::string& router) {
+  const facts::Address parsed = address(index, router, 0);
+  return facts::gatewayof(index, parsed.family, parsed.bytes);
+}
+
+inline std::string text(const facts::Gateway& gateway) {
+  return facts::inettext(gateway.family, gateway.bytes);
+}
+
 inline std::vector<std::string> bytes(const std::vector<facts::Text>& texts) {
   std::vector<std::string> all;
   for (const facts::Text& text : texts) all.push_back(text.bytes());

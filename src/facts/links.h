@@ -4,7 +4,9 @@
 #pragma once
 
 #include <net/if.h>
+#include <sys/socket.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,10 +49,22 @@ struct Address {
   unsigned flags = 0;  // IFA_F_*
 };
 
-// A next hop of a default route: on which link, through which router.
+// A next hop of a default route: on which link, through which router. The
+// router's family may be another than the route's, as for IPv4 through an
+// IPv6 router.
 struct Gateway {
   int index = 0;
-  std::string address;
+  int family = 0;                // AF_INET or AF_INET6.
+  unsigned char bytes[16] = {};  // In network order; IPv4's in the first four.
 };
+
+// A gateway of the family from its bytes, as a table holds them.
+inline Gateway gatewayof(int index, int family, const unsigned char* bytes) {
+  Gateway gateway;
+  gateway.index = index;
+  gateway.family = family;
+  std::memcpy(gateway.bytes, bytes, family == AF_INET ? 4 : 16);
+  return gateway;
+}
 
 }  // namespace facts

@@ -78,7 +78,7 @@ void decoderoute(std::string_view table, std::vector<NamedGateway>* gateways) {
     }
     unsigned char bytes[4];
     std::memcpy(bytes, &router, 4);
-    gateways->push_back({Text(std::string(fields[0])), inettext(AF_INET, bytes)});
+    gateways->push_back({Text(std::string(fields[0])), gatewayof(0, AF_INET, bytes)});
   }
 }
 
@@ -101,7 +101,7 @@ void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways
         (flags & (RTF_REJECT | cache)) != 0) {
       continue;
     }
-    gateways->push_back({Text(std::string(fields[9])), inettext(AF_INET6, router)});
+    gateways->push_back({Text(std::string(fields[9])), gatewayof(0, AF_INET6, router)});
   }
 }
 
@@ -152,7 +152,8 @@ std::optional<std::vector<Gateway>> readprocgateways(const Machine& machine,
   for (const NamedGateway& gateway : named) {
     for (const Link& link : links) {
       if (link.name == gateway.link) {
-        gateways.push_back({link.index, gateway.address});
+        gateways.push_back(gateway.gateway);
+        gateways.back().index = link.index;
         break;
       }
     }

@@ -19,7 +19,7 @@ namespace facts {
 // A default route's router, with its link by name, as the tables give it.
 struct NamedGateway {
   Text link;
-  std::string address;
+  Gateway gateway;  // Of no link yet.
 };
 
 // A link's name as the kernel allows it: 1 to 15 bytes, with no slash,

@@ -21,8 +21,14 @@ namespace facts {
 
 namespace {
 
-void addgateway(std::vector<Gateway>* gateways, int index, const std::string& address) {
-  if (!address.empty()) gateways->push_back({index, address});
+// A router read from an attribute, of no family where it makes none.
+struct Router {
+  int family = 0;
+  const unsigned char* bytes = nullptr;
+};
+
+void addgateway(std::vector<Gateway>* gateways, int index, const Router& router) {
+  if (router.family != 0) gateways->push_back(gatewayof(index, router.family, router.bytes));
 }
 
 // Each message of the type whose fixed header is whole, handed over with
@@ -56,18 +62,18 @@ std::optional<T> scalar(std::string_view payload) {
 // The length of an address of the family: 4, 16, or 0 for another family.
 size_t addresslength(int family) { return family == AF_INET ? 4 : family == AF_INET6 ? 16 : 0; }
 
-// An address of the family in text, or "" when the bytes do not make one.
-std::string addresstext(int family, std::string_view bytes) {
+// A router of the family in the bytes; none when they do not make one.
+Router routerof(int family, std::string_view bytes) {
   const size_t size = addresslength(family);
-  if (size == 0 || bytes.size() != size) return "";
-  return inettext(family, reinterpret_cast<const unsigned char*>(bytes.data()));
+  if (size == 0 || bytes.size() != size) return {};
+  return {family, reinterpret_cast<const unsigned char*>(bytes.data())};
 }
 
 // RTA_VIA: a next hop of another family, as for IPv4 through IPv6.
-std::string viatext(std::string_view payload) {
-  if (payload.size() < sizeof(unsigned short)) return "";
+Router via(std::string_view payload) {
+  if (payload.size() < sizeof(unsigned short)) return {};
   const auto family = front<unsigned short>(payload);
-  return addresstext(family, payload.substr(sizeof family));
+  return routerof(family, payload.substr(sizeof family));
 }
 
 // One next hop of RTA_MULTIPATH: its header, then its own attributes.
@@ -75,13 +81,13 @@ void decodenexthops(int family, std::string_view bytes, std::vector<Gateway>* ga
   while (bytes.size() >= sizeof(rtnexthop)) {
     const auto hop = front<rtnexthop>(bytes);
     if (hop.rtnh_len < sizeof hop || hop.rtnh_len > bytes.size()) return;
-    std::string address;
+    Router router;
     eachattribute(bytes.substr(RTNH_LENGTH(0), hop.rtnh_len - RTNH_LENGTH(0)),
                   [&](unsigned short type, std::string_view payload) {
-                    if (type == RTA_GATEWAY) address = addresstext(family, payload);
-                    if (type == RTA_VIA) address = viatext(payload);
+                    if (type == RTA_GATEWAY) router = routerof(family, payload);
+                    if (type == RTA_VIA) router = via(payload);
                   });
-    addgateway(gateways, hop.rtnh_ifindex, address);
+    addgateway(gateways, hop.rtnh_ifindex, router);
     const size_t step = RTNH_ALIGN(hop.rtnh_len);
     if (step >= bytes.size()) return;
     bytes.remove_prefix(step);
@@ -142,17 +148,17 @@ void decodegateways(std::string_view dump, std::vector<Gateway>* gateways) {
     if ((header.rtm_flags & RTM_F_CLONED) != 0) return;
     std::optional<unsigned> table = header.rtm_table;
     std::optional<int> index = 0;
-    std::string address;
+    Router router;
     std::string_view multipath;
     eachattribute(entry, [&](unsigned short type, std::string_view payload) {
       if (type == RTA_TABLE) table = scalar<unsigned>(payload);
       if (type == RTA_OIF) index = scalar<int>(payload);
-      if (type == RTA_GATEWAY) address = addresstext(header.rtm_family, payload);
-      if (type == RTA_VIA) address = viatext(payload);
+      if (type == RTA_GATEWAY) router = routerof(header.rtm_family, payload);
+      if (type == RTA_VIA) router = via(payload);
       if (type == RTA_MULTIPATH) multipath = payload;
     });
     if (table != RT_TABLE_MAIN || !index) return;
-    addgateway(gateways, *index, address);
+    addgateway(gateways, *index, router);
     decodenexthops(header.rtm_family, multipath, gateways);
   });
 }
@@ -161,7 +167,10 @@ void uniquegateways(std::vector<Gateway>* gateways) {
   std::unordered_set<std::string> seen;
   seen.reserve(gateways->size());
   const auto again = [&seen](const Gateway& gateway) {
-    return !seen.insert(std::to_string(gateway.index) + ' ' + gateway.address).second;
+    std::string key(reinterpret_cast<const char*>(&gateway.index), sizeof gateway.index);
+    key += static_cast<char>(gateway.family);
+    key.append(reinterpret_cast<const char*>(gateway.bytes), sizeof gateway.bytes);
+    return !seen.insert(key).second;
   };
   gateways->erase(std::remove_if(gateways->begin(), gateways->end(), again), gateways->end());
 }

@@ -53,11 +53,6 @@ bool islinklocal(int family, const unsigned char* bytes) {
   return family == AF_INET6 && bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80;
 }
 
-bool islinklocal(const Gateway& gateway) {
-  unsigned char bytes[16];
-  return inet_pton(AF_INET6, gateway.address.c_str(), bytes) == 1 && islinklocal(AF_INET6, bytes);
-}
-
 // "   Label . . . . : ", with the dots lined up as the Windows tool has them.
 std::string label(const std::string& text) {
   std::string padded = text;
@@ -146,7 +141,8 @@ void addresses(std::string& text, const Labels& labels, LinkGroups<Address>::Gro
 std::vector<std::string> routers(LinkGroups<Gateway>::Group group) {
   std::vector<std::string> texts;
   for (const Gateway* gateway : group) {
-    texts.push_back(gateway->address + (islinklocal(*gateway) ? zone(gateway->index) : ""));
+    texts.emplace_back();
+    address(texts.back(), gateway->family, gateway->bytes, gateway->index);
   }
   return texts;
 }

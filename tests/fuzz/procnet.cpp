@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -42,13 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   facts::decoderoute(table, &ipv4);
   facts::decodeipv6route(table, &ipv6);
   require(ipv4.size() <= lines(table) && ipv6.size() <= lines(table));
-  for (const auto& gateway : ipv4) {
-    require(isname(table, gateway.link) && isaddress(AF_INET, gateway.address));
-    require(gateway.address != "0.0.0.0");
-  }
-  for (const auto& gateway : ipv6) {
-    require(isname(table, gateway.link) && isaddress(AF_INET6, gateway.address));
-    require(gateway.address != "::");
+  static const unsigned char none[16] = {};
+  for (const auto* family : {&ipv4, &ipv6}) {
+    for (const auto& named : *family) {
+      const facts::Gateway& gateway = named.gateway;
+      require(isname(table, named.link) && isaddress(gateway));
+      require(gateway.family == (family == &ipv4 ? AF_INET : AF_INET6));
+      require(std::memcmp(gateway.bytes, none, gateway.family == AF_INET ? 4 : 16) != 0);
+    }
   }
   return 0;
 }

@@ -33,8 +33,10 @@ inline bool isaddress(int family, const std::string& text) {
   return (family == AF_INET || family == AF_INET6) && inet_pton(family, text.c_str(), raw) == 1;
 }
 
-// Whether the address is of a family, and its text reads back as its bytes.
-inline bool isaddress(const facts::Address& address) {
+// Whether the address, or a gateway's router, is of a family, and its text
+// reads back as its bytes.
+template <typename Held>
+bool isaddress(const Held& address) {
   const std::string text = facts::inettext(address.family, address.bytes);
   unsigned char raw[16];
   const size_t size = address.family == AF_INET ? 4 : 16;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -18,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // own, and none twice on the same link.
   require(found.size() <= size / NLA_HDRLEN);
   for (size_t i = 0; i < found.size(); ++i) {
-    require(isaddress(AF_INET, found[i].address) || isaddress(AF_INET6, found[i].address));
+    require(isaddress(found[i]));
     for (size_t j = 0; j < i; ++j) {
-      require(found[j].index != found[i].index || found[j].address != found[i].address);
+      require(found[j].index != found[i].index || found[j].family != found[i].family ||
+              std::memcmp(found[j].bytes, found[i].bytes, 16) != 0);
     }
   }
   return 0;
