@@ -15,9 +15,9 @@
 
 #include "facts/netlink.h"
 #include "facts/rtnetlink.h"
+#include "fixture_files.h"
 #include "interfaces.h"
 #include "test_machine.h"
-#include "testdata.h"
 
 inline const std::string namespaceroot = fixtures + "/namespace";
 
@@ -30,7 +30,7 @@ inline const char* recordedname(facts::Dump what) {
 // tree's sysfs gives it a device: the recorded namespace's links are all
 // virtual. Its kind of link is made an attribute that no decoder reads.
 inline std::string recordedlinkdump() {
-  std::string dump = recorded("links");
+  std::string dump = netlinkfixture("links");
   facts::eachmessage(dump, [&](const nlmsghdr& message) {
     const std::string_view entry = facts::attributes(message, sizeof(ifinfomsg));
     bool isv0 = false;
@@ -49,7 +49,7 @@ inline std::string recordedlinkdump() {
 }
 
 inline std::string recordeddump(facts::Dump what) {
-  return what == facts::Dump::links ? recordedlinkdump() : recorded(recordedname(what));
+  return what == facts::Dump::links ? recordedlinkdump() : netlinkfixture(recordedname(what));
 }
 
 // The recorded dumps, answered whole.
@@ -70,7 +70,7 @@ inline facts::Dumped failsafterthefirstpiece(facts::Dump what, const facts::Chun
 // The recorded sock_diag dump of one family's connections, or of both
 // (AF_UNSPEC), message by message.
 inline facts::Dumped recordeddiag(int family, const facts::Chunk& chunk) {
-  const std::string dump = recorded("tcp");
+  const std::string dump = netlinkfixture("tcp");
   facts::eachmessage(dump, [&](const nlmsghdr& message) {
     inet_diag_msg diag{};
     if (message.nlmsg_len < NLMSG_LENGTH(sizeof diag)) return;
@@ -86,7 +86,7 @@ inline facts::Dumped recordeddiag(int family, const facts::Chunk& chunk) {
 inline Interfaces recordedinterfaces() {
   Interfaces interfaces;
   facts::decodelinks(recordedlinkdump(), &interfaces.links);
-  facts::decodeaddresses(recorded("addresses"), &interfaces.addresses);
+  facts::decodeaddresses(netlinkfixture("addresses"), &interfaces.addresses);
   return interfaces;
 }
 

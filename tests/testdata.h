@@ -21,13 +21,13 @@
 #include "facts/netlink.h"
 #include "facts/proctcp.h"
 #include "facts/text.h"
+#include "fixture_files.h"
 
 namespace facts {
 // So that a failed check shows the bytes.
 inline void PrintTo(const Text& text, std::ostream* out) { *out << '"' << text.bytes() << '"'; }
 }  // namespace facts
 
-inline const std::string fixtures = FIXTURES;
 inline const std::string typical = fixtures + "/typical";
 inline const std::string malformed = fixtures + "/malformed";
 inline const std::string missing = fixtures + "/no-such-root";
@@ -136,10 +136,8 @@ inline facts::Receive answering(std::vector<std::string> answers, int* reads = n
 
 // A recorded netlink dump from fixtures/netlink.
 inline std::string recorded(const std::string& name) {
-  std::string bytes;
-  EXPECT_TRUE(facts::readpieces(fixtures + "/netlink/" + name, [&](std::string_view piece) {
-    bytes.append(piece);
-  })) << name;
+  const std::string bytes = netlinkfixture(name);
+  EXPECT_FALSE(bytes.empty()) << name;
   return bytes;
 }
 

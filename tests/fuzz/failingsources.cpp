@@ -1,0 +1,124 @@
+// Every report of a run on the recorded namespace, with its sources broken
+// as the input says: each netlink dump whole, refused or failing after some
+// messages; each ioctl answered or refused; each older table and sysfs file
+// whole, refused or cut. Whatever breaks, each line shown is one that a run
+// shows where every source answers, or one where netlink is refused and the
+// older sources tell, or it says what is unavailable.
+#include <net/if.h>
+#include <sys/ioctl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "../recorded_sources.h"
+#include "commands.h"
+#include "facts/snapshot.h"
+#include "property.h"
+#include "reports/reports.h"
+
+namespace {
+
+// The input a byte at a time; 0 once it is used up.
+struct Schedule {
+  const uint8_t* data;
+  size_t size;
+  uint8_t next() {
+    if (size == 0) return 0;
+    --size;
+    return *data++;
+  }
+};
+
+// A dump whole, refused, or failing after so many messages.
+facts::Dumped brokendump(const std::string& dump, uint8_t how, uint8_t after,
+                         const facts::Chunk& chunk) {
+  if (how % 3 == 0) {
+    chunk(dump);
+    return facts::Dumped::whole;
+  }
+  int left = how % 3 == 1 ? 0 : after % 8;
+  facts::eachmessage(dump, [&](const nlmsghdr& message) {
+    if (left-- > 0)
+      chunk(std::string_view(reinterpret_cast<const char*>(&message), message.nlmsg_len));
+  });
+  return facts::Dumped::failed;
+}
+
+std::string run(const TestMachine& machine) {
+  facts::Snapshot snapshot(machine);
+  std::ostringstream out;
+  for (const char* tool : commands::tools) reports::run(snapshot, tool, out);
+  return out.str();
+}
+
+TestMachine answering() {
+  TestMachine machine(namespaceroot);
+  answerrecorded(machine);
+  return machine;
+}
+
+std::set<std::string> linesof(const std::string& text) {
+  std::set<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  return lines;
+}
+
+const char* const files[] = {
+    "/proc/self/net/dev",        "/proc/self/net/if_inet6",   "/proc/self/net/route",
+    "/proc/self/net/ipv6_route", "/proc/self/net/tcp",        "/proc/self/net/tcp6",
+    "/etc/resolv.conf",          "/sys/class/net/v0/ifindex", "/sys/class/net/v1/flags"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::set<std::string> told = [] {
+    std::set<std::string> lines = linesof(run(answering()));
+    TestMachine older = answering();
+    older.kernel.rtdump = nullptr;
+    older.kernel.diagdump = nullptr;
+    for (const std::string& line : linesof(run(older))) lines.insert(line);
+    return lines;
+  }();
+  Schedule schedule{data, size};
+  TestMachine machine = answering();
+  uint8_t dumps[3][2];
+  for (auto& dump : dumps) dump[0] = schedule.next(), dump[1] = schedule.next();
+  machine.kernel.rtdump = [dumps](facts::Dump what, const facts::Chunk& chunk) {
+    const uint8_t* how = dumps[static_cast<int>(what)];
+    return brokendump(recordeddump(what), how[0], how[1], chunk);
+  };
+  const uint8_t diag[2] = {schedule.next(), schedule.next()};
+  machine.kernel.diagdump = [diag](int family, const facts::Chunk& chunk) {
+    std::string dump;
+    recordeddiag(family, [&](std::string_view message) { dump.append(message); });
+    return brokendump(dump, diag[0], diag[1], chunk);
+  };
+  Interfaces interfaces = recordedinterfaces();
+  for (const unsigned long request :
+       {SIOCGIFINDEX, SIOCGIFFLAGS, SIOCGIFHWADDR, SIOCGIFCONF, SIOCGIFNETMASK}) {
+    const uint8_t how = schedule.next() % 3;
+    if (how != 0)
+      interfaces.refusals[{request, how == 1 ? "" : schedule.next() % 2 ? "v0" : "v1"}] = EPERM;
+  }
+  machine.kernel.ifioctl = interfaces;
+  for (const char* file : files) {
+    const uint8_t how = schedule.next() % 3;
+    if (how == 1) machine.refused.insert(file);
+    if (how == 2) machine.failsafter[file] = schedule.next();
+  }
+  std::istringstream shown(run(machine));
+  size_t adapters = 0, physical = 0;
+  for (std::string line; std::getline(shown, line);) {
+    require(told.count(line) == 1 || line.find("unavailable") != std::string::npos);
+    adapters += line.find(" adapter ") != std::string::npos;
+    physical += line.size() > 20 && line[2] == '-' && line[17] == '-';
+  }
+  // The links are all of them or unknown: never a list cut short.
+  require(adapters == 0 || adapters == 8);
+  require(physical == 0 || physical == 6);
+  return 0;
+}
