@@ -72,9 +72,16 @@ char* writeinet(int family, const unsigned char* address, char* out) {
   return out;
 }
 
+void appendinet(std::string& out, int family, const unsigned char* address) {
+  const size_t at = out.size();
+  out.resize(at + INET6_ADDRSTRLEN);
+  out.resize(static_cast<size_t>(writeinet(family, address, &out[at]) - out.data()));
+}
+
 std::string inettext(int family, const unsigned char* address) {
-  char text[INET6_ADDRSTRLEN];
-  return std::string(text, static_cast<size_t>(writeinet(family, address, text) - text));
+  std::string text;
+  appendinet(text, family, address);
+  return text;
 }
 
 char* writehardware(std::string_view bytes, char separator, bool upper, char* out) {
@@ -87,9 +94,15 @@ char* writehardware(std::string_view bytes, char separator, bool upper, char* ou
   return out;
 }
 
+void appendhardware(std::string& out, std::string_view bytes, char separator, bool upper) {
+  const size_t at = out.size();
+  out.resize(at + 3 * bytes.size());
+  out.resize(static_cast<size_t>(writehardware(bytes, separator, upper, &out[at]) - out.data()));
+}
+
 std::string hardwaretext(std::string_view bytes, char separator, bool upper) {
-  std::string text(3 * bytes.size(), '\0');
-  text.resize(static_cast<size_t>(writehardware(bytes, separator, upper, &text[0]) - &text[0]));
+  std::string text;
+  appendhardware(text, bytes, separator, upper);
   return text;
 }
 

@@ -24,7 +24,10 @@ char* writeipv6(const unsigned char* address, char* out);
 // another family.
 char* writeinet(int family, const unsigned char* address, char* out);
 
-// The address of the family as a string; "" for another family.
+// The address of the family added to the end of out, or as a string;
+// nothing for another family. Reports write through these, which make the
+// room that the text takes.
+void appendinet(std::string& out, int family, const unsigned char* address);
 std::string inettext(int family, const unsigned char* address);
 
 // A hardware address's bytes as two hex digits each, the separator between
@@ -32,6 +35,7 @@ std::string inettext(int family, const unsigned char* address);
 // as the Windows tools do. The writer needs room for three characters a
 // byte.
 char* writehardware(std::string_view bytes, char separator, bool upper, char* out);
+void appendhardware(std::string& out, std::string_view bytes, char separator, bool upper);
 std::string hardwaretext(std::string_view bytes, char separator, bool upper);
 
 }  // namespace facts

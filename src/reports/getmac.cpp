@@ -24,8 +24,7 @@ void printgetmac(const facts::Known<facts::Link>& links, std::ostream& out) {
   for (const facts::Link& link : *links) {
     if (!hasphysicaladdress(link)) continue;
     found = true;
-    char address[18];
-    text.append(address, facts::writehardware(link.address, '-', true, address));
+    facts::appendhardware(text, link.address, '-', true);
     text += "   ";
     // As on Windows, an adapter without a carrier is named by its state.
     text += facts::isup(link) ? visible(link.name) : "Media disconnected";

@@ -93,8 +93,7 @@ std::string zone(int index) { return "%" + std::to_string(index); }
 
 // An address, with its zone where it is link-local.
 void address(std::string& text, int family, const unsigned char* bytes, int index) {
-  char written[INET6_ADDRSTRLEN];
-  text.append(written, static_cast<size_t>(facts::writeinet(family, bytes, written) - written));
+  facts::appendinet(text, family, bytes);
   if (islinklocal(family, bytes)) text += zone(index);
 }
 

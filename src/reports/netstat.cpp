@@ -33,28 +33,22 @@ std::string_view statename(int state) {
 struct Written {
   int family = 0;
   unsigned char address[16] = {};
-  char text[1 + INET6_ADDRSTRLEN + 1] = {};  // "[", the longest IPv6, "]".
-  size_t length = 0;
+  std::string text;
 };
 
 // "127.0.0.1:8080" or "[::1]:8080".
 void endpoint(int family, const unsigned char* address, unsigned short port, Written& last,
               std::string& out) {
   const size_t size = family == AF_INET ? 4 : 16;
-  if (last.length == 0 || family != last.family || std::memcmp(address, last.address, size) != 0) {
-    char* end = last.text;
-    if (family == AF_INET) {
-      end = facts::writeipv4(address, end);
-    } else {
-      *end++ = '[';
-      end = facts::writeipv6(address, end);
-      *end++ = ']';
-    }
+  if (last.text.empty() || family != last.family || std::memcmp(address, last.address, size) != 0) {
+    last.text.clear();
+    if (family == AF_INET6) last.text += '[';
+    facts::appendinet(last.text, family, address);
+    if (family == AF_INET6) last.text += ']';
     last.family = family;
     std::memcpy(last.address, address, size);
-    last.length = static_cast<size_t>(end - last.text);
   }
-  out.append(last.text, last.length);
+  out += last.text;
   out += ':';
   char digits[5];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, port).ptr);
