@@ -25,7 +25,7 @@ Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
       description += (description.empty() ? "" : ", ") + device.name.bytes();
     }
     Card card;
-    card.description = Text(description.empty() ? "unavailable" : description);
+    if (!description.empty()) card.description = Text(description);
     card.connection = link.name;
     card.connected = isup(link);
     if (addresses) {

@@ -13,8 +13,10 @@ namespace facts {
 class Machine;  // facts/machine.h
 
 struct Card {
-  Text description;  // The driver, and the device's name where sysfs gives one.
-  Text connection;   // The link's name.
+  // The driver, and the device's name where sysfs gives one; nothing where
+  // it gives neither.
+  std::optional<Text> description;
+  Text connection;  // The link's name.
   bool connected = false;
   Known<Address> addresses;  // IPv4, then IPv6; nothing when unknown.
 };

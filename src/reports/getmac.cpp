@@ -4,6 +4,7 @@
 
 #include "facts/inettext.h"
 #include "reports/pieces.h"
+#include "reports/unknown.h"
 #include "reports/visible.h"
 
 namespace reports {
@@ -16,7 +17,7 @@ void printgetmac(const facts::Known<facts::Link>& links, std::ostream& out) {
   out << "\nPhysical Address    Transport Name\n"
       << "=================== ==========================================================\n";
   if (!links) {
-    out << "Physical addresses: unavailable\n" << std::flush;
+    out << "Physical addresses: " << unavailable << '\n' << std::flush;
     return;
   }
   std::string text;

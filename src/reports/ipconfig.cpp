@@ -12,6 +12,7 @@
 #include "facts/inettext.h"
 #include "facts/linkgroups.h"
 #include "reports/pieces.h"
+#include "reports/unknown.h"
 #include "reports/visible.h"
 
 namespace reports {
@@ -151,15 +152,15 @@ std::vector<std::string> routers(LinkGroups<Gateway>::Group group) {
 void printipconfig(const IpConfig& config, std::ostream& out) {
   const Labels labels;
   const facts::Resolver& resolver = config.resolver;
-  const std::string domain = resolver.domain ? visible(*resolver.domain) : "unavailable";
+  const std::string domain = orunavailable(resolver.domain, visible);
   std::vector<std::string> servers;
-  if (!resolver.servers) servers.push_back("unavailable");
+  if (!resolver.servers) servers.push_back(unavailable);
   for (size_t i = 0; resolver.servers && i < resolver.servers->size(); ++i) {
     servers.push_back(visible((*resolver.servers)[i]));
   }
   out << "\nLinux IP Configuration\n";
   const bool known = config.links != nullptr && config.links->has_value();
-  if (!known) out << "\nNetwork adapters: unavailable\n";
+  if (!known) out << "\nNetwork adapters: " << unavailable << '\n';
   // Each list or an empty one of its own, never a copy.
   const std::vector<Link> nolinks;
   const std::vector<Address> noaddresses;
@@ -183,13 +184,13 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
     if (addressesknown) {
       addresses(text, labels, addressgroups.of(i));
     } else {
-      line(text, labels.ipv6, "unavailable");
-      line(text, labels.ipv4, "unavailable");
+      line(text, labels.ipv6, unavailable);
+      line(text, labels.ipv4, unavailable);
     }
     if (config.gateways) {
       values(text, labels.gateway, routers(gatewaygroups.of(i)));
     } else {
-      line(text, labels.gateway, "unavailable");
+      line(text, labels.gateway, unavailable);
     }
     writepiece(text, out);
   }

@@ -10,6 +10,7 @@
 
 #include "facts/inettext.h"
 #include "reports/pieces.h"
+#include "reports/unknown.h"
 
 namespace reports {
 
@@ -69,8 +70,8 @@ void pad(size_t start, std::string& out, size_t nextcolumn) {
 
 // The line that stands for a family's connections, or the rest of them,
 // where they could not be read.
-constexpr std::string_view unavailable4 = "  TCP    IPv4 connections: unavailable\n";
-constexpr std::string_view unavailable6 = "  TCP    IPv6 connections: unavailable\n";
+const std::string unavailable4 = "  TCP    IPv4 connections: " + unavailable + '\n';
+const std::string unavailable6 = "  TCP    IPv6 connections: " + unavailable + '\n';
 
 void formatrow(const Connection& connection, Written written[2], std::string& out) {
   const std::string_view state = statename(connection.state);

@@ -10,6 +10,7 @@
 #include "reports/netstat.h"
 #include "reports/reports.h"
 #include "reports/systeminfo.h"
+#include "reports/unknown.h"
 
 namespace reports {
 
@@ -56,7 +57,7 @@ bool run(facts::Snapshot& snapshot, const std::string& commandline, std::ostream
       entry.report(snapshot, out);
     } catch (const std::bad_alloc&) {
       // What was written stands; the run goes on to the next report.
-      out << "\nThe rest of this report is unavailable: out of memory.\n" << std::flush;
+      out << "\nThe rest of this report is " << unavailable << ": out of memory.\n" << std::flush;
     }
     return true;
   }

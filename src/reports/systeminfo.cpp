@@ -5,15 +5,15 @@
 #include <sstream>
 
 #include "facts/inettext.h"
+#include "reports/unknown.h"
 #include "reports/visible.h"
 
 namespace reports {
 
 namespace {
 
-std::string megabytes(const std::optional<long long>& kb) {
-  if (!kb) return "unavailable";
-  std::string digits = std::to_string(*kb / 1024);
+std::string megabytes(long long kb) {
+  std::string digits = std::to_string(kb / 1024);
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
     digits.insert(static_cast<size_t>(at), ",");
   }
@@ -22,7 +22,11 @@ std::string megabytes(const std::optional<long long>& kb) {
 
 // What the machine told, or the one word for what it could not.
 std::string orunavailable(const std::optional<facts::Text>& value) {
-  return value ? visible(*value) : "unavailable";
+  return reports::orunavailable(value, visible);
+}
+
+std::string orunavailable(const std::optional<long long>& kb) {
+  return reports::orunavailable(kb, megabytes);
 }
 
 // Nothing when either is unknown, or when the sum is out of range.
@@ -32,9 +36,9 @@ std::optional<long long> sum(const std::optional<long long>& a, const std::optio
   return total;
 }
 
-std::string when(const std::optional<std::tm>& local) {
-  char text[64] = "unavailable";
-  if (local) std::strftime(text, sizeof text, "%Y-%m-%d, %H:%M:%S", &*local);
+std::string when(const std::tm& local) {
+  char text[64] = "";
+  std::strftime(text, sizeof text, "%Y-%m-%d, %H:%M:%S", &local);
   return text;
 }
 
@@ -49,9 +53,8 @@ std::string yesorno(bool yes) { return yes ? "Yes" : "No"; }
 
 // The zone, as "(UTC+01:00) Europe/Berlin". Without a name, the C
 // library's abbreviation for the zone it applies stands in.
-std::string zone(const facts::System& info) {
-  if (!info.utcoffset) return "unavailable";
-  const long minutes = *info.utcoffset / 60;
+std::string zone(const facts::System& info, long offset) {
+  const long minutes = offset / 60;
   std::ostringstream text;
   text << "(UTC" << (minutes < 0 ? '-' : '+') << std::setfill('0') << std::setw(2)
        << std::labs(minutes) / 60 << ':' << std::setw(2) << std::labs(minutes) % 60 << ") "
@@ -72,14 +75,14 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   field("Host Name", orunavailable(info.hostname));
   field("OS Name", orunavailable(info.osname));
   field("OS Version", orunavailable(info.osversion));
-  field("Original Install Date", when(info.installdate));
-  field("System Boot Time", when(info.boottime));
+  field("Original Install Date", orunavailable(info.installdate, when));
+  field("System Boot Time", orunavailable(info.boottime, when));
   field("System Manufacturer", orunavailable(info.firmware.manufacturer));
   field("System Model", orunavailable(info.firmware.model));
   field("System Type", orunavailable(info.machine));
-  field("Processor(s)", processors.count
-                            ? std::to_string(*processors.count) + " Processor(s) Installed."
-                            : "unavailable");
+  field("Processor(s)", orunavailable(processors.count, [](long count) {
+          return std::to_string(count) + " Processor(s) Installed.";
+        }));
   for (size_t i = 0; i < processors.models.size(); ++i) {
     field("", numbered(i) + visible(processors.models[i]));
   }
@@ -87,39 +90,41 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   field("Boot Device", orunavailable(info.bootdevice));
   field("System Locale", orunavailable(info.systemlocale));
   field("Input Locale", orunavailable(info.inputlocale));
-  field("Time Zone", zone(info));
-  field("Total Physical Memory", megabytes(memory.totalkb));
-  field("Available Physical Memory", megabytes(memory.availablekb));
+  field("Time Zone",
+        orunavailable(info.utcoffset, [&](long offset) { return zone(info, offset); }));
+  field("Total Physical Memory", orunavailable(memory.totalkb));
+  field("Available Physical Memory", orunavailable(memory.availablekb));
   const auto maximum = sum(memory.totalkb, memory.swaptotalkb);
   const auto available = sum(memory.availablekb, memory.swapfreekb);
-  field("Virtual Memory: Max Size", megabytes(maximum));
-  field("Virtual Memory: Available", megabytes(available));
-  field("Virtual Memory: In Use", maximum && available && *maximum >= *available
-                                      ? megabytes(*maximum - *available)
-                                      : "unavailable");
+  field("Virtual Memory: Max Size", orunavailable(maximum));
+  field("Virtual Memory: Available", orunavailable(available));
+  field("Virtual Memory: In Use", orunavailable(maximum && available && *maximum >= *available
+                                                    ? std::optional(*maximum - *available)
+                                                    : std::nullopt));
   if (!info.swaps) {
-    field("Page File Location(s)", "unavailable");
+    field("Page File Location(s)", unavailable);
   } else if (info.swaps->empty()) {
     field("Page File Location(s)", "none");
   }
   for (size_t i = 0; info.swaps && i < info.swaps->size(); ++i) {
     field(i == 0 ? "Page File Location(s)" : "", visible((*info.swaps)[i]));
   }
-  field("Domain", !info.domain           ? "unavailable"
-                  : info.domain->empty() ? "WORKGROUP"
-                                         : visible(*info.domain));
+  field("Domain", orunavailable(info.domain, [](const facts::Text& domain) {
+          return domain.empty() ? "WORKGROUP" : visible(domain);
+        }));
 
-  field("Network Card(s)",
-        info.cards ? std::to_string(info.cards->size()) + " NIC(s) Installed." : "unavailable");
+  field("Network Card(s)", orunavailable(info.cards, [](const std::vector<facts::Card>& cards) {
+          return std::to_string(cards.size()) + " NIC(s) Installed.";
+        }));
   const std::string under(width + 6, ' ');
   for (size_t i = 0; info.cards && i < info.cards->size(); ++i) {
     const facts::Card& card = (*info.cards)[i];
-    field("", numbered(i) + visible(card.description));
+    field("", numbered(i) + orunavailable(card.description));
     out << under << "Connection Name: " << visible(card.connection) << '\n';
     if (!card.connected) {
       out << under << "Status:          Media disconnected\n";
     } else if (!card.addresses) {
-      out << under << "IP address(es)\n" << under << "unavailable\n";
+      out << under << "IP address(es)\n" << under << unavailable << '\n';
     } else if (!card.addresses->empty()) {
       out << under << "IP address(es)\n";
       for (size_t a = 0; a < card.addresses->size(); ++a) {
@@ -140,7 +145,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
                   yesorno(facts::hasflag(processors, "ept") || facts::hasflag(processors, "npt")));
     field("", "Data Execution Prevention Available: " + yesorno(facts::hasflag(processors, "nx")));
   } else {
-    field("Hyper-V Requirements", "unavailable");
+    field("Hyper-V Requirements", unavailable);
   }
   out << std::flush;
 }
