@@ -107,7 +107,7 @@ void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways
 
 namespace {
 
-const std::string tables = "/proc/self/net";
+const char tables[] = "/proc/self/net";
 
 // A table read through its decoder, run by run of whole lines.
 template <typename T>
@@ -120,7 +120,7 @@ bool readtable(const Machine& machine, const std::string& name,
 }  // namespace
 
 bool readnettable(const Machine& machine, const std::string& name, const Pieces& pieces) {
-  const std::string path = tables + "/" + name;
+  const std::string path = tables + ("/" + name);
   if (machine.readpieces(path, pieces)) return true;
   // A table missing from a readable directory is one the kernel does not
   // keep, as IPv6's where IPv6 is off.
@@ -128,7 +128,7 @@ bool readnettable(const Machine& machine, const std::string& name, const Pieces&
 }
 
 std::optional<std::vector<Text>> readlinknames(const Machine& machine) {
-  const auto table = readtext(machine, tables + "/dev");
+  const auto table = readtext(machine, std::string(tables) + "/dev");
   if (!table) return std::nullopt;
   std::vector<Text> names;
   decodedevnames(*table, &names);

@@ -13,9 +13,9 @@ namespace facts {
 
 namespace {
 
-const std::string classnet = "/sys/class/net";
+const char classnet[] = "/sys/class/net";
 
-std::string directory(const Link& link) { return classnet + "/" + link.name.bytes(); }
+std::string directory(const Link& link) { return classnet + ("/" + link.name.bytes()); }
 
 std::optional<unsigned long long> numberfile(const Machine& machine, const std::string& path,
                                              int base = 10) {

@@ -154,7 +154,7 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
   const facts::Resolver& resolver = config.resolver;
   const std::string domain = orunavailable(resolver.domain, visible);
   std::vector<std::string> servers;
-  if (!resolver.servers) servers.push_back(unavailable);
+  if (!resolver.servers) servers.emplace_back(unavailable);
   for (size_t i = 0; resolver.servers && i < resolver.servers->size(); ++i) {
     servers.push_back(visible((*resolver.servers)[i]));
   }

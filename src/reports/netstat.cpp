@@ -70,8 +70,11 @@ void pad(size_t start, std::string& out, size_t nextcolumn) {
 
 // The line that stands for a family's connections, or the rest of them,
 // where they could not be read.
-const std::string unavailable4 = "  TCP    IPv4 connections: " + unavailable + '\n';
-const std::string unavailable6 = "  TCP    IPv6 connections: " + unavailable + '\n';
+void unavailableline(int family, std::string& out) {
+  out += family == AF_INET ? "  TCP    IPv4 connections: " : "  TCP    IPv6 connections: ";
+  out += unavailable;
+  out += '\n';
+}
 
 void formatrow(const Connection& connection, Written written[2], std::string& out) {
   const std::string_view state = statename(connection.state);
@@ -125,7 +128,7 @@ void printnetstat(const ConnectionSource& source, std::ostream& out) {
     // Rows once written stand: where the dump of both failed after some
     // IPv4 ones, the rest of them are unavailable.
     const bool whole = !(family == AF_INET && handed4) && source(family, row);
-    if (!whole) text += family == AF_INET ? unavailable4 : unavailable6;
+    if (!whole) unavailableline(family, text);
   }
   out << text << std::flush;
 }

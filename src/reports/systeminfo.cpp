@@ -102,7 +102,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
                                                     ? std::optional(*maximum - *available)
                                                     : std::nullopt));
   if (!info.swaps) {
-    field("Page File Location(s)", unavailable);
+    field("Page File Location(s)", std::string(unavailable));
   } else if (info.swaps->empty()) {
     field("Page File Location(s)", "none");
   }
@@ -145,7 +145,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
                   yesorno(facts::hasflag(processors, "ept") || facts::hasflag(processors, "npt")));
     field("", "Data Execution Prevention Available: " + yesorno(facts::hasflag(processors, "nx")));
   } else {
-    field("Hyper-V Requirements", unavailable);
+    field("Hyper-V Requirements", std::string(unavailable));
   }
   out << std::flush;
 }

@@ -4,15 +4,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace reports {
 
-inline const std::string unavailable = "unavailable";
+constexpr std::string_view unavailable = "unavailable";
 
 // The fact as shown, or the word for what no source could tell.
 template <typename T, typename Show>
 std::string orunavailable(const std::optional<T>& fact, const Show& show) {
-  return fact ? std::string(show(*fact)) : unavailable;
+  return fact ? std::string(show(*fact)) : std::string(unavailable);
 }
 
 }  // namespace reports
