@@ -265,7 +265,7 @@ TEST(Sources, SystemFactsWithoutProc) {
   const System system = readsystem(snapshot);
   EXPECT_EQ(system.processors.count, 3);
   EXPECT_EQ(system.memory.totalkb, 4096LL * 1024);
-  EXPECT_EQ(system.memory.availablekb, 1024LL * 1024);
+  EXPECT_FALSE(system.memory.availablekb.has_value());
   EXPECT_EQ(system.memory.swapfreekb, 2048LL * 1024);
   ASSERT_TRUE(system.boottime.has_value());
   EXPECT_EQ(system.boottime->tm_year, 125);

@@ -22,9 +22,10 @@ std::optional<long long> kilobytes(unsigned long count, unsigned unit) {
 Memory readmemory(const Machine& machine) {
   if (auto memory = readmeminfo(machine)) return *memory;
   Memory memory;
+  // sysinfo(2) counts the free memory, not what the page cache would give
+  // back as well, which is what is available: that it cannot tell.
   if (const auto counts = machine.counts()) {
     memory.totalkb = kilobytes(counts->totalram, counts->mem_unit);
-    memory.availablekb = kilobytes(counts->freeram, counts->mem_unit);
     memory.swaptotalkb = kilobytes(counts->totalswap, counts->mem_unit);
     memory.swapfreekb = kilobytes(counts->freeswap, counts->mem_unit);
   }

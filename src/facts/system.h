@@ -12,7 +12,7 @@
 //   boot device      /proc/self/mountinfo
 //   locales          /etc/default/locale, /etc/locale.conf; keyboard, vconsole.conf
 //   time zone        TZ, /etc/localtime, /etc/timezone, each with its zone file
-//   memory           /proc/meminfo; sysinfo(2)
+//   memory           /proc/meminfo; sysinfo(2), but for what is available
 //   swap areas       /proc/swaps
 //   domain           LOCALDOMAIN; /etc/resolv.conf; absent, the resolver's default
 //   network cards    the snapshot's links with /sys/class/net
