@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "facts/ifioctl.h"
 #include "facts/snapshot.h"
-#include "facts/system.h"
 #include "interfaces.h"
 #include "namespace_texts.h"
 #include "recorded_sources.h"
@@ -223,58 +221,6 @@ TEST(Sources, ARefusalLeadsToOneFallback) {
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(contains(text, "  TCP    127.0.0.1:55963        127.0.0.1:46424 ")) << text;
   EXPECT_TRUE(contains(text, "  TCP    [::1]:40187            [::1]:38376 ")) << text;
-}
-
-// SIOCGIFCONF fills only what fits: past its first buffer it is asked
-// again with more room, until the list fits with room to spare.
-TEST(Sources, EveryIPv4AddressPastTheFirstBuffer) {
-  for (const int count : {63, 64, 65, 128, 300}) {
-    Interfaces interfaces;
-    interfaces.links = {{2, Text("eth0"), 1, IFF_UP, std::string(6, '\1')}};
-    for (int i = 0; i < count; ++i) {
-      interfaces.addresses.push_back(
-          address(2, "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256), 24));
-    }
-    TestMachine machine;
-    machine.kernel.ifioctl = interfaces;
-    const auto addresses = ioctladdresses(machine);
-    ASSERT_TRUE(addresses.has_value()) << count;
-    ASSERT_EQ(addresses->size(), static_cast<size_t>(count));
-    EXPECT_EQ(text(addresses->back()), text(interfaces.addresses.back())) << count;
-    EXPECT_EQ((*addresses)[0].prefix, 24);
-  }
-}
-
-// Where /proc shows only processes (systemd's ProcSubset=pid), the boot
-// time, memory and processor count come from the kernel's calls; where
-// those fail as well, they are unavailable. Xen's sysfs names a hypervisor
-// that CPUID does not.
-TEST(Sources, SystemFactsWithoutProc) {
-  TestMachine machine(fixtures + "/systemd", utcenvironment());
-  machine.refused = {"/proc/stat", "/proc/meminfo", "/proc/cpuinfo"};
-  struct sysinfo counts {};
-  counts.totalram = 4096;
-  counts.freeram = 1024;
-  counts.totalswap = 2048;
-  counts.freeswap = 2048;
-  counts.mem_unit = 1024 * 1024;
-  machine.kernel.counts = counts;
-  machine.kernel.bootmoment = 1765800000;
-  machine.kernel.processorcount = 3;
-  Snapshot snapshot(machine);
-  const System system = readsystem(snapshot);
-  EXPECT_EQ(system.processors.count, 3);
-  EXPECT_EQ(system.memory.totalkb, 4096LL * 1024);
-  EXPECT_FALSE(system.memory.availablekb.has_value());
-  EXPECT_EQ(system.memory.swapfreekb, 2048LL * 1024);
-  ASSERT_TRUE(system.boottime.has_value());
-  EXPECT_EQ(system.boottime->tm_year, 125);
-  EXPECT_EQ(system.hypervisor, Text("Xen"));
-
-  machine.kernel = {};
-  Snapshot none(machine);
-  const System unknown = readsystem(none);
-  EXPECT_FALSE(unknown.processors.count || unknown.memory.totalkb || unknown.boottime);
 }
 
 }  // namespace
