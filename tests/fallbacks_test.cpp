@@ -65,6 +65,12 @@ TEST(Sources, SystemFactsWithoutProc) {
   EXPECT_EQ(system.boottime->tm_year, 125);
   EXPECT_EQ(system.hypervisor, Text("Xen"));
 
+  // A count past what a kB figure holds is no figure.
+  counts.totalram = ~0ul;
+  counts.mem_unit = 1u << 20;
+  machine.kernel.counts = counts;
+  EXPECT_FALSE(readsystem(snapshot).memory.totalkb.has_value());
+
   machine.kernel = {};
   Snapshot none(machine);
   const System unknown = readsystem(none);

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "facts/files.h"
 #include "facts/hypervisor.h"
@@ -45,7 +46,7 @@ Environment readenvironment() {
 }
 
 LiveMachine::LiveMachine(std::string root, Environment environment)
-    : root_(std::move(root)), environment_(environment) {}
+    : root_(std::move(root)), environment_(std::move(environment)) {}
 
 LiveMachine::~LiveMachine() {
   if (socket_ >= 0) close(socket_);

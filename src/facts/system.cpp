@@ -1,5 +1,7 @@
 #include "facts/system.h"
 
+#include <climits>
+
 #include "facts/boottime.h"
 #include "facts/files.h"
 #include "facts/hypervisor.h"
@@ -15,8 +17,13 @@ namespace facts {
 
 namespace {
 
+// A count of sysinfo's units in kB; nothing where it does not fit.
 std::optional<long long> kilobytes(unsigned long count, unsigned unit) {
-  return static_cast<long long>(count) * (unit == 0 ? 1 : unit) / 1024;
+  unsigned long long bytes = 0;
+  if (__builtin_mul_overflow(count, unit == 0 ? 1u : unit, &bytes) || bytes / 1024 > LLONG_MAX) {
+    return std::nullopt;
+  }
+  return static_cast<long long>(bytes / 1024);
 }
 
 Memory readmemory(const Machine& machine) {
