@@ -1,6 +1,6 @@
 // The machine that the reports describe, behind one seam: every file read
 // under its root, every question put to its kernel, and the process's
-// environment. The live machine (machine_linux.cpp) asks the running system;
+// environment. The live machine (livemachine.h) asks the running system;
 // a test hands in its own, a fixture tree with scripted kernel answers, any
 // part of which can fail. The facts are taken from it in snapshot.h.
 #pragma once
@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "facts/environment.h"
 #include "facts/netlink.h"
