@@ -14,6 +14,7 @@
 #include "facts/files.h"
 #include "facts/hypervisor.h"
 #include "facts/inettext.h"
+#include "facts/livemachine.h"
 #include "facts/mounts.h"
 #include "facts/procnet.h"
 #include "facts/resolver.h"
@@ -26,49 +27,86 @@
 namespace facts {
 namespace {
 
-// The kernel's tables hand out about a page a read; a pipe written in small
-// pieces does much the same.
-TEST(Files, ReadTextTakesEveryPieceUpToTheEnd) {
-  char directory[] = "/tmp/qelinfo-pipe-XXXXXX";
+// Only a regular file is read. A FIFO with no writer would hold a read
+// for ever, and a device such as /dev/zero never ends: each is a file that
+// cannot be looked at, at once. A regular file past its bound tells nothing
+// either, and is not read to its end.
+TEST(Files, OnlyARegularFileOfItsBoundIsRead) {
+  char directory[] = "/tmp/qelinfo-kinds-XXXXXX";
   ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string path = std::string(directory) + "/fifo";
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  // A thread rather than a child process, so that the test runs under
-  // qemu-user as well.
-  std::thread writer([&path] {
-    const int fd = open(path.c_str(), O_WRONLY);
-    for (char piece = 'a'; piece < 'f'; ++piece) {
-      const std::string text(1000, piece);
-      if (write(fd, text.data(), text.size()) != 1000) break;
-      usleep(20000);
-    }
+  const std::string root = directory;
+  ASSERT_EQ(mkdir((root + "/etc").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo((root + "/etc/os-release").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (root + "/etc/resolv.conf").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (root + "/etc/timezone").c_str()), 0);
+  const std::string big = root + "/etc/locale.conf";
+  {
+    const int fd = open(big.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 1 << 30), 0);  // Sparse: a GiB of no disk.
     close(fd);
-  });
-  const auto text = readtext(TestMachine(), path);
-  writer.join();
-  unlink(path.c_str());
+  }
+  const std::string fits = root + "/etc/hostname";
+  {
+    const int fd = open(fits.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 64 << 10), 0);
+    close(fd);
+  }
+  const LiveMachine machine(root);
+  for (const char* path : {"/etc/os-release", "/etc/resolv.conf", "/etc/timezone"}) {
+    errno = 0;
+    EXPECT_FALSE(readtext(machine, path).has_value()) << path;
+    EXPECT_EQ(errno, EINVAL) << path;
+    EXPECT_EQ(machine.kind(path), FileKind::other) << path;
+  }
+  size_t taken = 0;
+  EXPECT_FALSE(machine.readpieces("/etc/locale.conf", 1 << 20,
+                                  [&](std::string_view piece) { taken += piece.size(); }));
+  EXPECT_LE(taken, size_t{1} << 20);
+  EXPECT_FALSE(readtext(machine, "/etc/locale.conf").has_value());
+  ASSERT_TRUE(readtext(machine, "/etc/hostname").has_value());
+  EXPECT_EQ(readtext(machine, "/etc/hostname")->size(), size_t{64} << 10);
+  // A kernel's file is bound only by what a kernel writes.
+  EXPECT_EQ(wholebound("/proc/self/mountinfo"), size_t{16} << 20);
+  EXPECT_EQ(wholebound("/etc/hostname"), size_t{64} << 10);
+  for (const char* path : {"/etc/os-release", "/etc/resolv.conf", "/etc/timezone",
+                           "/etc/locale.conf", "/etc/hostname"}) {
+    unlink((root + path).c_str());
+  }
+  rmdir((root + "/etc").c_str());
   rmdir(directory);
-  ASSERT_TRUE(text.has_value());
-  EXPECT_EQ(*text, std::string(1000, 'a') + std::string(1000, 'b') + std::string(1000, 'c') +
-                       std::string(1000, 'd') + std::string(1000, 'e'));
 }
 
 // A read that fails part way: the pieces before it are handed over, and
-// the reading fails; one cut by a signal is taken again.
+// the reading fails; one cut by a signal is taken again, but not for ever;
+// a file past its bound fails before the piece that passes it.
 TEST(Files, AReadThatFailsPartWay) {
+  const auto interrupted = [](size_t times) {
+    return std::vector<std::string>(times, readinterrupted);
+  };
+  const auto then = [](std::vector<std::string> reads, const std::string& last) {
+    reads.push_back(last);
+    return reads;
+  };
   const struct {
     std::vector<std::string> reads;  // Then the end.
+    size_t most;
     bool ok;
     std::vector<std::string> pieces;
   } cases[] = {
-      {{"abc\n", "def", readfails, "ghi"}, false, {"abc\n", "def"}},
-      {{readfails}, false, {}},
-      {{"abc", readinterrupted, "def"}, true, {"abc", "def"}},
-      {{}, true, {}},
+      {{"abc\n", "def", readfails, "ghi"}, unbounded, false, {"abc\n", "def"}},
+      {{readfails}, unbounded, false, {}},
+      {{"abc", readinterrupted, "def"}, unbounded, true, {"abc", "def"}},
+      {then(interrupted(99), "abc"), unbounded, true, {"abc"}},
+      {then(interrupted(100), "abc"), unbounded, false, {}},
+      {{}, unbounded, true, {}},
+      {{"abc", "def"}, 6, true, {"abc", "def"}},
+      {{"abc", "defg"}, 6, false, {"abc"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> pieces;
-    const bool ok = readpiecesfrom(reading(c.reads),
+    const bool ok = readpiecesfrom(reading(c.reads), c.most,
                                    [&](std::string_view piece) { pieces.emplace_back(piece); });
     EXPECT_EQ(ok, c.ok) << c.reads.size();
     EXPECT_EQ(pieces, c.pieces) << c.reads.size();
@@ -177,40 +215,60 @@ TEST(Resolver, ReadsWhatTheCLibraryReads) {
   }
 }
 
+// The zone as the C library applies it: its offset and abbreviation.
+facts::Environment zoneenvironment(const char* tz, long offset, const char* abbreviation) {
+  facts::Environment environment = utcenvironment(tz);
+  environment.utcoffset = offset;
+  environment.zoneabbreviation = Text(abbreviation);
+  return environment;
+}
+
 TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
   const std::string zones = fixtures + "/zones";
   const struct {
     std::string root;
     const char* tz;
+    long offset;
+    const char* abbreviation;
     std::string name;
   } cases[] = {
-      {zones + "/link", nullptr, "Europe/Berlin"},
-      {zones + "/posix", nullptr, "Asia/Kolkata"},  // A link into right/.
-      {zones + "/copy", nullptr, "Europe/Berlin"},  // A copy that /etc/timezone names.
-      {zones + "/stray", nullptr, ""},              // /etc/timezone names another zone.
-      {zones + "/gone", nullptr, ""},               // A link to a zone file that is gone.
-      {missing, nullptr, ""},
+      {zones + "/link", nullptr, 3600, "CET", "Europe/Berlin"},
+      {zones + "/link", nullptr, 7200, "CEST", "Europe/Berlin"},
+      {zones + "/posix", nullptr, 19800, "IST", "Asia/Kolkata"},  // A link into right/.
+      {zones + "/copy", nullptr, 3600, "CET", "Europe/Berlin"},  // A copy that /etc/timezone names.
+      {zones + "/chain", nullptr, 3600, "CET", "Europe/Berlin"},  // A zone file that is a link.
+      {zones + "/stray", nullptr, 3600, "CET", ""},  // /etc/timezone names another zone.
+      {zones + "/gone", nullptr, 0, "UTC", ""},      // A link to a zone file that is gone.
+      {missing, nullptr, 0, "UTC", ""},
+      // Where the C library could not read the zone that we can, it applies
+      // UTC: the name is not the zone's that it applies.
+      {zones + "/link", nullptr, 0, "UTC", ""},
+      {zones + "/link", nullptr, 3600, "WAT", ""},
       // TZ comes first, as the C library takes it.
-      {zones + "/stray", "Europe/Berlin", "Europe/Berlin"},
-      {zones + "/stray", ":Europe/Berlin", "Europe/Berlin"},
-      {zones + "/stray", "", "UTC"},
-      {zones + "/stray", ":", "UTC"},
-      {zones + "/stray", "Asia/Kolkata", ""},  // No such zone file: no name.
-      {zones + "/stray", "CET-1CEST", ""},     // A rule, not a zone.
-      {zones + "/stray", "../../etc/localtime", ""},
+      {zones + "/stray", "Europe/Berlin", 3600, "CET", "Europe/Berlin"},
+      {zones + "/stray", ":Europe/Berlin", 3600, "CET", "Europe/Berlin"},
+      {zones + "/stray", "Europe/Berlin", 0, "UTC", ""},
+      {zones + "/stray", "", 0, "UTC", "UTC"},
+      {zones + "/stray", ":", 0, "UTC", "UTC"},
+      {zones + "/stray", "", 3600, "CET", ""},
+      {zones + "/stray", "Asia/Kolkata", 0, "UTC", ""},  // No such zone file: no name.
+      {zones + "/stray", "CET-1CEST", 3600, "CET", ""},  // A rule, not a zone.
+      {zones + "/stray", "../../etc/localtime", 0, "UTC", ""},
       // A file that is there, but out of the database.
-      {zones + "/stray", "../../../etc/localtime", ""},
+      {zones + "/stray", "../../../etc/localtime", 0, "UTC", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(timezonename(TestMachine(c.root, utcenvironment(c.tz))).bytes(), c.name)
-        << c.root << " TZ=" << (c.tz ? c.tz : "unset");
+    EXPECT_EQ(
+        timezonename(TestMachine(c.root, zoneenvironment(c.tz, c.offset, c.abbreviation))).bytes(),
+        c.name)
+        << c.root << " TZ=" << (c.tz ? c.tz : "unset") << " " << c.offset << " " << c.abbreviation;
   }
   const std::string absolute = zones + "/copy/usr/share/zoneinfo/Europe/Berlin";
-  EXPECT_EQ(timezonename(TestMachine("", utcenvironment(absolute.c_str()))).bytes(),
+  EXPECT_EQ(timezonename(TestMachine("", zoneenvironment(absolute.c_str(), 3600, "CET"))).bytes(),
             "Europe/Berlin");
   // TZDIR moves the database, for TZ's names and /etc/timezone's alike.
   const auto withtzdir = [](const std::string& root, const std::string& tzdir) {
-    facts::Environment environment = utcenvironment("Europe/Berlin");
+    facts::Environment environment = zoneenvironment("Europe/Berlin", 3600, "CET");
     environment.tzdir = tzdir.c_str();
     return timezonename(TestMachine(root, environment)).bytes();
   };

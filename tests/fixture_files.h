@@ -5,14 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "facts/files.h"
+#include "facts/livemachine.h"
 
 inline const std::string fixtures = FIXTURES;
 
 // A recorded netlink dump from fixtures/netlink; "" where it cannot be read.
 inline std::string netlinkfixture(const std::string& name) {
   std::string bytes;
-  facts::readpieces(fixtures + "/netlink/" + name,
-                    [&](std::string_view piece) { bytes.append(piece); });
+  facts::LiveMachine(fixtures + "/netlink")
+      .readpieces("/" + name, facts::unbounded,
+                  [&](std::string_view piece) { bytes.append(piece); });
   return bytes;
 }

@@ -58,7 +58,7 @@ TEST(Limits, AReadThatFillsTheBuffer) {
   const size_t room = 65536;
   for (const size_t size : {room - 1, room, room + 1}) {
     std::vector<size_t> pieces;
-    EXPECT_TRUE(readpiecesfrom(reading({std::string(size, 'a')}),
+    EXPECT_TRUE(readpiecesfrom(reading({std::string(size, 'a')}), unbounded,
                                [&](std::string_view piece) { pieces.push_back(piece.size()); }));
     const std::vector<size_t> expected =
         size <= room ? std::vector<size_t>{size} : std::vector<size_t>{room, size - room};
@@ -136,6 +136,14 @@ TEST(Limits, AProcLineOfTheLongestLength) {
     lines("\n" + row + "\n");
     EXPECT_EQ(listed, length < 65536 ? 2 : 1) << length;
   }
+  // A longer line is dropped to its end, over however many reads: its tail,
+  // which reads as a row, is no row of its own.
+  int listed = 0;
+  const auto lines = tablelines([&](const Connection&) { ++listed; });
+  lines(std::string(40000, 'x'));
+  lines(std::string(40000, 'x'));
+  lines(row + "\n" + row + "\n");
+  EXPECT_EQ(listed, 1);
 }
 
 // A link's target may be as long as a path can be, 4095 bytes; the kernel
@@ -147,7 +155,7 @@ TEST(Limits, ALinkTargetOfTheLongestLength) {
   const std::string prefix = "/usr/share/zoneinfo/";
   const std::string name(4095 - prefix.size(), 'z');
   ASSERT_EQ(symlink((prefix + name).c_str(), (root / "etc/localtime").c_str()), 0);
-  EXPECT_EQ(linktarget((root / "etc/localtime").string()), prefix + name);
+  EXPECT_EQ(LiveMachine(root.string()).linktarget("/etc/localtime"), prefix + name);
   const std::string over = prefix + name + "z";
   EXPECT_NE(symlink(over.c_str(), (root / "etc/over").c_str()), 0);
 

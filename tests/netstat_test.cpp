@@ -199,7 +199,7 @@ TEST(NetStat, AProcTableCutByAFailedRead) {
     std::vector<unsigned short> ports;
     // With more, the read hands over row 2's end too, in the same piece.
     const bool ok =
-        readpiecesfrom(reading({more ? heading + row1 + row2 : read, readfails}),
+        readpiecesfrom(reading({more ? heading + row1 + row2 : read, readfails}), unbounded,
                        tablelines([&](const Connection& c) { ports.push_back(c.localport); }));
     EXPECT_FALSE(ok);
     EXPECT_EQ(ports, more ? (std::vector<unsigned short>{0xD2F0, 0x0CEA})

@@ -5,22 +5,32 @@
 TestMachine::TestMachine(std::string root, facts::Environment environment)
     : env(environment), tree_(new facts::LiveMachine(std::move(root), facts::Environment{})) {}
 
-bool TestMachine::isrefused(const std::string& path) const {
-  for (const std::string& refuse : refused) {
-    if (path == refuse || path.rfind(refuse + "/", 0) == 0) return true;
+bool TestMachine::among(const std::set<std::string>& paths, const std::string& path) {
+  for (const std::string& one : paths) {
+    if (path == one || path.rfind(one + "/", 0) == 0) return true;
   }
   return false;
 }
 
-bool TestMachine::readpieces(const std::string& path, const facts::Pieces& piece) const {
-  if (isrefused(path)) {
+bool TestMachine::fails() const {
+  const long answer = answers++;
+  return failing.count(answer) != 0 || (failingfrom >= 0 && answer >= failingfrom);
+}
+
+bool TestMachine::readpieces(const std::string& path, size_t most,
+                             const facts::Pieces& piece) const {
+  if (fails() || among(unknown, path)) {
+    errno = EIO;
+    return false;
+  }
+  if (among(refused, path)) {
     errno = EACCES;
     return false;
   }
   const auto cut = failsafter.find(path);
-  if (cut == failsafter.end()) return tree_->readpieces(path, piece);
+  if (cut == failsafter.end()) return tree_->readpieces(path, most, piece);
   size_t left = cut->second;
-  tree_->readpieces(path, [&](std::string_view bytes) {
+  tree_->readpieces(path, most, [&](std::string_view bytes) {
     const std::string_view given = bytes.substr(0, left);
     left -= given.size();
     if (!given.empty()) piece(given);
@@ -29,26 +39,69 @@ bool TestMachine::readpieces(const std::string& path, const facts::Pieces& piece
   return false;
 }
 
-facts::FileKind TestMachine::kind(const std::string& path) const { return tree_->kind(path); }
+facts::FileKind TestMachine::kind(const std::string& path) const {
+  if (fails() || among(unknown, path)) return facts::FileKind::unknown;
+  return tree_->kind(path);
+}
 
 std::optional<std::string> TestMachine::linktarget(const std::string& path) const {
-  if (isrefused(path)) return std::nullopt;
+  if (fails() || among(unknown, path) || among(refused, path)) return std::nullopt;
   return tree_->linktarget(path);
 }
 
 std::optional<std::vector<std::string>> TestMachine::names(const std::string& path) const {
-  if (isrefused(path)) return std::nullopt;
-  return tree_->names(path);
+  if (fails() || among(unknown, path) || among(refused, path)) return std::nullopt;
+  auto names = tree_->names(path);
+  if (!names) return names;
+  std::vector<std::string> listed;
+  for (const std::string& name : *names) {
+    if (unlisted.count(path + "/" + name) == 0) listed.push_back(name);
+  }
+  return listed;
+}
+
+std::optional<std::time_t> TestMachine::rootbirth() const {
+  if (fails()) return std::nullopt;
+  return kernel.rootbirth;
 }
 
 facts::Dumped TestMachine::rtdump(facts::Dump what, const facts::Chunk& chunk) const {
+  if (fails()) return facts::Dumped::failed;
   return kernel.rtdump ? kernel.rtdump(what, chunk) : facts::Dumped::failed;
 }
 
 facts::Dumped TestMachine::diagdump(int family, const facts::Chunk& chunk) const {
+  if (fails()) return facts::Dumped::failed;
   return kernel.diagdump ? kernel.diagdump(family, chunk) : facts::Dumped::failed;
 }
 
 int TestMachine::ifioctl(unsigned long request, void* argument) const {
+  if (fails()) return EIO;
   return kernel.ifioctl ? kernel.ifioctl(request, argument) : EPERM;
+}
+
+std::optional<utsname> TestMachine::kernelnames() const {
+  if (fails()) return std::nullopt;
+  return kernel.names;
+}
+
+std::string TestMachine::cpuidsignature() const {
+  // An instruction, not a call: it cannot fail, but it is counted.
+  fails();
+  return kernel.cpuidsignature;
+}
+
+std::optional<struct sysinfo> TestMachine::counts() const {
+  if (fails()) return std::nullopt;
+  return kernel.counts;
+}
+
+std::optional<std::time_t> TestMachine::bootmoment() const {
+  if (fails()) return std::nullopt;
+  return kernel.bootmoment;
+}
+
+std::optional<long> TestMachine::processorcount() const {
+  if (fails()) return std::nullopt;
+  return kernel.processorcount;
 }

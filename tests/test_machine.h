@@ -27,6 +27,20 @@ class TestMachine : public facts::Machine {
   std::set<std::string> refused;
   // Paths whose reads fail after so many bytes, as a read cut by an error.
   std::map<std::string, size_t> failsafter;
+  // Paths that cannot be looked at: their kind is unknown, and a read or a
+  // listing of them fails.
+  std::set<std::string> unknown;
+  // Paths left out of their folder's listing, as another mount over the
+  // folder, or a name made after the listing began, leaves one out.
+  std::set<std::string> unlisted;
+  // The answers of the machine, every call of every method counted from 0
+  // in the order they are asked, that fail each in its own way: a read or a
+  // kernel dump fails, a kind is unknown, an ioctl answers EIO, a call of
+  // the kernel tells nothing. So do all from failingfrom on.
+  std::set<long> failing;
+  long failingfrom = -1;
+  // How many answers were asked for.
+  mutable long answers = 0;
 
   struct Kernel {
     std::function<facts::Dumped(facts::Dump, const facts::Chunk&)> rtdump;
@@ -40,23 +54,26 @@ class TestMachine : public facts::Machine {
   } kernel;
   facts::Environment env;
 
-  bool readpieces(const std::string& path, const facts::Pieces& piece) const override;
+  bool readpieces(const std::string& path, size_t most, const facts::Pieces& piece) const override;
   facts::FileKind kind(const std::string& path) const override;
   std::optional<std::string> linktarget(const std::string& path) const override;
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
-  std::optional<std::time_t> rootbirth() const override { return kernel.rootbirth; }
+  std::optional<std::time_t> rootbirth() const override;
 
   facts::Dumped rtdump(facts::Dump what, const facts::Chunk& chunk) const override;
   facts::Dumped diagdump(int family, const facts::Chunk& chunk) const override;
   int ifioctl(unsigned long request, void* argument) const override;
-  std::optional<utsname> kernelnames() const override { return kernel.names; }
-  std::string cpuidsignature() const override { return kernel.cpuidsignature; }
-  std::optional<struct sysinfo> counts() const override { return kernel.counts; }
-  std::optional<std::time_t> bootmoment() const override { return kernel.bootmoment; }
-  std::optional<long> processorcount() const override { return kernel.processorcount; }
+  std::optional<utsname> kernelnames() const override;
+  std::string cpuidsignature() const override;
+  std::optional<struct sysinfo> counts() const override;
+  std::optional<std::time_t> bootmoment() const override;
+  std::optional<long> processorcount() const override;
   const facts::Environment& environment() const override { return env; }
 
  private:
-  bool isrefused(const std::string& path) const;
+  // Whether the path is one of the set's, or in one of its folders.
+  static bool among(const std::set<std::string>& paths, const std::string& path);
+  // Counts the answer, and whether it is one that fails.
+  bool fails() const;
   std::unique_ptr<facts::LiveMachine> tree_;  // Its files.
 };

@@ -1,4 +1,5 @@
-// When the machine booted, from the btime line of /proc/stat.
+// When the machine booted, from the btime line of /proc/stat, or from the
+// clocks.
 #pragma once
 
 #include <ctime>
@@ -13,5 +14,12 @@ class Machine;  // facts/machine.h
 std::optional<std::time_t> decodeboottime(std::string_view stat);
 
 std::optional<std::time_t> readboottime(const Machine& machine);
+
+// The second of boot from the wall clock and the time since boot, as the
+// kernel writes btime: the whole second in which the machine booted.
+std::time_t bootsecond(const timespec& now, const timespec& sinceboot);
+
+// The moment halfway between two readings of a clock.
+timespec midway(const timespec& before, const timespec& after);
 
 }  // namespace facts

@@ -1,8 +1,5 @@
 #include "facts/files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -12,61 +9,96 @@
 
 namespace facts {
 
-bool readpieces(const std::string& path, const std::function<void(std::string_view)>& piece) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok =
-      readpiecesfrom([fd](char* buffer, size_t room) { return read(fd, buffer, room); }, piece);
-  close(fd);
-  return ok;
+namespace {
+
+// A line this long is no line of a table.
+const size_t linebound = 65536;
+
+// Reads cut by a signal, one after another, before a read counts as failed.
+const int interruptions = 100;
+
+// The lines of a text that ends with a line end, in runs, but for the long
+// ones.
+void shortlines(std::string_view text, const std::function<void(std::string_view)>& lines) {
+  size_t run = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    if (end - at >= linebound) {
+      if (at > run) lines(text.substr(run, at - run));
+      run = end + 1;
+    }
+    at = end + 1;
+  }
+  if (run < text.size()) lines(text.substr(run));
 }
 
-bool readpiecesfrom(const Read& read, const std::function<void(std::string_view)>& piece) {
+}  // namespace
+
+bool readpiecesfrom(const Read& read, size_t most,
+                    const std::function<void(std::string_view)>& piece) {
   // Buffers are taken from the heap, where only the pages that a read fills
   // are touched; on the stack, the guard probes touch every page of them,
   // and each page a process touches first costs it a fault.
   const size_t size = 65536;
   const std::unique_ptr<char[]> buffer(new char[size]);
-  bool ok = true;
-  for (;;) {
+  size_t total = 0;
+  for (int interrupted = 0;;) {
     const ssize_t got = read(buffer.get(), size);
-    if (got < 0 && errno == EINTR) continue;
-    ok = got >= 0;
-    if (got <= 0) break;
+    if (got < 0 && errno == EINTR && ++interrupted < interruptions) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    interrupted = 0;
+    total += static_cast<size_t>(got);
+    if (total > most) {
+      errno = EFBIG;
+      return false;
+    }
     piece(std::string_view(buffer.get(), static_cast<size_t>(got)));
   }
-  return ok;
 }
 
 std::function<void(std::string_view)> linesof(std::function<void(std::string_view)> lines) {
-  return [lines = std::move(lines), held = std::string()](std::string_view piece) mutable {
-    held.append(piece);
-    const size_t end = held.rfind('\n');
-    if (end == std::string::npos) {
-      // A line longer than 64 KiB is no table line; it is dropped.
-      if (held.size() >= 65536) held.clear();
-      return;
+  return [lines = std::move(lines), held = std::string(),
+          dropping = false](std::string_view piece) mutable {
+    if (dropping) {
+      const size_t end = piece.find('\n');
+      if (end == std::string_view::npos) return;
+      dropping = false;
+      piece.remove_prefix(end + 1);
     }
-    lines(std::string_view(held).substr(0, end + 1));
-    held.erase(0, end + 1);
+    const size_t last = piece.rfind('\n');
+    if (last == std::string_view::npos) {
+      held.append(piece);
+    } else if (held.empty()) {
+      shortlines(piece.substr(0, last + 1), lines);
+      held.assign(piece.substr(last + 1));
+    } else {
+      held.append(piece.substr(0, last + 1));
+      shortlines(held, lines);
+      held.assign(piece.substr(last + 1));
+    }
+    // The rest of a line too long to be a table's is dropped as it comes.
+    if (held.size() >= linebound) {
+      held.clear();
+      dropping = true;
+    }
   };
+}
+
+size_t wholebound(const std::string& path) {
+  for (const char* kernel : {"/proc/", "/sys/"}) {
+    if (path.rfind(kernel, 0) == 0) return 16 << 20;
+  }
+  return 64 << 10;
 }
 
 std::optional<std::string> readtext(const Machine& machine, const std::string& path) {
   std::string text;
-  if (!machine.readpieces(path, [&text](std::string_view piece) { text.append(piece); })) {
+  if (!machine.readpieces(path, wholebound(path),
+                          [&text](std::string_view piece) { text.append(piece); })) {
     return std::nullopt;
   }
   return text;
-}
-
-std::string linktarget(const std::string& path) {
-  // On the heap: a run must survive the smallest stack limit.
-  std::string target(4096, '\0');
-  const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-  if (length <= 0 || static_cast<size_t>(length) == target.size()) return "";
-  target.resize(static_cast<size_t>(length));
-  return target;
 }
 
 std::optional<std::string> firstline(const Machine& machine, const std::string& path) {

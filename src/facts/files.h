@@ -15,36 +15,35 @@ namespace facts {
 
 class Machine;  // facts/machine.h
 
-// Reads the file at path on this system to its end, handing over each read's bytes as they
-// come; false when it cannot be opened or a read fails. Only a read of
-// nothing is the end: the kernel's tables hand out about a page a read,
-// whatever the room.
-bool readpieces(const std::string& path, const std::function<void(std::string_view)>& piece);
-
 // Pieces as they are read, handed on in runs of whole lines, so that a big
 // table is never held whole; a last line without its line end is dropped,
 // as the kernel ends every line of its tables, and so is a line of 64 KiB
-// or more, which no table holds.
+// or more, which no table holds, from its start to its end.
 std::function<void(std::string_view)> linesof(std::function<void(std::string_view)> lines);
 
 // Answers as read(2) does: the next bytes into the buffer, 0 at the end, -1
 // when the read fails.
 using Read = std::function<ssize_t(char* buffer, size_t room)>;
 
-// The same through read: false when a read fails, after the pieces that
-// came before it. Tests stand in for a file with it.
-bool readpiecesfrom(const Read& read, const std::function<void(std::string_view)>& piece);
+// A file's pieces through read, as Machine::readpieces hands them: false
+// when a read fails, or when more than most bytes come, after the pieces
+// that came before. A read cut by a signal is taken again, but not without
+// end. Tests stand in for a file with it.
+bool readpiecesfrom(const Read& read, size_t most,
+                    const std::function<void(std::string_view)>& piece);
 
-// The whole file at path on the machine, or nothing when it cannot be read.
+// The most that a file read whole can hold: a kernel's file under /proc or
+// /sys some MiB on the biggest machines, any other (under /etc or /usr) a
+// few KiB. A longer one is no such file, and tells nothing.
+size_t wholebound(const std::string& path);
+
+// The whole file at path on the machine, or nothing when it cannot be read
+// or holds more than its bound.
 std::optional<std::string> readtext(const Machine& machine, const std::string& path);
 
 // The first line of the file at path on the machine, trimmed; nothing when
 // it cannot be read.
 std::optional<std::string> firstline(const Machine& machine, const std::string& path);
-
-// Where the symbolic link at path on this system points; "" when it is no
-// link or its target is longer than a path may be.
-std::string linktarget(const std::string& path);
 
 // The lines of a text, as getline gives them, as views into it.
 std::vector<std::string_view> splitlines(std::string_view text);

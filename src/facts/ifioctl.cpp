@@ -75,10 +75,12 @@ std::optional<std::vector<Link>> ioctllinks(const Machine& machine,
 
 std::optional<std::vector<Address>> ioctladdresses(const Machine& machine) {
   // The kernel fills what fits; a full buffer may have left some out, so it
-  // is asked again with twice the room.
+  // is asked again with twice the room, up to a bound that no namespace's
+  // addresses come near (10 MiB).
   std::vector<ifreq> requests;
   ifconf list{};
   for (size_t room = 64;; room *= 2) {
+    if (room > (1u << 18)) return std::nullopt;
     requests.assign(room, ifreq{});
     list.ifc_len = static_cast<int>(room * sizeof(ifreq));
     list.ifc_req = requests.data();

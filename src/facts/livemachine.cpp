@@ -13,8 +13,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
+#include "facts/boottime.h"
 #include "facts/files.h"
 #include "facts/hypervisor.h"
 #include "facts/rtnetlink.h"
@@ -29,6 +31,26 @@ std::optional<std::tm> localtime(std::time_t moment) {
   if (localtime_r(&moment, &local) == nullptr) return std::nullopt;
   return local;
 }
+
+// Only a regular file is opened, and without waiting, so that a FIFO or a
+// device is never read, and opening one has no effect; one that slipped in
+// between the look and the open is caught by the second look.
+bool readfile(const std::string& path, size_t most, const Pieces& piece) {
+  struct stat info {};
+  const auto regular = [&info] {
+    if (!S_ISREG(info.st_mode)) errno = EINVAL;
+    return S_ISREG(info.st_mode);
+  };
+  if (stat(path.c_str(), &info) != 0 || !regular()) return false;
+  const Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.valid() || fstat(fd.get(), &info) != 0 || !regular()) return false;
+  return readpiecesfrom([&fd](char* buffer, size_t room) { return read(fd.get(), buffer, room); },
+                        most, piece);
+}
+
+struct CloseDirectory {
+  void operator()(DIR* directory) const { closedir(directory); }
+};
 
 }  // namespace
 
@@ -48,12 +70,8 @@ Environment readenvironment() {
 LiveMachine::LiveMachine(std::string root, Environment environment)
     : root_(std::move(root)), environment_(std::move(environment)) {}
 
-LiveMachine::~LiveMachine() {
-  if (socket_ >= 0) close(socket_);
-}
-
-bool LiveMachine::readpieces(const std::string& path, const Pieces& piece) const {
-  return facts::readpieces(root_ + path, piece);
+bool LiveMachine::readpieces(const std::string& path, size_t most, const Pieces& piece) const {
+  return readfile(root_ + path, most, piece);
 }
 
 FileKind LiveMachine::kind(const std::string& path) const {
@@ -66,23 +84,31 @@ FileKind LiveMachine::kind(const std::string& path) const {
 }
 
 std::optional<std::string> LiveMachine::linktarget(const std::string& path) const {
-  std::string target = facts::linktarget(root_ + path);
-  if (target.empty()) return std::nullopt;
+  // On the heap: a run must survive the smallest stack limit.
+  std::string target(4096, '\0');
+  const ssize_t length = readlink((root_ + path).c_str(), target.data(), target.size());
+  if (length <= 0 || static_cast<size_t>(length) == target.size()) return std::nullopt;
+  target.resize(static_cast<size_t>(length));
   return target;
 }
 
 std::optional<std::vector<std::string>> LiveMachine::names(const std::string& path) const {
-  DIR* const directory = opendir((root_ + path).c_str());
+  Descriptor fd(
+      open((root_ + path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY | O_NOCTTY | O_NONBLOCK));
+  if (!fd.valid()) return std::nullopt;
+  const std::unique_ptr<DIR, CloseDirectory> directory(fdopendir(fd.get()));
   if (directory == nullptr) return std::nullopt;
+  fd.release();
   std::vector<std::string> found;
-  errno = 0;
-  while (const dirent* entry = readdir(directory)) {
+  for (;;) {
+    // Only errno tells the end of the folder from a failed read.
+    errno = 0;
+    const dirent* entry = readdir(directory.get());
+    if (entry == nullptr) break;
     const std::string name = entry->d_name;
     if (name != "." && name != "..") found.push_back(name);
   }
-  const bool whole = errno == 0;
-  closedir(directory);
-  if (!whole) return std::nullopt;
+  if (errno != 0) return std::nullopt;
   return found;
 }
 
@@ -112,9 +138,9 @@ Dumped LiveMachine::diagdump(int family, const Chunk& chunk) const {
 }
 
 int LiveMachine::ifioctl(unsigned long request, void* argument) const {
-  if (socket_ < 0) socket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (socket_ < 0) return errno;
-  return ioctl(socket_, request, argument) == 0 ? 0 : errno;
+  if (!socket_.valid()) socket_ = Descriptor(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!socket_.valid()) return errno;
+  return ioctl(socket_.get(), request, argument) == 0 ? 0 : errno;
 }
 
 std::optional<utsname> LiveMachine::kernelnames() const {
@@ -132,10 +158,14 @@ std::optional<struct sysinfo> LiveMachine::counts() const {
 }
 
 std::optional<std::time_t> LiveMachine::bootmoment() const {
-  timespec sinceboot{};
-  const std::time_t now = std::time(nullptr);
-  if (clock_gettime(CLOCK_BOOTTIME, &sinceboot) != 0 || now == -1) return std::nullopt;
-  return now - sinceboot.tv_sec;
+  // The wall clock read between two reads of the boot clock, so that the
+  // time between the reads costs the moment no more than half of it.
+  timespec before{}, now{}, after{};
+  if (clock_gettime(CLOCK_BOOTTIME, &before) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0 ||
+      clock_gettime(CLOCK_BOOTTIME, &after) != 0) {
+    return std::nullopt;
+  }
+  return bootsecond(now, midway(before, after));
 }
 
 std::optional<long> LiveMachine::processorcount() const {

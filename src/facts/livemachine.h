@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "facts/descriptor.h"
 #include "facts/machine.h"
 
 namespace facts {
@@ -15,11 +16,10 @@ Environment readenvironment();
 class LiveMachine : public Machine {
  public:
   explicit LiveMachine(std::string root = "", Environment environment = readenvironment());
-  ~LiveMachine() override;
   LiveMachine(const LiveMachine&) = delete;
   LiveMachine& operator=(const LiveMachine&) = delete;
 
-  bool readpieces(const std::string& path, const Pieces& piece) const override;
+  bool readpieces(const std::string& path, size_t most, const Pieces& piece) const override;
   FileKind kind(const std::string& path) const override;
   std::optional<std::string> linktarget(const std::string& path) const override;
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
@@ -41,7 +41,7 @@ class LiveMachine : public Machine {
   Environment environment_;
   // The socket the interface ioctls are asked through, opened when first
   // needed: only where netlink is refused.
-  mutable int socket_ = -1;
+  mutable Descriptor socket_;
 };
 
 }  // namespace facts

@@ -8,6 +8,7 @@
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -23,6 +24,9 @@ namespace facts {
 // What a file's bytes are handed over in, a read at a time.
 using Pieces = std::function<void(std::string_view)>;
 
+// No bound on a file's size: the kernel's tables, read a piece at a time.
+constexpr size_t unbounded = static_cast<size_t>(-1);
+
 // What stands at a path, links followed; unknown where it cannot be looked
 // at, which is not the same as absent.
 enum class FileKind { absent, file, directory, other, unknown };
@@ -36,10 +40,13 @@ class Machine {
 
   // Files, each path absolute and read under the machine's root.
 
-  // The file's bytes to its end; false when it cannot be opened or a read
-  // fails. Only a read of nothing is the end: the kernel's tables hand out
-  // about a page a read, whatever the room.
-  virtual bool readpieces(const std::string& path, const Pieces& piece) const = 0;
+  // The file's bytes to its end; false when it cannot be opened, a read
+  // fails, or it holds more than most bytes. Only a regular file is read: a
+  // FIFO, a socket or a device at the path is one that cannot be looked at,
+  // never a read that waits or never ends. Only a read of nothing is the
+  // end: the kernel's tables hand out about a page a read, whatever the
+  // room.
+  virtual bool readpieces(const std::string& path, size_t most, const Pieces& piece) const = 0;
   virtual FileKind kind(const std::string& path) const = 0;
   // Where the symbolic link at path points, as written in it; nothing when
   // it is no link or cannot be read.

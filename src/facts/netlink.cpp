@@ -1,13 +1,14 @@
 #include "facts/netlink.h"
 
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "facts/descriptor.h"
 
 namespace facts {
 
@@ -32,16 +33,23 @@ Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, c
   size_t size = 32768;
   std::unique_ptr<char[]> owned(new char[size]);
   bool ok = true, interrupted = false;
+  // Reads that bring nothing, one after another: cut by a signal, or of an
+  // answer that did not fit. Past a few, the socket is not to be trusted.
+  int idle = 0;
   for (bool done = false; ok && !done;) {
     const ssize_t got = receive(owned.get(), size);
+    if (++idle > 100) return Dumped::failed;
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return Dumped::failed;
     // An answer longer than the buffer is read again into one of its size.
+    // No message of the kernel's comes near the bound.
     if (static_cast<size_t>(got) > size) {
+      if (static_cast<size_t>(got) > (16u << 20)) return Dumped::failed;
       size = static_cast<size_t>(got);
       owned.reset(new char[size]);
       continue;
     }
+    idle = 0;
     char* const buffer = owned.get();
     const std::string_view bytes(buffer, static_cast<size_t>(got));
     // The answer's messages go on in runs, each broken by a stranger's.
@@ -77,8 +85,9 @@ Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, c
 
 Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk,
                    bool strict) {
-  const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol);
-  if (fd < 0) return Dumped::failed;
+  const Descriptor socketfd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol));
+  if (!socketfd.valid()) return Dumped::failed;
+  const int fd = socketfd.get();
   if (strict) {
     const int on = 1;
     // An older kernel refuses the option, and answers the request unfiltered.
@@ -106,7 +115,6 @@ Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& 
     };
     how = receiveanswer(receive, header.nlmsg_seq, local.nl_pid, chunk);
   }
-  close(fd);
   return how;
 }
 

@@ -121,10 +121,13 @@ bool readtable(const Machine& machine, const std::string& name,
 
 bool readnettable(const Machine& machine, const std::string& name, const Pieces& pieces) {
   const std::string path = tables + ("/" + name);
-  if (machine.readpieces(path, pieces)) return true;
-  // A table missing from a readable directory is one the kernel does not
-  // keep, as IPv6's where IPv6 is off.
-  return machine.kind(path) == FileKind::absent && machine.kind(tables) == FileKind::directory;
+  if (machine.readpieces(path, unbounded, pieces)) return true;
+  // An IPv6 table missing from a readable directory is one the kernel does
+  // not keep, where IPv6 is off. IPv4's are there wherever the kernel
+  // speaks it: one missing is one that cannot be seen.
+  const bool ipv6 = name == "if_inet6" || name == "ipv6_route" || name == "tcp6";
+  return ipv6 && machine.kind(path) == FileKind::absent &&
+         machine.kind(tables) == FileKind::directory;
 }
 
 std::optional<std::vector<Text>> readlinknames(const Machine& machine) {
@@ -132,6 +135,9 @@ std::optional<std::vector<Text>> readlinknames(const Machine& machine) {
   if (!table) return std::nullopt;
   std::vector<Text> names;
   decodedevnames(*table, &names);
+  // Every namespace has its loopback link: a table of none is not the
+  // kernel's.
+  if (names.empty()) return std::nullopt;
   return names;
 }
 

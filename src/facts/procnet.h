@@ -43,7 +43,7 @@ void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways
 // The tables of the namespace the program runs in (/proc/self/net, which a
 // /proc mounted with subset=pid still shows, where /proc/net is hidden);
 // nothing when a table cannot be read. A kernel without IPv6 has no IPv6
-// tables, and no IPv6 to tell of.
+// tables, and no IPv6 to tell of; IPv4's are always there.
 // One table, by name, handed over a piece at a time; false when it cannot
 // be read to its end.
 bool readnettable(const Machine& machine, const std::string& name, const Pieces& pieces);

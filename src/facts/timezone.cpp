@@ -1,5 +1,7 @@
 #include "facts/timezone.h"
 
+#include <cstdint>
+
 #include "facts/files.h"
 #include "facts/machine.h"
 
@@ -24,47 +26,94 @@ std::string database(const char* tzdir) {
   return tzdir != nullptr && *tzdir != '\0' ? tzdir : "/usr/share/zoneinfo";
 }
 
-// A zone's name stands only beside the offset that its file gives: where the
-// file cannot be read, the C library applies UTC under that name.
-bool readable(const Machine& machine, const std::string& path) {
-  return machine.kind(path) == FileKind::file && machine.readpieces(path, [](std::string_view) {});
-}
+// A zone's name, and the file that the C library reads it from ("" for
+// UTC, which needs none).
+struct Zone {
+  std::string name, file;
+};
 
 // TZ as the C library reads it: empty is UTC, a leading colon is dropped,
 // and a zone file, by absolute path or by name in the database, wins over a
 // rule such as CET-1CEST.
-std::string fromtz(const Machine& machine, std::string tz, const char* tzdir) {
+Zone fromtz(std::string tz, const char* tzdir) {
   if (!tz.empty() && tz[0] == ':') tz.erase(0, 1);
-  if (tz.empty()) return "UTC";
-  if (tz[0] == '/') return readable(machine, tz) ? namefrompath(tz) : "";
-  if (tz.find("..") != std::string::npos || !readable(machine, database(tzdir) + "/" + tz)) {
-    return "";
-  }
-  return namefrompath("zoneinfo/" + tz);
+  if (tz.empty()) return {"UTC", ""};
+  if (tz[0] == '/') return {namefrompath(tz), tz};
+  if (tz.find("..") != std::string::npos) return {};
+  return {namefrompath("zoneinfo/" + tz), database(tzdir) + "/" + tz};
 }
 
 // /etc/localtime is most often a link into the database. A plain copy has
 // no name in it; /etc/timezone's name counts only when its file is the same.
-std::string fromlocaltime(const Machine& machine, const char* tzdir) {
+Zone fromlocaltime(const Machine& machine, const char* tzdir) {
   if (const auto target = machine.linktarget("/etc/localtime")) {
-    const std::string file = (*target)[0] == '/' ? *target : "/etc/" + *target;
-    return readable(machine, file) ? namefrompath(*target) : "";
+    return {namefrompath(*target), (*target)[0] == '/' ? *target : "/etc/" + *target};
   }
   const auto copy = readtext(machine, "/etc/localtime");
   const auto named = readtext(machine, "/etc/timezone");
-  if (!copy || !named) return "";
+  if (!copy || !named) return {};
   const std::string name(trim(*named));
-  if (name.empty() || name.find("..") != std::string::npos) return "";
-  const auto original = readtext(machine, database(tzdir) + "/" + name);
-  return original && *original == *copy ? namefrompath("zoneinfo/" + name) : "";
+  if (name.empty() || name.find("..") != std::string::npos) return {};
+  const std::string file = database(tzdir) + "/" + name;
+  const auto original = readtext(machine, file);
+  if (!original || *original != *copy) return {};
+  return {namefrompath("zoneinfo/" + name), file};
+}
+
+uint32_t bigendian(std::string_view bytes) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  return value;
 }
 
 }  // namespace
 
+std::vector<ZoneType> decodezonetypes(std::string_view file) {
+  std::vector<ZoneType> types;
+  // The version 1 block with times of 4 bytes, then from version 2 on a
+  // second with times of 8; each has a header of its own.
+  for (const size_t timesize : {4, 8}) {
+    const size_t header = 44;
+    if (file.size() < header || file.substr(0, 4) != "TZif") break;
+    if (timesize == 8 && file[4] == '\0') break;
+    // isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt
+    uint64_t count[6];
+    for (size_t i = 0; i < 6; ++i) count[i] = bigendian(file.substr(20 + 4 * i, 4));
+    const uint64_t typesat = header + count[3] * (timesize + 1);
+    const uint64_t charsat = typesat + count[4] * 6;
+    const uint64_t end = charsat + count[5] + count[2] * (timesize + 4) + count[1] + count[0];
+    if (end > file.size()) break;
+    const std::string_view chars = file.substr(charsat, count[5]);
+    for (uint64_t i = 0; i < count[4]; ++i) {
+      const std::string_view type = file.substr(typesat + 6 * i, 6);
+      const size_t at = static_cast<unsigned char>(type[5]);
+      if (at >= chars.size()) continue;
+      const std::string_view abbreviation = chars.substr(at, chars.find('\0', at) - at);
+      types.push_back({static_cast<int32_t>(bigendian(type)), Text(std::string(abbreviation))});
+    }
+    file.remove_prefix(end);
+  }
+  return types;
+}
+
 Text timezonename(const Machine& machine) {
   const Environment& environment = machine.environment();
-  return Text(environment.tz != nullptr ? fromtz(machine, environment.tz, environment.tzdir)
-                                        : fromlocaltime(machine, environment.tzdir));
+  const Zone zone = environment.tz != nullptr ? fromtz(environment.tz, environment.tzdir)
+                                              : fromlocaltime(machine, environment.tzdir);
+  if (zone.name.empty() || !environment.utcoffset) return Text();
+  // The name stands only beside the zone that the C library applies: where
+  // it could not read the file, it applies UTC, whatever the file holds.
+  if (zone.file.empty()) return Text(*environment.utcoffset == 0 ? zone.name : "");
+  if (machine.kind(zone.file) != FileKind::file) return Text();
+  const auto file = readtext(machine, zone.file);
+  if (!file) return Text();
+  for (const ZoneType& type : decodezonetypes(*file)) {
+    if (type.offset == *environment.utcoffset &&
+        type.abbreviation == environment.zoneabbreviation) {
+      return Text(zone.name);
+    }
+  }
+  return Text();
 }
 
 }  // namespace facts
