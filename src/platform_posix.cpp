@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <malloc.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
@@ -77,11 +78,27 @@ bool inside(COORD cell) {
   return cell.X < size.ws_col && cell.Y < size.ws_row;
 }
 
+// Standard input, output or error closed by whoever started the program
+// is opened again on /dev/null, as careful programs do: else the first
+// file or socket that the run opens would take its number, and the prompt
+// would read from it, or a report write into it.
+void openstandarddescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", O_RDWR | O_NOCTTY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 }  // namespace
 
 namespace platform {
 
 void start() {
+  openstandarddescriptors();
   // A write to a closed pipe, or past the file-size limit, fails on
   // Windows; here it would kill the process with SIGPIPE or SIGXFSZ. Ignored,
   // the write fails instead, and the output ends where it stood.

@@ -48,6 +48,7 @@ Ended runchild(const Child& child) {
     dup2(out, STDOUT_FILENO);
     dup2(out, STDERR_FILENO);
     if (collect) close(ends[0]);
+    for (const char fd : child.closed) close(fd - '0');
     becomeprogram(child.argv, child.environment);
   }
   if (collect) {

@@ -25,6 +25,9 @@ struct Child {
   // or else into Ended::output.
   std::string output;
   int outputfd = -1;
+  // The standard descriptors closed before it starts, by number: "0" for
+  // input, "012" for all three. Its output is then not collected.
+  std::string closed;
 };
 
 // Seconds on the steady clock, for timing a run.

@@ -4,6 +4,7 @@
 // skipped.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -14,10 +15,19 @@ namespace {
 const std::string prompt = "Enter anykey to exit";
 
 // The program run by prlimit with the one limit given, such as
-// "--stack=16384"; its output to the file, or else collected.
-Ended limited(const std::string& limit, const std::string& file = "") {
+// "--stack=16384"; its output to the file, or else collected. In a network
+// namespace of its own, the run shows the same wherever and whenever it
+// runs: no other test's connections come or go in it.
+Ended limited(const std::string& limit, const std::string& file = "", bool ownnetwork = false) {
   Child child;
   child.argv = {"prlimit", limit, "--", QELINFO_NATIVE};
+  if (ownnetwork) {
+    // Without root, a user namespace lets the run make its own.
+    const std::vector<std::string> unshare =
+        geteuid() == 0 ? std::vector<std::string>{"unshare", "--net"}
+                       : std::vector<std::string>{"unshare", "--map-root-user", "--net"};
+    child.argv.insert(child.argv.begin(), unshare.begin(), unshare.end());
+  }
   child.environment = {"LD_PRELOAD=" NOSLEEP};
   child.output = file;
   return runchild(child);
@@ -36,12 +46,12 @@ long long filesize(const std::string& path) {
 // pipe: what was written before it stands, to the limit's last byte.
 TEST(ResourceLimits, FileSizeEndsTheOutputAtTheLimit) {
   const std::string path = "rlimits-fsize.txt";
-  const Ended whole = limited("--fsize=unlimited", path);
-  ASSERT_EQ(whole.status, 0);
+  const Ended whole = limited("--fsize=unlimited", path, true);
+  ASSERT_EQ(whole.status, 0) << "the run needs a network namespace of its own (unshare)";
   const long long size = filesize(path);
   ASSERT_GT(size, 1000);
   for (const long long limit : {0LL, 1LL, size / 2, size - 1}) {
-    const Ended ended = limited("--fsize=" + std::to_string(limit), path);
+    const Ended ended = limited("--fsize=" + std::to_string(limit), path, true);
     EXPECT_EQ(ended.signal, 0) << "fsize " << limit;
     EXPECT_EQ(ended.status, 0) << "fsize " << limit;
     EXPECT_EQ(filesize(path), limit) << "fsize " << limit;
@@ -82,6 +92,25 @@ TEST(ResourceLimits, AnyNumberOfDescriptors) {
         << ended.output.substr(ended.output.size() > 300 ? ended.output.size() - 300 : 0);
   }
   EXPECT_GT(ran, 0) << "the loader started the program under none of the limits";
+}
+
+// Standard input, output and error closed by whoever started the run, and
+// netlink refused, so that the ioctls' socket is opened: no descriptor of
+// the run's own takes their place, and the prompt meets the end of input
+// at once, never a socket that waits for ever.
+TEST(ResourceLimits, ClosedStandardDescriptors) {
+  for (const std::string closing : {"0", "1", "2", "012"}) {
+    Child child;
+    child.argv = {"timeout", "-s", "KILL", "10", NONETLINK, "97", "all", QELINFO_NATIVE};
+    child.environment = {"LD_PRELOAD=" NOSLEEP};
+    child.closed = closing;
+    const Ended ended = runchild(child);
+    EXPECT_EQ(ended.signal, 0) << "closed " << closing;
+    EXPECT_EQ(ended.status, 0) << "closed " << closing << ": " << ended.output.substr(0, 300);
+    if (closing == "0") {
+      EXPECT_TRUE(endswith(ended.output, prompt)) << ended.output;
+    }
+  }
 }
 
 }  // namespace
