@@ -313,7 +313,7 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
       [] {
         const LiveMachine machine;
         const Known<Link> links = readlinks(machine).value_or(std::vector<Link>());
-        const Known<Address> addresses = readaddresses(machine);
+        const Addresses addresses = bothfamilies(readaddresses(machine));
         IpConfig config;
         config.links = &links;
         config.addresses = &addresses;

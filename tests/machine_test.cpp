@@ -111,9 +111,11 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
       {Dump::addresses,
        false,
        {"/proc/self/net/if_inet6"},
+       // The ioctls still tell IPv4's.
        {"   IPv6 Address. . . . . . . . . . . : unavailable\n"
-        "   IPv4 Address. . . . . . . . . . . : unavailable\n   Default Gateway",
-        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "unavailable\n"}},
+        "   IPv4 Address. . . . . . . . . . . : 10.1.0.2\n",
+        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "[01]: 10.1.0.2\n" + under +
+            "[02]: 10.2.0.2\n" + under + "IPv6: unavailable\n"}},
       {Dump::routes,
        false,
        {"/proc/self/net/route"},
@@ -167,6 +169,51 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
       for (const char* nothing : {"0 NIC(s)", "No physical addresses found."}) {
         EXPECT_FALSE(contains(text, nothing)) << which;
       }
+    }
+  }
+}
+
+// With netlink refused, each family's addresses come from a source of its
+// own, and each is shown where it could be read, beside the other that
+// could not.
+TEST(Sources, EachFamilyKnownOnItsOwn) {
+  const std::string under(33, ' ');
+  const struct {
+    bool ioctls, ifinet6;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {false,
+       true,
+       {"   IPv6 Address. . . . . . . . . . . : 2001:db8:1::2\n"
+        "   Link-local IPv6 Address . . . . . : fe80::",
+        "   IPv4 Address. . . . . . . . . . . : unavailable\n   Default Gateway",
+        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "[01]: 2001:db8:1::2\n",
+        under + "IPv4: unavailable\n"}},
+      {true,
+       false,
+       {"   IPv6 Address. . . . . . . . . . . : unavailable\n"
+        "   IPv4 Address. . . . . . . . . . . : 10.1.0.2\n",
+        under + "[02]: 10.2.0.2\n" + under + "IPv6: unavailable\n"}},
+      {false,
+       false,
+       {"   IPv6 Address. . . . . . . . . . . : unavailable\n"
+        "   IPv4 Address. . . . . . . . . . . : unavailable\n   Default Gateway",
+        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "unavailable\n"}},
+  };
+  for (const auto& c : cases) {
+    TestMachine machine = recordedmachine();
+    machine.kernel.rtdump = [](Dump what, const Chunk& chunk) {
+      return what == Dump::addresses ? Dumped::failed : replayed(what, chunk);
+    };
+    Interfaces interfaces = recordedinterfaces();
+    if (!c.ioctls) interfaces.refusals[{SIOCGIFCONF, ""}] = EPERM;
+    machine.kernel.ifioctl = interfaces;
+    if (!c.ifinet6) machine.refused.insert("/proc/self/net/if_inet6");
+    const std::string text = wholerun(machine);
+    for (const std::string& words : c.shown) {
+      EXPECT_TRUE(contains(text, words))
+          << words << "\nmissing with ioctls " << c.ioctls << ", if_inet6 " << c.ifinet6 << ":\n"
+          << text;
     }
   }
 }

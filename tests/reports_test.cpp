@@ -35,8 +35,8 @@ using namespace facts;
 
 // ipconfig's report of the links, addresses and gateways, with the name
 // servers of the tree's resolv.conf.
-IpConfig ipconfigof(const Known<Link>& links, const Known<Address>& addresses,
-                    Known<Gateway> gateways, const std::string& root) {
+IpConfig ipconfigof(const Known<Link>& links, const Addresses& addresses, Known<Gateway> gateways,
+                    const std::string& root) {
   IpConfig config;
   config.links = &links;
   config.addresses = &addresses;
@@ -62,7 +62,8 @@ TEST(IpConfig, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   decodeaddresses(recorded("addresses"), &*addresses);
   decodegateways(recorded("routes"), &gateways);
   uniquegateways(&gateways);
-  const IpConfig config = ipconfigof(links, addresses, gateways, typical);
+  const Addresses both = bothfamilies(addresses);
+  const IpConfig config = ipconfigof(links, both, gateways, typical);
   EXPECT_TRUE(sametext(printed(config, printipconfig), withindexes(namespaceipconfig, *links)));
   EXPECT_TRUE(sametext(printed(links, printgetmac), namespacegetmac));
   // The veths and the tunnel name their kind; the loopback link has none.
@@ -98,7 +99,8 @@ TEST(IpConfig, AnUnreadableResolverIsUnavailable) {
   links->push_back({2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""});
   const Known<Address> addresses(std::in_place);
   const std::string text =
-      printed(ipconfigof(links, addresses, Known<Gateway>(std::in_place), fixtures + "/unreadable"),
+      printed(ipconfigof(links, bothfamilies(addresses), Known<Gateway>(std::in_place),
+                         fixtures + "/unreadable"),
               printipconfig);
   EXPECT_TRUE(contains(text, "   Connection-specific DNS Suffix  . : unavailable\n")) << text;
   EXPECT_TRUE(contains(text, "   DNS Servers . . . . . . . . . . . : unavailable\n")) << text;
@@ -116,7 +118,8 @@ TEST(IpConfig, LinksNotInIndexOrder) {
     addresses->push_back(address(index, "10.0.0." + std::to_string(index), 24));
   }
   const Known<Gateway> gateways(std::vector<Gateway>{gateway(2, "10.0.0.1")});
-  const std::string text = printed(ipconfigof(links, addresses, gateways, typical), printipconfig);
+  const std::string text =
+      printed(ipconfigof(links, bothfamilies(addresses), gateways, typical), printipconfig);
   std::string expected = "\nLinux IP Configuration\n";
   for (const int index : {5, 2, 9}) {
     expected += "\nEthernet adapter v" + std::to_string(index) +
@@ -142,7 +145,8 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   const auto kinds = [&] {
     Known<Link> marked = links;
     markwireless(TestMachine(typical), &*marked);
-    std::istringstream text(printed(ipconfigof(marked, none, {}, typical), printipconfig));
+    std::istringstream text(
+        printed(ipconfigof(marked, bothfamilies(none), {}, typical), printipconfig));
     std::vector<std::string> words;
     for (std::string line; std::getline(text, line);) {
       const size_t at = line.find(" adapter ");
@@ -177,7 +181,8 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
                            address(7, "10.0.0.7", 24)};
   const Known<Gateway> gateways =
       std::vector<Gateway>{gateway(2, "fe80::1"), gateway(2, "10.0.0.1")};
-  const std::string text = printed(ipconfigof(links, addresses, gateways, typical), printipconfig);
+  const std::string text =
+      printed(ipconfigof(links, bothfamilies(addresses), gateways, typical), printipconfig);
   EXPECT_TRUE(contains(text,
                        "\nEthernet adapter eth0:\n\n"
                        "   Media State . . . . . . . . . . . : Media disconnected\n"
@@ -228,7 +233,8 @@ TEST(IpConfig, ThousandsOfLinksEachWithItsOwn) {
   gateways.insert(gateways.end(), again.begin(), again.end());
   uniquegateways(&gateways);
   const Known<Gateway> known(gateways);
-  const std::string text = printed(ipconfigof(links, addresses, known, typical), printipconfig);
+  const std::string text =
+      printed(ipconfigof(links, bothfamilies(addresses), known, typical), printipconfig);
   std::string expected = "\nLinux IP Configuration\n";
   for (int k = 0; k < count; ++k) {
     char ipv6[32];
@@ -390,13 +396,13 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
                 {malformed, links, "Network Card(s):           unavailable"}};
   for (const auto& c : counts) {
     facts::System info;
-    info.cards = readcards(TestMachine(c.root), c.links, addresses);
+    info.cards = readcards(TestMachine(c.root), c.links, bothfamilies(addresses));
     const std::string text = printed(info, printsysteminfo);
     EXPECT_TRUE(contains(text, "\n" + c.line + "\nHyper-V")) << c.root << "\n" << text;
   }
 
   facts::System info;
-  info.cards = readcards(TestMachine(typical), links, addresses);
+  info.cards = readcards(TestMachine(typical), links, bothfamilies(addresses));
   const std::string text = printed(info, printsysteminfo);
   EXPECT_TRUE(contains(text,
                        "\nNetwork Card(s):           2 NIC(s) Installed.\n"
@@ -430,7 +436,8 @@ TEST(SystemInfo, NetworkCardsOnlyWhereSysfsIsTheLinks) {
   };
   for (const auto& c : cases) {
     facts::System info;
-    info.cards = readcards(TestMachine(typical), {lo, c.eth0}, Known<Address>({}));
+    info.cards =
+        readcards(TestMachine(typical), {lo, c.eth0}, bothfamilies(std::vector<Address>()));
     const std::string text = printed(info, printsysteminfo);
     EXPECT_TRUE(contains(text, std::string("\nNetwork Card(s):           ") + c.line + "\n"))
         << c.eth0.index << " " << c.eth0.isvirtual << "\n"

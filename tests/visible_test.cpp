@@ -127,8 +127,8 @@ std::string reportsofamachine(const std::string& word, const std::string& inkern
 
   const facts::Known<facts::Link> links = std::vector<facts::Link>{
       {2, Text(word), 1, IFF_UP | IFF_RUNNING, std::string("\x02\x00\x00\x00\x00\x01", 6)}};
-  const facts::Known<facts::Address> addresses =
-      std::vector<facts::Address>{address(2, "10.0.0.2", 24)};
+  const facts::Addresses addresses =
+      facts::bothfamilies(std::vector<facts::Address>{address(2, "10.0.0.2", 24)});
   const std::string tz = "/usr/share/zoneinfo/" + word;
   const TestMachine machine(root.string(), utcenvironment(tz.c_str()));
   facts::Snapshot snapshot(machine);

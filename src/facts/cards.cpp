@@ -8,7 +8,7 @@
 namespace facts {
 
 Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
-                      const Known<Address>& addresses) {
+                      const Addresses& addresses) {
   if (!hassysfs(machine)) return std::nullopt;
   // The addresses are grouped by link once there is a card to show them.
   std::optional<LinkGroups<Address>> groups;
@@ -28,13 +28,12 @@ Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
     if (!description.empty()) card.description = Text(description);
     card.connection = link.name;
     card.connected = isup(link);
-    if (addresses) {
-      if (!groups) groups.emplace(LinkPlaces(links), *addresses);
-      card.addresses.emplace();
-      for (const int family : {AF_INET, AF_INET6}) {
-        for (const Address* address : groups->of(place)) {
-          if (address->family == family) card.addresses->push_back(*address);
-        }
+    card.addresses.ipv4 = addresses.ipv4;
+    card.addresses.ipv6 = addresses.ipv6;
+    if (!groups) groups.emplace(LinkPlaces(links), addresses.list);
+    for (const int family : {AF_INET, AF_INET6}) {
+      for (const Address* address : groups->of(place)) {
+        if (address->family == family) card.addresses.list.push_back(*address);
       }
     }
     cards.push_back(card);

@@ -18,12 +18,12 @@ struct Card {
   std::optional<Text> description;
   Text connection;  // The link's name.
   bool connected = false;
-  Known<Address> addresses;  // IPv4, then IPv6; nothing when unknown.
+  Addresses addresses;  // The link's: IPv4's, then IPv6's.
 };
 
 // sysfs tells which links have a device; without it, or where it is
 // another namespace's, nothing tells, and there are no cards to count.
 Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
-                      const Known<Address>& addresses);
+                      const Addresses& addresses);
 
 }  // namespace facts

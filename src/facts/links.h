@@ -49,6 +49,24 @@ struct Address {
   unsigned flags = 0;  // IFA_F_*
 };
 
+// The links' addresses, each family known on its own: where netlink is
+// refused, IPv4's come from the ioctls and IPv6's from /proc, and one may
+// tell while the other cannot.
+struct Addresses {
+  std::vector<Address> list;  // Of the families known.
+  bool ipv4 = false, ipv6 = false;
+
+  bool knows(int family) const { return family == AF_INET ? ipv4 : family == AF_INET6 && ipv6; }
+};
+
+// The addresses of a source that tells both families, or neither.
+inline Addresses bothfamilies(Known<Address> addresses) {
+  Addresses both;
+  both.ipv4 = both.ipv6 = addresses.has_value();
+  if (addresses) both.list = std::move(*addresses);
+  return both;
+}
+
 // A next hop of a default route: on which link, through which router. The
 // router's family may be another than the route's, as for IPv4 through an
 // IPv6 router.

@@ -49,17 +49,17 @@ const Known<Link>& Snapshot::links() {
   return *(links_ = std::move(links));
 }
 
-const Known<Address>& Snapshot::addresses() {
+const Addresses& Snapshot::addresses() {
   if (addresses_) return *addresses_;
-  Known<Address> addresses = readaddresses(machine_);
-  if (!addresses) {
-    addresses = ioctladdresses(machine_);
-    const auto ipv6 = readifinet6(machine_);
-    if (addresses && ipv6) {
-      addresses->insert(addresses->end(), ipv6->begin(), ipv6->end());
-    } else {
-      addresses.reset();
-    }
+  if (auto both = readaddresses(machine_)) return *(addresses_ = bothfamilies(std::move(both)));
+  Addresses addresses;
+  if (auto ipv4 = ioctladdresses(machine_)) {
+    addresses.ipv4 = true;
+    addresses.list = std::move(*ipv4);
+  }
+  if (const auto ipv6 = readifinet6(machine_)) {
+    addresses.ipv6 = true;
+    addresses.list.insert(addresses.list.end(), ipv6->begin(), ipv6->end());
   }
   return *(addresses_ = std::move(addresses));
 }

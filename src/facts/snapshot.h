@@ -7,8 +7,8 @@
 //   links        routing netlink; the interface ioctls over the names of
 //                /proc/self/net/dev; /sys/class/net, checked against the
 //                ioctls where they answer
-//   addresses    routing netlink; the ioctls' IPv4 ones with
-//                /proc/self/net/if_inet6's IPv6 ones, both or neither
+//   addresses    routing netlink; the ioctls' IPv4 ones and
+//                /proc/self/net/if_inet6's IPv6 ones, each family on its own
 //   gateways     routing netlink; /proc/self/net/route and ipv6_route
 //   connections  sock_diag; /proc/self/net/tcp and tcp6
 #pragma once
@@ -30,7 +30,7 @@ class Snapshot {
 
   // Each read when first asked for.
   const Known<Link>& links();
-  const Known<Address>& addresses();
+  const Addresses& addresses();
   Known<Gateway> gateways();
 
   // One family's connections, or both's (AF_UNSPEC), handed over as they
@@ -42,7 +42,7 @@ class Snapshot {
  private:
   const Machine& machine_;
   std::optional<Known<Link>> links_;
-  std::optional<Known<Address>> addresses_;
+  std::optional<Addresses> addresses_;
   bool diagrefused_ = false;
 };
 

@@ -113,8 +113,11 @@ void maskline(std::string& text, const std::string& label, int prefix) {
 }
 
 // One adapter's addresses: global IPv6 ones, temporary (privacy) ones,
-// link-local ones, then IPv4 ones, each with its mask.
-void addresses(std::string& text, const Labels& labels, LinkGroups<Address>::Group group) {
+// link-local ones, then IPv4 ones, each with its mask. A family that could
+// not be read says so in its place.
+void addresses(std::string& text, const Labels& labels, const facts::Addresses& known,
+               LinkGroups<Address>::Group group) {
+  if (!known.ipv6) line(text, labels.ipv6, unavailable);
   for (const Address* entry : group) {
     if (entry->family == AF_INET6 && !islinklocal(entry->family, entry->bytes) &&
         (entry->flags & IFA_F_TEMPORARY) == 0) {
@@ -130,6 +133,7 @@ void addresses(std::string& text, const Labels& labels, LinkGroups<Address>::Gro
   for (const Address* entry : group) {
     if (islinklocal(entry->family, entry->bytes)) addressline(text, labels.linklocal, *entry);
   }
+  if (!known.ipv4) line(text, labels.ipv4, unavailable);
   for (const Address* entry : group) {
     if (entry->family != AF_INET) continue;
     addressline(text, labels.ipv4, *entry);
@@ -163,13 +167,12 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
   if (!known) out << "\nNetwork adapters: " << unavailable << '\n';
   // Each list or an empty one of its own, never a copy.
   const std::vector<Link> nolinks;
-  const std::vector<Address> noaddresses;
+  const facts::Addresses noaddresses;
   const std::vector<Gateway> nogateways;
   const std::vector<Link>& links = known ? **config.links : nolinks;
-  const bool addressesknown = config.addresses != nullptr && config.addresses->has_value();
+  const facts::Addresses& told = config.addresses != nullptr ? *config.addresses : noaddresses;
   const LinkPlaces places(links);
-  const LinkGroups<Address> addressgroups(places,
-                                          addressesknown ? **config.addresses : noaddresses);
+  const LinkGroups<Address> addressgroups(places, told.list);
   const LinkGroups<Gateway> gatewaygroups(places, config.gateways ? *config.gateways : nogateways);
   std::string text;
   text.reserve(piece + 4096);
@@ -181,12 +184,7 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
     text += ":\n\n";
     if (!facts::isup(links[i])) line(text, labels.media, "Media disconnected");
     line(text, labels.suffix, domain);
-    if (addressesknown) {
-      addresses(text, labels, addressgroups.of(i));
-    } else {
-      line(text, labels.ipv6, unavailable);
-      line(text, labels.ipv4, unavailable);
-    }
+    addresses(text, labels, told, addressgroups.of(i));
     if (config.gateways) {
       values(text, labels.gateway, routers(gatewaygroups.of(i)));
     } else {

@@ -13,7 +13,7 @@ struct IpConfig {
   // The links and their addresses as the sources told them, each nothing
   // where it could not be read. They are the caller's, and outlive this.
   const facts::Known<facts::Link>* links = nullptr;
-  const facts::Known<facts::Address>* addresses = nullptr;
+  const facts::Addresses* addresses = nullptr;
   facts::Known<facts::Gateway> gateways;
   facts::Resolver resolver;
 };

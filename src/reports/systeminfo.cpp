@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
+#include <utility>
 
 #include "facts/inettext.h"
 #include "reports/unknown.h"
@@ -123,13 +124,16 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
     out << under << "Connection Name: " << visible(card.connection) << '\n';
     if (!card.connected) {
       out << under << "Status:          Media disconnected\n";
-    } else if (!card.addresses) {
+    } else if (!card.addresses.ipv4 && !card.addresses.ipv6) {
       out << under << "IP address(es)\n" << under << unavailable << '\n';
-    } else if (!card.addresses->empty()) {
+    } else if (!card.addresses.list.empty() || !card.addresses.ipv4 || !card.addresses.ipv6) {
       out << under << "IP address(es)\n";
-      for (size_t a = 0; a < card.addresses->size(); ++a) {
-        const facts::Address& address = (*card.addresses)[a];
-        out << under << numbered(a) << facts::inettext(address.family, address.bytes) << '\n';
+      const std::vector<facts::Address>& list = card.addresses.list;
+      for (size_t a = 0; a < list.size(); ++a) {
+        out << under << numbered(a) << facts::inettext(list[a].family, list[a].bytes) << '\n';
+      }
+      for (const auto& [family, name] : {std::pair(AF_INET, "IPv4"), std::pair(AF_INET6, "IPv6")}) {
+        if (!card.addresses.knows(family)) out << under << name << ": " << unavailable << '\n';
       }
     }
   }
