@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -253,6 +255,131 @@ TEST(Sources, LinksWholeFromOneSourceOrUnknown) {
   // One of sysfs's links unreadable: the list is not shown short.
   sysfsalone.refused.insert("/sys/class/net/v0");
   EXPECT_FALSE(Snapshot(sysfsalone).links().has_value());
+}
+
+// "None" only from a source that looked: a table of its header alone, a
+// listing short of a link, an entry that cannot be looked at, a table that
+// the kernel always keeps gone missing, sysfs of another namespace whose
+// names and indexes match but whose addresses do not. Each gives the fact
+// from another source, or "unavailable".
+TEST(Sources, NoneOnlyFromASourceThatLooked) {
+  const std::string expected = wholerun(recordedmachine());
+  const std::vector<Link> links = recordedlinks();
+  const auto noroutingnetlink = [] {
+    TestMachine machine = recordedmachine();
+    machine.kernel.rtdump = [](Dump what, const Chunk& chunk) {
+      return what == Dump::links ? Dumped::failed : replayed(what, chunk);
+    };
+    return machine;
+  };
+  const std::string devheading =
+      "Inter-|   Receive                            |  Transmit\n"
+      " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs "
+      "drop fifo colls carrier compressed\n";
+  const std::string adaptersunavailable = "\nNetwork adapters: unavailable\n";
+  const std::string cardsunavailable = "\nNetwork Card(s):           unavailable\n";
+  const struct {
+    const char* name;
+    std::function<void(TestMachine&)> breaks;
+    std::string shown;  // "" for the whole run as it is.
+  } cases[] = {
+      {"dev of its heading alone",
+       [&](TestMachine& m) { m.replaced["/proc/self/net/dev"] = devheading; }, ""},
+      {"an empty sysfs and no dev",
+       [&](TestMachine& m) {
+         m.refused.insert("/proc/self/net/dev");
+         for (const Link& link : links) m.unlisted.insert("/sys/class/net/" + link.name.bytes());
+       },
+       adaptersunavailable},
+      {"sysfs short of a link with an address, and no dev",
+       [&](TestMachine& m) {
+         m.refused.insert("/proc/self/net/dev");
+         m.unlisted.insert("/sys/class/net/v0");
+       },
+       adaptersunavailable},
+      {"sysfs of another namespace of the same names and indexes",
+       [&](TestMachine& m) {
+         m.refused.insert("/proc/self/net/dev");
+         Interfaces interfaces = recordedinterfaces();
+         for (Link& link : interfaces.links) {
+           if (link.name.bytes() == "v0") link.address[5] ^= 1;
+         }
+         m.kernel.ifioctl = interfaces;
+       },
+       adaptersunavailable},
+      {"a card's device entry that cannot be looked at",
+       [&](TestMachine& m) { m.unknown.insert("/sys/class/net/v0/device"); }, cardsunavailable},
+      {"a card's index that cannot be read",
+       [&](TestMachine& m) { m.refused.insert("/sys/class/net/v0/ifindex"); }, cardsunavailable},
+      {"IPv4's connection table missing",
+       [&](TestMachine& m) {
+         m.kernel.diagdump = nullptr;
+         m.absent.insert("/proc/self/net/tcp");
+       },
+       "  TCP    IPv4 connections: unavailable\n"},
+  };
+  for (const auto& c : cases) {
+    TestMachine machine = noroutingnetlink();
+    c.breaks(machine);
+    const std::string text = wholerun(machine);
+    if (c.shown.empty()) {
+      EXPECT_TRUE(sametext(text, expected)) << c.name;
+    } else {
+      EXPECT_TRUE(contains(text, c.shown)) << c.name << ":\n" << text;
+    }
+    for (const char* nothing : {"0 NIC(s)", "No physical addresses found."}) {
+      EXPECT_FALSE(contains(text, nothing)) << c.name << ":\n" << text;
+    }
+  }
+}
+
+// The lines of a text, each without the number of its entry ("[01]: "): a
+// card's address is the same address wherever a family before it is
+// unavailable.
+std::set<std::string> linesof(const std::string& text) {
+  std::set<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find("]: ");
+    if (at >= 3 && line[at - 3] == '[') line.erase(at - 2, 2);
+    lines.insert(line);
+  }
+  return lines;
+}
+
+// Any one answer of the machine failing, at any point of the run: every
+// line shown is one that a run shows where every source answers, or where
+// netlink is refused and the older sources tell, or it says what is
+// unavailable. Never a count or a "none" that no source told.
+TEST(Sources, AnyOneAnswerFailing) {
+  // Netlink answering, and refused, so that the older sources are asked.
+  const auto machineof = [](bool netlink) {
+    TestMachine machine = recordedmachine();
+    if (!netlink) {
+      machine.kernel.rtdump = nullptr;
+      machine.kernel.diagdump = nullptr;
+    }
+    return machine;
+  };
+  std::set<std::string> told;
+  for (const bool netlink : {true, false}) {
+    for (const std::string& line : linesof(wholerun(machineof(netlink)))) told.insert(line);
+  }
+  for (const bool netlink : {true, false}) {
+    TestMachine whole = machineof(netlink);
+    wholerun(whole);
+    const long answers = whole.answers;
+    ASSERT_GT(answers, 40);
+    for (long answer = 0; answer < answers; ++answer) {
+      TestMachine machine = machineof(netlink);
+      machine.failing = {answer};
+      for (const std::string& line : linesof(wholerun(machine))) {
+        ASSERT_TRUE(told.count(line) == 1 || contains(line, "unavailable"))
+            << "answer " << answer << " of " << answers << " failing, netlink " << netlink
+            << ", shows \"" << line << "\"";
+      }
+    }
+  }
 }
 
 // sock_diag refused is asked once a run: the /proc tables stand in for

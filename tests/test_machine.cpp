@@ -23,9 +23,18 @@ bool TestMachine::readpieces(const std::string& path, size_t most,
     errno = EIO;
     return false;
   }
+  if (among(absent, path)) {
+    errno = ENOENT;
+    return false;
+  }
   if (among(refused, path)) {
     errno = EACCES;
     return false;
+  }
+  if (const auto bytes = replaced.find(path); bytes != replaced.end()) {
+    if (bytes->second.size() > most) return false;
+    if (!bytes->second.empty()) piece(bytes->second);
+    return true;
   }
   const auto cut = failsafter.find(path);
   if (cut == failsafter.end()) return tree_->readpieces(path, most, piece);
@@ -41,16 +50,22 @@ bool TestMachine::readpieces(const std::string& path, size_t most,
 
 facts::FileKind TestMachine::kind(const std::string& path) const {
   if (fails() || among(unknown, path)) return facts::FileKind::unknown;
+  if (among(absent, path)) return facts::FileKind::absent;
+  if (replaced.count(path) != 0) return facts::FileKind::file;
   return tree_->kind(path);
 }
 
 std::optional<std::string> TestMachine::linktarget(const std::string& path) const {
-  if (fails() || among(unknown, path) || among(refused, path)) return std::nullopt;
+  if (fails() || among(unknown, path) || among(absent, path) || among(refused, path)) {
+    return std::nullopt;
+  }
   return tree_->linktarget(path);
 }
 
 std::optional<std::vector<std::string>> TestMachine::names(const std::string& path) const {
-  if (fails() || among(unknown, path) || among(refused, path)) return std::nullopt;
+  if (fails() || among(unknown, path) || among(absent, path) || among(refused, path)) {
+    return std::nullopt;
+  }
   auto names = tree_->names(path);
   if (!names) return names;
   std::vector<std::string> listed;

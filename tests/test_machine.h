@@ -30,6 +30,10 @@ class TestMachine : public facts::Machine {
   // Paths that cannot be looked at: their kind is unknown, and a read or a
   // listing of them fails.
   std::set<std::string> unknown;
+  // Paths that are not there, as a kernel without the table has none.
+  std::set<std::string> absent;
+  // Files whose bytes are these instead of the tree's.
+  std::map<std::string, std::string> replaced;
   // Paths left out of their folder's listing, as another mount over the
   // folder, or a name made after the listing began, leaves one out.
   std::set<std::string> unlisted;

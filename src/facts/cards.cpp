@@ -17,8 +17,12 @@ Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
     const Link& link = links[place];
     // A virtual link has no device; sysfs need not be asked.
     if (link.isvirtual) continue;
+    // A link's directory that is another's, or an entry that cannot be
+    // looked at, leaves the count unknown: never a card left out.
     if (!describes(machine, link)) return std::nullopt;
-    if (!hassysfsentry(machine, link, "device")) continue;
+    const FileKind entry = entrykind(machine, link, "device");
+    if (entry == FileKind::unknown) return std::nullopt;
+    if (entry == FileKind::absent) continue;
     const Device device = readdevice(machine, link);
     std::string description = device.driver.bytes();
     if (!device.name.empty()) {

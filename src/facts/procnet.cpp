@@ -135,9 +135,6 @@ std::optional<std::vector<Text>> readlinknames(const Machine& machine) {
   if (!table) return std::nullopt;
   std::vector<Text> names;
   decodedevnames(*table, &names);
-  // Every namespace has its loopback link: a table of none is not the
-  // kernel's.
-  if (names.empty()) return std::nullopt;
   return names;
 }
 

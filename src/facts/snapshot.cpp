@@ -1,5 +1,7 @@
 #include "facts/snapshot.h"
 
+#include <algorithm>
+
 #include "facts/ifioctl.h"
 #include "facts/procnet.h"
 #include "facts/proctcp.h"
@@ -11,8 +13,22 @@ namespace facts {
 
 namespace {
 
-// sysfs's links where it is this namespace's: each one the ioctls find by
-// its name with its index and hardware address. Where the ioctls are
+// Whether each link that holds an IPv4 address, as SIOCGIFCONF names them,
+// is in the list; where the list cannot be had, nothing says otherwise.
+bool namesall(const Machine& machine, const std::vector<Link>& links) {
+  const auto addresses = ioctladdresses(machine);
+  if (!addresses) return true;
+  for (const Address& address : *addresses) {
+    const bool listed = std::any_of(links.begin(), links.end(),
+                                    [&](const Link& link) { return link.index == address.index; });
+    if (!listed) return false;
+  }
+  return true;
+}
+
+// sysfs's links where it is this namespace's, and all of them: each one
+// the ioctls find by its name with its index and hardware address, and
+// every link that holds an address among them. Where the ioctls are
 // refused, nothing can tell, and sysfs's links stand.
 Known<Link> checkedsysfslinks(const Machine& machine) {
   auto links = readsysfslinks(machine);
@@ -29,15 +45,23 @@ Known<Link> checkedsysfslinks(const Machine& machine) {
       return std::nullopt;
     }
   }
+  if (!namesall(machine, *links)) return std::nullopt;
+  return links;
+}
+
+// Every namespace has its loopback link: a source that tells of no link
+// at all has not looked.
+Known<Link> unlessempty(Known<Link> links) {
+  if (links && links->empty()) return std::nullopt;
   return links;
 }
 
 Known<Link> readanylinks(const Machine& machine) {
-  if (auto links = readlinks(machine)) return links;
+  if (auto links = unlessempty(readlinks(machine))) return links;
   if (const auto names = readlinknames(machine)) {
-    if (auto links = ioctllinks(machine, *names)) return links;
+    if (auto links = unlessempty(ioctllinks(machine, *names))) return links;
   }
-  return checkedsysfslinks(machine);
+  return unlessempty(checkedsysfslinks(machine));
 }
 
 }  // namespace

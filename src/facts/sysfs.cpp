@@ -91,8 +91,12 @@ bool describes(const Machine& machine, const Link& link) {
   return address && trim(*address) == hardwaretext(link.address, ':', false);
 }
 
+FileKind entrykind(const Machine& machine, const Link& link, const std::string& entry) {
+  return machine.kind(directory(link) + "/" + entry);
+}
+
 bool hassysfsentry(const Machine& machine, const Link& link, const std::string& entry) {
-  const FileKind kind = machine.kind(directory(link) + "/" + entry);
+  const FileKind kind = entrykind(machine, link, entry);
   return kind != FileKind::absent && kind != FileKind::unknown && describes(machine, link);
 }
 

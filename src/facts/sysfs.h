@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "facts/links.h"
+#include "facts/machine.h"
 
 namespace facts {
 
@@ -28,7 +29,11 @@ std::optional<std::vector<Link>> readsysfslinks(const Machine& machine);
 // Whether the directory of the link's name is the link's.
 bool describes(const Machine& machine, const Link& link);
 
-// Whether the link's directory holds the entry, such as "device".
+// What stands at the entry of the link's directory, such as "device".
+FileKind entrykind(const Machine& machine, const Link& link, const std::string& entry);
+
+// Whether the link's directory holds the entry, and is the link's; false
+// where either cannot be told.
 bool hassysfsentry(const Machine& machine, const Link& link, const std::string& entry);
 
 // Marks each link behind which sysfs shows a wireless device; a virtual
