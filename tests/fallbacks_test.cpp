@@ -54,6 +54,7 @@ TEST(Sources, SystemFactsWithoutProc) {
   counts.mem_unit = 1024 * 1024;
   machine.kernel.counts = counts;
   machine.kernel.bootmoment = 1765800000;
+
   machine.kernel.processorcount = 3;
   Snapshot snapshot(machine);
   const System system = readsystem(snapshot);
@@ -71,7 +72,16 @@ TEST(Sources, SystemFactsWithoutProc) {
   machine.kernel.counts = counts;
   EXPECT_FALSE(readsystem(snapshot).memory.totalkb.has_value());
 
+  // /proc/stat's btime, where it can be read, comes before the clock's
+  // moment, which disagrees with it.
+  machine.refused.erase("/proc/stat");
+  machine.replaced["/proc/stat"] = "cpu  1 2 3\nbtime 1700000000\n";
+  ASSERT_TRUE(readsystem(snapshot).boottime.has_value());
+  EXPECT_EQ(readsystem(snapshot).boottime->tm_year, 123);
+
   machine.kernel = {};
+  machine.replaced.clear();
+  machine.refused.insert("/proc/stat");
   Snapshot none(machine);
   const System unknown = readsystem(none);
   EXPECT_FALSE(unknown.processors.count || unknown.memory.totalkb || unknown.boottime);

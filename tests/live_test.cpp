@@ -2,14 +2,17 @@
 // the tests make.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <linux/stat.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,11 +76,48 @@ TEST(Live, InstallDateIsTheRootDirectorysBirth) {
   while (std::time(nullptr) <= after) usleep(20000);
   chmod(directory, 0750);
   const auto born = LiveMachine(directory).rootbirth();
+  // What the kernel itself tells of the folder: where it records a birth
+  // on a file system not in memory, the install date is that birth.
+  struct statx info {};
+  const bool recorded = syscall(SYS_statx, AT_FDCWD, directory, 0, STATX_BTIME, &info) == 0 &&
+                        (info.stx_mask & STATX_BTIME) != 0 && info.stx_btime.tv_sec != 0;
+  struct statfs filesystem {};
+  ASSERT_EQ(statfs(directory, &filesystem), 0);
   rmdir(directory);
-  if (!born) GTEST_SKIP() << "this file system records no birth times";
+  const bool inmemory = filesystem.f_type == TMPFS_MAGIC || filesystem.f_type == RAMFS_MAGIC;
+  if (!recorded || inmemory) {
+    EXPECT_FALSE(born.has_value()) << "recorded " << recorded << ", in memory " << inmemory;
+    return;
+  }
+  ASSERT_TRUE(born.has_value()) << "the kernel records a birth that rootbirth() does not give";
+  EXPECT_EQ(*born, static_cast<std::time_t>(info.stx_btime.tv_sec));
   // File times come from a coarser clock, up to a tick behind.
   EXPECT_GE(*born, before - 1);
   EXPECT_LE(*born, after);
+}
+
+// A link that is gone, as the kernel answers for it: no such device, which
+// the ioctls' readers leave out, not an answer that stops the list.
+TEST(Live, AnIoctlOnALinkThatIsGone) {
+  const LiveMachine machine;
+  for (const unsigned long request : {SIOCGIFINDEX, SIOCGIFFLAGS, SIOCGIFHWADDR}) {
+    ifreq asked{};
+    std::snprintf(asked.ifr_name, sizeof asked.ifr_name, "gone%d",
+                  static_cast<int>(getpid() % 9999));
+    EXPECT_EQ(machine.ifioctl(request, &asked), ENODEV) << request;
+  }
+  // The loopback link is in every namespace.
+  EXPECT_TRUE(
+      ioctllinks(machine, {Text("lo"), Text("gone0x")}).value_or(std::vector<Link>()).size() == 1);
+}
+
+// The moment of boot from the clocks is the second that the kernel writes
+// as btime, in every run.
+TEST(Live, BootMomentIsTheKernelsBtime) {
+  const LiveMachine machine;
+  const auto btime = readboottime(machine);
+  ASSERT_TRUE(btime.has_value()) << "/proc/stat tells no btime";
+  for (int run = 0; run < 20; ++run) EXPECT_EQ(machine.bootmoment(), btime) << run;
 }
 
 // The live root read as a run reads it (root ""), in a child whose root

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "facts/snapshot.h"
+#include "facts/system.h"
 #include "recorded_sources.h"
 #include "reports/reports.h"
 #include "testdata.h"
@@ -20,14 +22,18 @@
 namespace {
 
 // Every allocation from the failing one on fails, as when memory has run
-// out; none fails while it is negative.
+// out, or that one alone; none fails while it is negative.
 long failing = -1;
+bool alone = false;
 long allocations = 0;
 
 }  // namespace
 
 void* operator new(std::size_t size) {
-  if (failing >= 0 && allocations++ >= failing) throw std::bad_alloc();
+  if (failing >= 0) {
+    const long allocation = allocations++;
+    if (alone ? allocation == failing : allocation >= failing) throw std::bad_alloc();
+  }
   if (void* memory = std::malloc(size > 0 ? size : 1)) return memory;
   throw std::bad_alloc();
 }
@@ -93,6 +99,36 @@ TEST(OutOfMemory, AtEveryAllocationEachReportKeepsWhatItWroteAndSaysWhatIsMissin
           << ": differs at byte " << same << " without saying what is unavailable; from there: \""
           << rest.substr(0, 200) << "\", not \"" << whole[i].substr(same, 200) << "\"";
     }
+  }
+}
+
+// One allocation failing alone, anywhere in the reading of systeminfo's
+// facts, costs the one fact it was for: the facts are read to the last,
+// and the report shows each of the others.
+TEST(OutOfMemory, OneFailingAllocationCostsOneFactOfSystemInfo) {
+  TestMachine machine(namespaceroot, utcenvironment());
+  answerrecorded(machine);
+  const auto read = [&machine](long failfrom) {
+    facts::Snapshot snapshot(machine);
+    allocations = 0;
+    failing = failfrom;
+    alone = true;
+    std::optional<facts::System> system;
+    try {
+      system = facts::readsystem(snapshot);
+    } catch (const std::bad_alloc&) {
+    }
+    failing = -1;
+    alone = false;
+    return system;
+  };
+  ASSERT_TRUE(read(1L << 40).has_value());
+  const long count = allocations;
+  ASSERT_GT(count, 20);
+  for (long n = 0; n < count; ++n) {
+    const auto system = read(n);
+    ASSERT_TRUE(system.has_value())
+        << "allocation " << n << " of " << count << " lost the whole of systeminfo";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "facts/system.h"
 
 #include <climits>
+#include <new>
 
 #include "facts/boottime.h"
 #include "facts/files.h"
@@ -24,6 +25,17 @@ std::optional<long long> kilobytes(unsigned long count, unsigned unit) {
     return std::nullopt;
   }
   return static_cast<long long>(bytes / 1024);
+}
+
+// One fact that runs out of memory costs that fact, which is then unknown,
+// and not the rest of the report.
+template <typename Read>
+auto guarded(const Read& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
 }
 
 Memory readmemory(const Machine& machine) {
@@ -63,32 +75,39 @@ System readsystem(Snapshot& snapshot) {
     return moment && environment.localtime ? environment.localtime(*moment) : std::nullopt;
   };
   System system;
-  system.hostname = readhostname(machine);
-  if (!system.hostname && uname) system.hostname = Text(uname->nodename);
-  system.osname = readosname(machine);
-  system.osversion = readkernelversion(machine);
-  if (!system.osversion && uname) {
-    system.osversion = Text(std::string(uname->release) + " " + uname->version);
-  }
+  system.hostname = guarded([&] {
+    auto name = readhostname(machine);
+    if (!name && uname) name = Text(uname->nodename);
+    return name;
+  });
+  system.osname = guarded([&] { return readosname(machine); });
+  system.osversion = guarded([&] {
+    auto version = readkernelversion(machine);
+    if (!version && uname) version = Text(std::string(uname->release) + " " + uname->version);
+    return version;
+  });
   system.installdate = local(machine.rootbirth());
-  const auto booted = readboottime(machine);
-  system.boottime = local(booted ? booted : machine.bootmoment());
-  system.firmware = readfirmware(machine);
-  if (uname) system.machine = Text(uname->machine);
-  system.processors = readprocessors(machine);
-  system.bootdevice = readbootdevice(machine);
-  system.systemlocale = readsystemlocale(machine);
-  system.inputlocale = readinputlocale(machine);
-  system.timezone = timezonename(machine);
+  system.boottime = guarded([&] {
+    const auto booted = readboottime(machine);
+    return local(booted ? booted : machine.bootmoment());
+  });
+  system.firmware = guarded([&] { return readfirmware(machine); });
+  if (uname) system.machine = guarded([&] { return std::optional(Text(uname->machine)); });
+  system.processors = guarded([&] { return readprocessors(machine); });
+  system.bootdevice = guarded([&] { return readbootdevice(machine); });
+  system.systemlocale = guarded([&] { return readsystemlocale(machine); });
+  system.inputlocale = guarded([&] { return readinputlocale(machine); });
+  system.timezone = guarded([&] { return timezonename(machine); });
   system.utcoffset = environment.utcoffset;
   system.zoneabbreviation = environment.zoneabbreviation;
-  system.memory = readmemory(machine);
-  system.swaps = readswaps(machine);
-  system.domain = readresolver(machine).domain;
-  if (const Known<Link>& links = snapshot.links()) {
-    system.cards = readcards(machine, *links, snapshot.addresses());
-  }
-  system.hypervisor = readhypervisor(machine);
+  system.memory = guarded([&] { return readmemory(machine); });
+  system.swaps = guarded([&] { return readswaps(machine); });
+  system.domain = guarded([&] { return readresolver(machine).domain; });
+  system.cards = guarded([&] {
+    const Known<Link>& links = snapshot.links();
+    return links ? readcards(machine, *links, snapshot.addresses()) : Known<Card>();
+  });
+  system.hypervisor = guarded([&] { return readhypervisor(machine); });
   return system;
 }
 
