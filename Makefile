@@ -16,7 +16,7 @@ PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) $(ARM64_PACKAGES) dpkg-dev file lintian 
 # qemu-user-static runs the aarch64 program inside a Debian root.
 TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(PACKAGE_PACKAGES) \
                  wine wine64 icoutils iproute2 tzdata groff-base devscripts qemu-user-static \
-                 clang-format rsync
+                 clang-format rsync strace
 BENCH_PACKAGES := util-linux procps net-tools
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 

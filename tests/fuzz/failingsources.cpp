@@ -1,9 +1,11 @@
 // Every report of a run on the recorded namespace, with its sources broken
 // as the input says: each netlink dump whole, refused or failing after some
 // messages; each ioctl answered or refused; each older table and sysfs file
-// whole, refused or cut. Whatever breaks, each line shown is one that a run
-// shows where every source answers, or one where netlink is refused and the
-// older sources tell, or it says what is unavailable.
+// whole, refused, cut, or not to be looked at; a link left out of sysfs's
+// listing; and any answers of the machine, by their number, failing.
+// Whatever breaks, each line shown is one that a run shows where every
+// source answers, or one where netlink is refused and the older sources
+// tell, or it says what is unavailable.
 #include <net/if.h>
 #include <sys/ioctl.h>
 
@@ -60,17 +62,27 @@ TestMachine answering() {
   return machine;
 }
 
+// A line without the number of its entry ("[01]: "): a card's address is
+// the same wherever a family before it is unavailable.
+std::string unnumbered(std::string line) {
+  const size_t at = line.find("]: ");
+  if (at >= 3 && line[at - 3] == '[') line.erase(at - 2, 2);
+  return line;
+}
+
 std::set<std::string> linesof(const std::string& text) {
   std::set<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.insert(line);
+  for (std::string line; std::getline(in, line);) lines.insert(unnumbered(line));
   return lines;
 }
 
-const char* const files[] = {
-    "/proc/self/net/dev",        "/proc/self/net/if_inet6",   "/proc/self/net/route",
-    "/proc/self/net/ipv6_route", "/proc/self/net/tcp",        "/proc/self/net/tcp6",
-    "/etc/resolv.conf",          "/sys/class/net/v0/ifindex", "/sys/class/net/v1/flags"};
+const char* const files[] = {"/proc/self/net/dev",      "/proc/self/net/if_inet6",
+                             "/proc/self/net/route",    "/proc/self/net/ipv6_route",
+                             "/proc/self/net/tcp",      "/proc/self/net/tcp6",
+                             "/etc/resolv.conf",        "/sys/class/net/v0/ifindex",
+                             "/sys/class/net/v1/flags", "/sys/class/net/v0/device",
+                             "/sys/class/net",          "/proc/self/net"};
 
 }  // namespace
 
@@ -106,14 +118,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   machine.kernel.ifioctl = interfaces;
   for (const char* file : files) {
-    const uint8_t how = schedule.next() % 3;
+    const uint8_t how = schedule.next() % 4;
     if (how == 1) machine.refused.insert(file);
     if (how == 2) machine.failsafter[file] = schedule.next();
+    if (how == 3) machine.unknown.insert(file);
+  }
+  const uint8_t listing = schedule.next() % 3;
+  if (listing != 0)
+    machine.unlisted.insert(listing == 1 ? "/sys/class/net/v0" : "/sys/class/net/lo");
+  for (uint8_t failing = schedule.next() % 4; failing > 0; --failing) {
+    machine.failing.insert(schedule.next());
   }
   std::istringstream shown(run(machine));
   size_t adapters = 0, physical = 0;
   for (std::string line; std::getline(shown, line);) {
-    require(told.count(line) == 1 || line.find("unavailable") != std::string::npos);
+    require(told.count(unnumbered(line)) == 1 || line.find("unavailable") != std::string::npos);
     adapters += line.find(" adapter ") != std::string::npos;
     physical += line.size() > 20 && line[2] == '-' && line[17] == '-';
   }
