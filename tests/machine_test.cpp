@@ -19,6 +19,7 @@
 #include "namespace_texts.h"
 #include "recorded_sources.h"
 #include "reports/reports.h"
+#include "runlines.h"
 #include "sametext.h"
 #include "testdata.h"
 
@@ -333,20 +334,6 @@ TEST(Sources, NoneOnlyFromASourceThatLooked) {
   }
 }
 
-// The lines of a text, each without the number of its entry ("[01]: "): a
-// card's address is the same address wherever a family before it is
-// unavailable.
-std::set<std::string> linesof(const std::string& text) {
-  std::set<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    const size_t at = line.find("]: ");
-    if (at >= 3 && line[at - 3] == '[') line.erase(at - 2, 2);
-    lines.insert(line);
-  }
-  return lines;
-}
-
 // Any one answer of the machine failing, at any point of the run: every
 // line shown is one that a run shows where every source answers, or where
 // netlink is refused and the older sources tell, or it says what is
@@ -363,7 +350,7 @@ TEST(Sources, AnyOneAnswerFailing) {
   };
   std::set<std::string> told;
   for (const bool netlink : {true, false}) {
-    for (const std::string& line : linesof(wholerun(machineof(netlink)))) told.insert(line);
+    for (const std::string& line : runlines(wholerun(machineof(netlink)))) told.insert(line);
   }
   for (const bool netlink : {true, false}) {
     TestMachine whole = machineof(netlink);
@@ -373,7 +360,7 @@ TEST(Sources, AnyOneAnswerFailing) {
     for (long answer = 0; answer < answers; ++answer) {
       TestMachine machine = machineof(netlink);
       machine.failing = {answer};
-      for (const std::string& line : linesof(wholerun(machine))) {
+      for (const std::string& line : runlines(wholerun(machine))) {
         ASSERT_TRUE(told.count(line) == 1 || contains(line, "unavailable"))
             << "answer " << answer << " of " << answers << " failing, netlink " << netlink
             << ", shows \"" << line << "\"";

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "../recorded_sources.h"
+#include "../runlines.h"
 #include "commands.h"
 #include "facts/snapshot.h"
 #include "property.h"
@@ -62,21 +63,6 @@ TestMachine answering() {
   return machine;
 }
 
-// A line without the number of its entry ("[01]: "): a card's address is
-// the same wherever a family before it is unavailable.
-std::string unnumbered(std::string line) {
-  const size_t at = line.find("]: ");
-  if (at >= 3 && line[at - 3] == '[') line.erase(at - 2, 2);
-  return line;
-}
-
-std::set<std::string> linesof(const std::string& text) {
-  std::set<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.insert(unnumbered(line));
-  return lines;
-}
-
 const char* const files[] = {"/proc/self/net/dev",      "/proc/self/net/if_inet6",
                              "/proc/self/net/route",    "/proc/self/net/ipv6_route",
                              "/proc/self/net/tcp",      "/proc/self/net/tcp6",
@@ -88,11 +74,11 @@ const char* const files[] = {"/proc/self/net/dev",      "/proc/self/net/if_inet6
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::set<std::string> told = [] {
-    std::set<std::string> lines = linesof(run(answering()));
+    std::set<std::string> lines = runlines(run(answering()));
     TestMachine older = answering();
     older.kernel.rtdump = nullptr;
     older.kernel.diagdump = nullptr;
-    for (const std::string& line : linesof(run(older))) lines.insert(line);
+    for (const std::string& line : runlines(run(older))) lines.insert(line);
     return lines;
   }();
   Schedule schedule{data, size};
