@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -40,6 +41,11 @@ void* operator new(std::size_t size) {
 
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+// Arrays too: the C++ runtime's own may not reach the one above.
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace reports {
 namespace {
@@ -81,8 +87,21 @@ long run(long failfrom, std::vector<std::string>* texts) {
   return made;
 }
 
+// The descriptors open in the process; the listing's own is one of them.
+size_t opendescriptors() {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// Every file and folder that a report read is closed, however the memory
+// ran out while it was open.
 TEST(OutOfMemory, AtEveryAllocationEachReportKeepsWhatItWroteAndSaysWhatIsMissing) {
   std::vector<std::string> whole, texts;
+  const size_t descriptors = opendescriptors();
   const long count = run(1L << 40, &whole);
   ASSERT_GT(count, 100);
   ASSERT_TRUE(whole[0].find("Host Name:") != std::string::npos) << whole[0].substr(0, 300);
@@ -99,6 +118,7 @@ TEST(OutOfMemory, AtEveryAllocationEachReportKeepsWhatItWroteAndSaysWhatIsMissin
           << ": differs at byte " << same << " without saying what is unavailable; from there: \""
           << rest.substr(0, 200) << "\", not \"" << whole[i].substr(same, 200) << "\"";
     }
+    ASSERT_EQ(opendescriptors(), descriptors) << "left open, failing from allocation " << n;
   }
 }
 
