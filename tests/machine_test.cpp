@@ -298,6 +298,14 @@ TEST(Sources, NoneOnlyFromASourceThatLooked) {
          m.unlisted.insert("/sys/class/net/v0");
        },
        adaptersunavailable},
+      {"sysfs short of a link that dev names, with the ioctls refused",
+       [&](TestMachine& m) {
+         Interfaces interfaces = recordedinterfaces();
+         interfaces.refusals[{SIOCGIFINDEX, ""}] = EPERM;
+         m.kernel.ifioctl = interfaces;
+         m.unlisted.insert("/sys/class/net/v1p");
+       },
+       adaptersunavailable},
       {"sysfs of another namespace of the same names and indexes",
        [&](TestMachine& m) {
          m.refused.insert("/proc/self/net/dev");

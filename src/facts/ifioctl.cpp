@@ -73,7 +73,10 @@ std::optional<std::vector<Link>> ioctllinks(const Machine& machine,
   return links;
 }
 
-std::optional<std::vector<Address>> ioctladdresses(const Machine& machine) {
+namespace {
+
+// SIOCGIFCONF's entries, one an IPv4 address, each under its link's label.
+std::optional<std::vector<ifreq>> ifconfentries(const Machine& machine) {
   // The kernel fills what fits; a full buffer may have left some out, so it
   // is asked again with twice the room, up to a bound that no namespace's
   // addresses come near (10 MiB).
@@ -87,9 +90,28 @@ std::optional<std::vector<Address>> ioctladdresses(const Machine& machine) {
     if (machine.ifioctl(SIOCGIFCONF, &list) != 0) return std::nullopt;
     if (static_cast<size_t>(list.ifc_len) < room * sizeof(ifreq)) break;
   }
+  requests.resize(static_cast<size_t>(list.ifc_len) / sizeof(ifreq));
+  return requests;
+}
+
+}  // namespace
+
+std::optional<std::vector<Text>> ioctlnames(const Machine& machine) {
+  const auto entries = ifconfentries(machine);
+  if (!entries) return std::nullopt;
+  std::vector<Text> names;
+  for (const ifreq& entry : *entries) {
+    const std::string label(entry.ifr_name, strnlen(entry.ifr_name, IFNAMSIZ));
+    names.emplace_back(label.substr(0, label.find(':')));
+  }
+  return names;
+}
+
+std::optional<std::vector<Address>> ioctladdresses(const Machine& machine) {
+  const auto entries = ifconfentries(machine);
+  if (!entries) return std::nullopt;
   std::vector<Address> addresses;
-  for (size_t i = 0; i < list.ifc_len / sizeof(ifreq); ++i) {
-    const ifreq& entry = requests[i];
+  for (const ifreq& entry : *entries) {
     if (entry.ifr_addr.sa_family != AF_INET) continue;
     // The kernel finds the link by the label's part before a colon, and
     // the mask by the label and the address, which the entry holds.

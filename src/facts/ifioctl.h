@@ -17,6 +17,10 @@ class Machine;  // facts/machine.h
 // any ioctl is refused. A link gone since it was named is left out.
 std::optional<std::vector<Link>> ioctllinks(const Machine& machine, const std::vector<Text>& names);
 
+// The names of the links that hold IPv4 addresses, as SIOCGIFCONF lists
+// them; nothing when the list cannot be read.
+std::optional<std::vector<Text>> ioctlnames(const Machine& machine);
+
 // Every IPv4 address (SIOCGIFCONF lists each by its label), with its mask;
 // nothing when the list or any of its entries cannot be read.
 std::optional<std::vector<Address>> ioctladdresses(const Machine& machine);

@@ -13,26 +13,25 @@ namespace facts {
 
 namespace {
 
-// Whether each link that holds an IPv4 address, as SIOCGIFCONF names them,
-// is in the list; where the list cannot be had, nothing says otherwise.
-bool namesall(const Machine& machine, const std::vector<Link>& links) {
-  const auto addresses = ioctladdresses(machine);
-  if (!addresses) return true;
-  for (const Address& address : *addresses) {
-    const bool listed = std::any_of(links.begin(), links.end(),
-                                    [&](const Link& link) { return link.index == address.index; });
-    if (!listed) return false;
-  }
-  return true;
+// Whether every name that a source tells is among the links; a source that
+// cannot be read says nothing against them.
+bool namesall(const std::vector<Link>& links, const std::optional<std::vector<Text>>& names) {
+  if (!names) return true;
+  return std::all_of(names->begin(), names->end(), [&](const Text& name) {
+    return std::any_of(links.begin(), links.end(),
+                       [&](const Link& link) { return link.name == name; });
+  });
 }
 
 // sysfs's links where it is this namespace's, and all of them: each one
 // the ioctls find by its name with its index and hardware address, and
-// every link that holds an address among them. Where the ioctls are
-// refused, nothing can tell, and sysfs's links stand.
-Known<Link> checkedsysfslinks(const Machine& machine) {
+// every link that /proc/self/net/dev names, or that holds an IPv4 address,
+// among them. Where the ioctls are refused, nothing can tell whether they
+// are this namespace's, and sysfs's links stand.
+Known<Link> checkedsysfslinks(const Machine& machine, const std::optional<std::vector<Text>>& dev) {
   auto links = readsysfslinks(machine);
   if (!links) return links;
+  if (!namesall(*links, dev) || !namesall(*links, ioctlnames(machine))) return std::nullopt;
   std::vector<Text> names;
   for (const Link& link : *links) names.push_back(link.name);
   const auto asked = ioctllinks(machine, names);
@@ -45,7 +44,6 @@ Known<Link> checkedsysfslinks(const Machine& machine) {
       return std::nullopt;
     }
   }
-  if (!namesall(machine, *links)) return std::nullopt;
   return links;
 }
 
@@ -58,10 +56,11 @@ Known<Link> unlessempty(Known<Link> links) {
 
 Known<Link> readanylinks(const Machine& machine) {
   if (auto links = unlessempty(readlinks(machine))) return links;
-  if (const auto names = readlinknames(machine)) {
+  const auto names = readlinknames(machine);
+  if (names) {
     if (auto links = unlessempty(ioctllinks(machine, *names))) return links;
   }
-  return unlessempty(checkedsysfslinks(machine));
+  return unlessempty(checkedsysfslinks(machine, names));
 }
 
 }  // namespace
