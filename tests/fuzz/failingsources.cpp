@@ -109,10 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (how == 2) machine.failsafter[file] = schedule.next();
     if (how == 3) machine.unknown.insert(file);
   }
+  // A link left out of sysfs's listing can be seen only against another
+  // source that names it: where it is left out, /proc/self/net/dev is
+  // whole, and no answer fails by its number.
   const uint8_t listing = schedule.next() % 3;
-  if (listing != 0)
+  if (listing != 0) {
     machine.unlisted.insert(listing == 1 ? "/sys/class/net/v0" : "/sys/class/net/lo");
-  for (uint8_t failing = schedule.next() % 4; failing > 0; --failing) {
+    for (const char* whole : {"/proc/self/net/dev", "/proc/self/net"}) {
+      machine.refused.erase(whole);
+      machine.failsafter.erase(whole);
+      machine.unknown.erase(whole);
+    }
+  }
+  for (uint8_t failing = listing == 0 ? schedule.next() % 4 : 0; failing > 0; --failing) {
     machine.failing.insert(schedule.next());
   }
   std::istringstream shown(run(machine));
