@@ -306,6 +306,15 @@ TEST(Sources, NoneOnlyFromASourceThatLooked) {
          m.unlisted.insert("/sys/class/net/v1p");
        },
        adaptersunavailable},
+      {"sysfs alone, with the carrier of a link that is up unreadable",
+       [&](TestMachine& m) {
+         m.refused.insert("/proc/self/net/dev");
+         m.refused.insert("/sys/class/net/v0/carrier");
+         Interfaces interfaces = recordedinterfaces();
+         interfaces.refusals[{SIOCGIFINDEX, ""}] = EPERM;
+         m.kernel.ifioctl = interfaces;
+       },
+       adaptersunavailable},
       {"sysfs of another namespace of the same names and indexes",
        [&](TestMachine& m) {
          m.refused.insert("/proc/self/net/dev");

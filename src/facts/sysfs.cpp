@@ -52,8 +52,13 @@ std::optional<Link> sysfslink(const Machine& machine, const std::string& name) {
   link.index = static_cast<int>(*index);
   link.type = static_cast<unsigned short>(*type);
   link.flags = static_cast<unsigned>(*flags) & ~static_cast<unsigned>(IFF_RUNNING);
-  // The carrier cannot be read of a link that is down.
-  if (numberfile(machine, at + "/carrier") == 1ull) link.flags |= IFF_RUNNING;
+  // The carrier cannot be read of a link that is down; of one that is up,
+  // it can, and one that cannot be read leaves the link's state unknown.
+  if ((link.flags & IFF_UP) != 0) {
+    const auto carrier = numberfile(machine, at + "/carrier");
+    if (!carrier) return std::nullopt;
+    if (*carrier == 1) link.flags |= IFF_RUNNING;
+  }
   link.address = *bytes;
   const auto target = machine.linktarget(at);
   link.isvirtual = target && target->find("/devices/virtual/") != std::string::npos;
