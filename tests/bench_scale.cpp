@@ -12,7 +12,7 @@
 #include <iostream>
 
 #include "bench.h"
-#include "facts/sockdiag.h"
+#include "facts/live/livemachine.h"
 #include "loopback.h"
 
 namespace {
@@ -90,6 +90,7 @@ std::string connectiontable(int runs) {
       continue;
     }
     std::vector<double> run, ss, netstat, diag, proc, peak;
+    const facts::LiveMachine machine;
     for (int i = 0; i < runs; ++i) {
       const Ended finished = runto({QELINFO_NATIVE}, "/dev/null", quiet);
       run.push_back(finished.seconds);
@@ -97,7 +98,7 @@ std::string connectiontable(int runs) {
       ss.push_back(runto({"ss", "-tan"}, "/dev/null").seconds);
       netstat.push_back(runto({"netstat", "-tan"}, "/dev/null").seconds);
       double start = now();
-      facts::diagdump(AF_UNSPEC, [](std::string_view) {});
+      machine.diagdump(AF_UNSPEC, [](std::string_view) {});
       diag.push_back(now() - start);
       start = now();
       for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {

@@ -15,7 +15,7 @@
 #include "facts/files.h"
 #include "facts/hypervisor.h"
 #include "facts/inettext.h"
-#include "facts/livemachine.h"
+#include "facts/live/livemachine.h"
 #include "facts/mounts.h"
 #include "facts/procnet.h"
 #include "facts/resolver.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "facts/livemachine.h"
+#include "facts/live/livemachine.h"
 
 inline const std::string fixtures = FIXTURES;
 

@@ -30,7 +30,7 @@
 #include "child.h"
 #include "facts/boottime.h"
 #include "facts/ifioctl.h"
-#include "facts/livemachine.h"
+#include "facts/live/livemachine.h"
 #include "facts/mounts.h"
 #include "facts/procnet.h"
 #include "facts/proctcp.h"

@@ -11,8 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "facts/rtnetlink.h"
-#include "facts/sockdiag.h"
+#include "facts/live/livemachine.h"
 #include "loopback.h"
 
 namespace {
@@ -47,19 +46,20 @@ int main(int argc, char** argv) {
   shutdown(closed.client, SHUT_WR);
   usleep(100000);
   bool ok = true;
+  const facts::LiveMachine machine;
   const facts::Dump kinds[] = {facts::Dump::links, facts::Dump::addresses, facts::Dump::routes};
   const char* names[] = {"links", "addresses", "routes"};
   for (int i = 0; i < 3; ++i) {
     ok = record(directory + "/" + names[i],
                 [&](const Chunk& chunk) {
-                  return facts::rtdump(kinds[i], chunk) == facts::Dumped::whole;
+                  return machine.rtdump(kinds[i], chunk) == facts::Dumped::whole;
                 }) &&
          ok;
   }
   ok = record(directory + "/tcp",
-              [](const Chunk& chunk) {
-                return facts::diagdump(AF_INET, chunk) != facts::Dumped::failed &&
-                       facts::diagdump(AF_INET6, chunk) != facts::Dumped::failed;
+              [&](const Chunk& chunk) {
+                return machine.diagdump(AF_INET, chunk) != facts::Dumped::failed &&
+                       machine.diagdump(AF_INET6, chunk) != facts::Dumped::failed;
               }) &&
        ok;
   if (!ok) std::cerr << "record_netlink: a dump failed\n";

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "facts/livemachine.h"
+#include "facts/live/livemachine.h"
 #include "facts/machine.h"
 
 class TestMachine : public facts::Machine {

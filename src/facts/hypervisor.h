@@ -7,11 +7,6 @@
 
 namespace facts {
 
-// The hypervisor's vendor signature from CPUID leaf 0x40000000, such as
-// "KVMKVMKVM", where the processor has that leaf and says that a
-// hypervisor is present; "" otherwise.
-std::string cpuidsignature();
-
 // The hypervisor's common name for a CPUID signature, an unknown one as it
 // is where it is text; "" when it tells none.
 Text hypervisorname(const std::string& signature);

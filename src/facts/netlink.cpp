@@ -1,14 +1,10 @@
 #include "facts/netlink.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include "facts/descriptor.h"
 
 namespace facts {
 
@@ -81,41 +77,6 @@ Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, c
   }
   if (!ok) return Dumped::failed;
   return interrupted ? Dumped::interrupted : Dumped::whole;
-}
-
-Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk,
-                   bool strict) {
-  const Descriptor socketfd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol));
-  if (!socketfd.valid()) return Dumped::failed;
-  const int fd = socketfd.get();
-  if (strict) {
-    const int on = 1;
-    // An older kernel refuses the option, and answers the request unfiltered.
-    setsockopt(fd, SOL_NETLINK, NETLINK_GET_STRICT_CHK, &on, sizeof on);
-  }
-  // The kernel gives the socket its port on bind; the answer is sent to it.
-  sockaddr_nl local{};
-  local.nl_family = AF_NETLINK;
-  socklen_t length = sizeof local;
-  sockaddr_nl kernel{};
-  kernel.nl_family = AF_NETLINK;
-  nlmsghdr header{};
-  std::memcpy(&header, request, sizeof header);
-  Dumped how = Dumped::failed;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
-      sendto(fd, request, size, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
-          static_cast<ssize_t>(size)) {
-    // A peek with MSG_TRUNC tells the next answer's whole length, as ip
-    // learns it, and leaves the answer to be read into a buffer it fits.
-    const auto receive = [fd](void* buffer, size_t room) {
-      const ssize_t next = recv(fd, nullptr, 0, MSG_PEEK | MSG_TRUNC);
-      if (next < 0 || static_cast<size_t>(next) > room) return next;
-      return recv(fd, buffer, room, 0);
-    };
-    how = receiveanswer(receive, header.nlmsg_seq, local.nl_pid, chunk);
-  }
-  return how;
 }
 
 std::string_view attributes(const nlmsghdr& message, size_t header) {

@@ -1,5 +1,5 @@
-// Dumps from the kernel's netlink sockets, and walking their messages. The
-// kernel answers for the network namespace the program runs in.
+// The kernel's netlink answers: receiving a dump, and walking its messages.
+// The kernel answers for the network namespace the program runs in.
 #pragma once
 
 #include <linux/netlink.h>
@@ -19,20 +19,13 @@ using Chunk = std::function<void(std::string_view chunk)>;
 // was taken: it may miss entries or hold some twice.
 enum class Dumped { failed, whole, interrupted };
 
-// Sends a dump request and hands each chunk of the answer, whole messages
-// only, to the callback as it arrives. Fails when the socket cannot be had
-// or the kernel answers with an error. A strict request asks the kernel to
-// check it and to filter by its fields (NETLINK_GET_STRICT_CHK, Linux
-// 4.20); a kernel without that takes it as it took every request before.
-Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk,
-                   bool strict = false);
-
 // One read of the answer into the buffer: its length, or -1 with errno set.
 // An answer longer than the room is left unread and its length told, so
 // that it is read again into a buffer of that size.
 using Receive = std::function<ssize_t(void* buffer, size_t room)>;
 
-// The answer's reads until the dump is done, as netlinkdump takes them.
+// The answer's reads until the dump is done, as the live socket takes them
+// (live/dumps.cpp).
 // Only the messages of the request's sequence number, sent to this
 // socket's port, are the answer; any other is left out, as ip leaves it.
 Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk);

@@ -1,5 +1,5 @@
-// Asking the kernel for its routing tables, and each whole dump through its
-// decoder (rtnetlink.cpp).
+// The requests for the kernel's routing tables, and each whole dump through
+// its decoder (rtnetlink.cpp).
 #include <linux/if_link.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
@@ -47,21 +47,6 @@ std::string rtrequest(Dump what, int family) {
   header.nlmsg_len = static_cast<unsigned>(request.size());
   std::memcpy(&request[0], &header, sizeof header);
   return request;
-}
-
-Dumped rtdump(Dump what, const Chunk& chunk) {
-  if (what != Dump::routes) {
-    const std::string request = rtrequest(what, AF_UNSPEC);
-    return netlinkdump(NETLINK_ROUTE, request.data(), request.size(), chunk);
-  }
-  Dumped how = Dumped::whole;
-  for (const int family : {AF_INET, AF_INET6}) {
-    const std::string request = rtrequest(what, family);
-    const Dumped one = netlinkdump(NETLINK_ROUTE, request.data(), request.size(), chunk, true);
-    if (one == Dumped::failed) return one;
-    if (one == Dumped::interrupted) how = one;
-  }
-  return how;
 }
 
 namespace {

@@ -30,8 +30,6 @@ void uniquegateways(std::vector<Gateway>* gateways);
 // links and addresses of every family; the routes of one family's main
 // table, which the kernel filters where it checks requests strictly.
 std::string rtrequest(Dump what, int family);
-// The live dump: the routes are asked for IPv4, then IPv6.
-Dumped rtdump(Dump what, const Chunk& chunk);
 
 // The dumps' entries; nothing when netlink cannot be had or a dump fails,
 // which is not the same as a dump of no entries. A dump that a change cut

@@ -15,10 +15,4 @@ namespace facts {
 // left out.
 void decodesockdiag(std::string_view chunk, const ConnectionSink& sink);
 
-// The live sock_diag dump of one family's TCP sockets, listening ones left
-// out, chunk by chunk; AF_UNSPEC for both families in one dump, their
-// sockets in the kernel's order. A dump that changes cut across is as good
-// as whole: the table is streamed, never taken again.
-Dumped diagdump(int family, const Chunk& chunk);
-
 }  // namespace facts

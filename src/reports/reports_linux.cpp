@@ -1,7 +1,7 @@
 #include <new>
 
 #include "commands.h"
-#include "facts/livemachine.h"
+#include "facts/live/livemachine.h"
 #include "facts/resolver.h"
 #include "facts/snapshot.h"
 #include "facts/system.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "facts/livemachine.h"
+#include "facts/live/livemachine.h"
 #include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

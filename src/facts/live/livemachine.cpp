@@ -1,4 +1,4 @@
-#include "facts/livemachine.h"
+#include "facts/live/livemachine.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,9 +18,8 @@
 
 #include "facts/boottime.h"
 #include "facts/files.h"
-#include "facts/hypervisor.h"
-#include "facts/rtnetlink.h"
-#include "facts/sockdiag.h"
+#include "facts/live/cpuid.h"
+#include "facts/live/netlinkdumps.h"
 
 namespace facts {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "facts/hypervisor.h"
+#include "facts/live/cpuid.h"
 
 namespace facts {
 

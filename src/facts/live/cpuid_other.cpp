@@ -1,4 +1,4 @@
-#include "facts/hypervisor.h"
+#include "facts/live/cpuid.h"
 
 namespace facts {
 

@@ -1,4 +1,4 @@
-#include "facts/descriptor.h"
+#include "facts/live/descriptor.h"
 
 #include <fcntl.h>
 #include <unistd.h>

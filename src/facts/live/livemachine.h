@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "facts/descriptor.h"
+#include "facts/live/descriptor.h"
 #include "facts/machine.h"
 
 namespace facts {
