@@ -86,6 +86,21 @@ TEST(Snapshot, EachRunReadsTheLinksAndAddressesOnce) {
   }
 }
 
+// A run reads each file once at most: the resolver's for Domain and for the
+// DNS suffix alike, and each of sysfs's, where netlink answers and where it
+// is refused.
+TEST(Snapshot, EachRunReadsEachFileOnce) {
+  for (const bool netlink : {true, false}) {
+    TestMachine machine = recordedmachine();
+    if (!netlink) machine.kernel.rtdump = nullptr;
+    wholerun(machine);
+    EXPECT_EQ(machine.reads["/etc/resolv.conf"], 1) << netlink;
+    for (const auto& [path, times] : machine.reads) {
+      EXPECT_LE(times, 1) << path << ", netlink " << netlink;
+    }
+  }
+}
+
 // Each network source refused, or failing after its first piece, in turn:
 // the next source tells the same, and so the run does. Where every source
 // of a fact is gone, the run says "unavailable" in its place, and never

@@ -144,7 +144,7 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   // Each adapter's word, with wireless links as sysfs marks them.
   const auto kinds = [&] {
     Known<Link> marked = links;
-    markwireless(TestMachine(typical), &*marked);
+    marksysfs(TestMachine(typical), &*marked);
     std::istringstream text(
         printed(ipconfigof(marked, bothfamilies(none), {}, typical), printipconfig));
     std::vector<std::string> words;
@@ -164,7 +164,7 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   (*links)[2].isvirtual = true;
   EXPECT_EQ(kinds()[2], "Ethernet");
   (*links)[2].isvirtual = false;
-  markwireless(TestMachine(typical), &*links);
+  marksysfs(TestMachine(typical), &*links);
 
   // IPv6 addresses sort into global, temporary (privacy) and link-local
   // (fe80::/10, which fec0:: is past), each kind in the kernel's order,

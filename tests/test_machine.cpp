@@ -19,6 +19,7 @@ bool TestMachine::fails() const {
 
 bool TestMachine::readpieces(const std::string& path, size_t most,
                              const facts::Pieces& piece) const {
+  ++reads[path];
   if (fails() || among(unknown, path)) {
     errno = EIO;
     return false;

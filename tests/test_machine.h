@@ -43,8 +43,9 @@ class TestMachine : public facts::Machine {
   // the kernel tells nothing. So do all from failingfrom on.
   std::set<long> failing;
   long failingfrom = -1;
-  // How many answers were asked for.
+  // How many answers were asked for, and how many times each file was read.
   mutable long answers = 0;
+  mutable std::map<std::string, int> reads;
 
   struct Kernel {
     std::function<facts::Dumped(facts::Dump, const facts::Chunk&)> rtdump;

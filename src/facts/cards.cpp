@@ -19,7 +19,7 @@ Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
     if (link.isvirtual) continue;
     // A link's directory that is another's, or an entry that cannot be
     // looked at, leaves the count unknown: never a card left out.
-    if (!describes(machine, link)) return std::nullopt;
+    if (describe(machine, link) != SysfsEntry::own) return std::nullopt;
     const FileKind entry = entrykind(machine, link, "device");
     if (entry == FileKind::unknown) return std::nullopt;
     if (entry == FileKind::absent) continue;

@@ -20,6 +20,10 @@ namespace facts {
 template <typename T>
 using Known = std::optional<std::vector<T>>;
 
+// Whether /sys/class/net's entry of a link's name is the link's: sysfs may
+// be another namespace's, whose links share names with this one's.
+enum class SysfsEntry { unasked, own, another, unknown };
+
 struct Link {
   int index = 0;
   Text name;
@@ -32,6 +36,7 @@ struct Link {
   bool isvirtual = false;
   // Its device is a wireless one, as sysfs tells; false where it cannot.
   bool wireless = false;
+  SysfsEntry sysfs = SysfsEntry::unasked;
 };
 
 // Up, and with a carrier.

@@ -68,7 +68,7 @@ Known<Link> readanylinks(const Machine& machine) {
 const Known<Link>& Snapshot::links() {
   if (links_) return *links_;
   Known<Link> links = readanylinks(machine_);
-  if (links) markwireless(machine_, &*links);
+  if (links) marksysfs(machine_, &*links);
   return *(links_ = std::move(links));
 }
 
@@ -91,6 +91,11 @@ Known<Gateway> Snapshot::gateways() {
   if (auto gateways = readgateways(machine_)) return gateways;
   const Known<Link>& known = links();
   return readprocgateways(machine_, known ? *known : std::vector<Link>());
+}
+
+const Resolver& Snapshot::resolver() {
+  if (!resolver_) resolver_ = readresolver(machine_);
+  return *resolver_;
 }
 
 bool Snapshot::connections(int family, const ConnectionSink& sink) {

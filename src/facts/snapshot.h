@@ -11,6 +11,7 @@
 //                /proc/self/net/if_inet6's IPv6 ones, each family on its own
 //   gateways     routing netlink; /proc/self/net/route and ipv6_route
 //   connections  sock_diag; /proc/self/net/tcp and tcp6
+//   resolver     /etc/resolv.conf, with LOCALDOMAIN
 #pragma once
 
 #include <optional>
@@ -19,6 +20,7 @@
 #include "facts/connection.h"
 #include "facts/links.h"
 #include "facts/machine.h"
+#include "facts/resolver.h"
 
 namespace facts {
 
@@ -32,6 +34,9 @@ class Snapshot {
   const Known<Link>& links();
   const Addresses& addresses();
   Known<Gateway> gateways();
+  // The name servers and the domain: systeminfo's Domain and ipconfig's
+  // suffix read in one moment.
+  const Resolver& resolver();
 
   // One family's connections, or both's (AF_UNSPEC), handed over as they
   // come; false when they could not be read to the end. sock_diag that
@@ -43,6 +48,7 @@ class Snapshot {
   const Machine& machine_;
   std::optional<Known<Link>> links_;
   std::optional<Addresses> addresses_;
+  std::optional<Resolver> resolver_;
   bool diagrefused_ = false;
 };
 

@@ -60,6 +60,7 @@ std::optional<Link> sysfslink(const Machine& machine, const std::string& name) {
     if (*carrier == 1) link.flags |= IFF_RUNNING;
   }
   link.address = *bytes;
+  link.sysfs = SysfsEntry::own;
   const auto target = machine.linktarget(at);
   link.isvirtual = target && target->find("/devices/virtual/") != std::string::npos;
   return link;
@@ -86,14 +87,18 @@ std::optional<std::vector<Link>> readsysfslinks(const Machine& machine) {
   return links;
 }
 
-bool describes(const Machine& machine, const Link& link) {
+SysfsEntry describe(const Machine& machine, const Link& link) {
+  if (link.sysfs != SysfsEntry::unasked) return link.sysfs;
   const auto index = readtext(machine, directory(link) + "/ifindex");
-  if (!index || trim(*index) != std::to_string(link.index)) return false;
+  if (!index) return SysfsEntry::unknown;
+  if (trim(*index) != std::to_string(link.index)) return SysfsEntry::another;
   // A hardware address that the source could not give, as the ioctls give
   // none for some kinds of link, is not compared.
-  if (link.address.empty()) return true;
+  if (link.address.empty()) return SysfsEntry::own;
   const auto address = readtext(machine, directory(link) + "/address");
-  return address && trim(*address) == hardwaretext(link.address, ':', false);
+  if (!address) return SysfsEntry::unknown;
+  return trim(*address) == hardwaretext(link.address, ':', false) ? SysfsEntry::own
+                                                                  : SysfsEntry::another;
 }
 
 FileKind entrykind(const Machine& machine, const Link& link, const std::string& entry) {
@@ -102,14 +107,16 @@ FileKind entrykind(const Machine& machine, const Link& link, const std::string& 
 
 bool hassysfsentry(const Machine& machine, const Link& link, const std::string& entry) {
   const FileKind kind = entrykind(machine, link, entry);
-  return kind != FileKind::absent && kind != FileKind::unknown && describes(machine, link);
+  return kind != FileKind::absent && kind != FileKind::unknown &&
+         describe(machine, link) == SysfsEntry::own;
 }
 
-void markwireless(const Machine& machine, std::vector<Link>* links) {
+void marksysfs(const Machine& machine, std::vector<Link>* links) {
   for (Link& link : *links) {
-    link.wireless =
-        !link.isvirtual && (link.flags & IFF_LOOPBACK) == 0 &&
-        (hassysfsentry(machine, link, "wireless") || hassysfsentry(machine, link, "phy80211"));
+    if (link.isvirtual) continue;
+    link.sysfs = describe(machine, link);
+    link.wireless = (link.flags & IFF_LOOPBACK) == 0 && (hassysfsentry(machine, link, "wireless") ||
+                                                         hassysfsentry(machine, link, "phy80211"));
   }
 }
 

@@ -26,8 +26,9 @@ bool hassysfs(const Machine& machine);
 // stands for IFF_RUNNING, which the flags file leaves out.
 std::optional<std::vector<Link>> readsysfslinks(const Machine& machine);
 
-// Whether the directory of the link's name is the link's.
-bool describes(const Machine& machine, const Link& link);
+// Whether the directory of the link's name is the link's, as the link was
+// marked, or else as its files tell.
+SysfsEntry describe(const Machine& machine, const Link& link);
 
 // What stands at the entry of the link's directory, such as "device".
 FileKind entrykind(const Machine& machine, const Link& link, const std::string& entry);
@@ -36,9 +37,10 @@ FileKind entrykind(const Machine& machine, const Link& link, const std::string& 
 // where either cannot be told.
 bool hassysfsentry(const Machine& machine, const Link& link, const std::string& entry);
 
-// Marks each link behind which sysfs shows a wireless device; a virtual
-// link and the loopback link have no device, and sysfs is not asked.
-void markwireless(const Machine& machine, std::vector<Link>* links);
+// Marks each link but the virtual ones, which have no device, with whether
+// sysfs's entry of its name is its own, and whether sysfs shows a wireless
+// device behind it; the loopback link has none.
+void marksysfs(const Machine& machine, std::vector<Link>* links);
 
 struct Device {
   Text driver;  // The name of the driver that runs it.

@@ -102,7 +102,7 @@ System readsystem(Snapshot& snapshot) {
   system.zoneabbreviation = environment.zoneabbreviation;
   system.memory = guarded([&] { return readmemory(machine); });
   system.swaps = guarded([&] { return readswaps(machine); });
-  system.domain = guarded([&] { return readresolver(machine).domain; });
+  system.domain = guarded([&] { return snapshot.resolver().domain; });
   system.cards = guarded([&] {
     const Known<Link>& links = snapshot.links();
     return links ? readcards(machine, *links, snapshot.addresses()) : Known<Card>();

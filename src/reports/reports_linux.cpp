@@ -2,7 +2,6 @@
 
 #include "commands.h"
 #include "facts/live/livemachine.h"
-#include "facts/resolver.h"
 #include "facts/snapshot.h"
 #include "facts/system.h"
 #include "reports/getmac.h"
@@ -25,7 +24,7 @@ void ipconfig(facts::Snapshot& snapshot, std::ostream& out) {
   config.links = &snapshot.links();
   config.addresses = &snapshot.addresses();
   config.gateways = snapshot.gateways();
-  config.resolver = facts::readresolver(snapshot.machine());
+  config.resolver = snapshot.resolver();
   printipconfig(config, out);
 }
 
