@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "livereports.h"
 #include "platform.h"
 #include "reports/reports.h"
 #include "reports/visible.h"
@@ -25,7 +26,7 @@
 namespace {
 
 // The four reports of the run, over the live machine; begun at start-up.
-std::optional<reports::LiveReports> live;
+std::optional<LiveReports> live;
 
 // The runtime's own handler, for every other reason to terminate.
 std::terminate_handler terminating = nullptr;

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "commands.h"
+#include "livereports.h"
 #include "pty_screen.h"
-#include "reports/reports.h"
 #include "screen_texts.h"
 
 namespace {
@@ -91,7 +91,7 @@ Run measure(const std::vector<std::string>& argv, const std::vector<std::string>
 double timereport(const std::string& tool) {
   std::ofstream null("/dev/null");
   const double start = now();
-  reports::LiveReports live;
+  LiveReports live;
   live.run(tool, null);
   return now() - start;
 }

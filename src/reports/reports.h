@@ -2,7 +2,6 @@
 // their fixed paths.
 #pragma once
 
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -15,21 +14,5 @@ namespace reports {
 // Writes the report that stands behind the command line, if any, from the
 // facts of the run's snapshot, and says whether there was one.
 bool run(facts::Snapshot& snapshot, const std::string& commandline, std::ostream& out);
-
-// The reports of one run over the live machine, whose environment and clock
-// are read when this is made.
-class LiveReports {
- public:
-  LiveReports();
-  ~LiveReports();
-  LiveReports(const LiveReports&) = delete;
-  LiveReports& operator=(const LiveReports&) = delete;
-
-  bool run(const std::string& commandline, std::ostream& out);
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
 
 }  // namespace reports

@@ -1,7 +1,6 @@
 #include <new>
 
 #include "commands.h"
-#include "facts/live/livemachine.h"
 #include "facts/snapshot.h"
 #include "facts/system.h"
 #include "reports/getmac.h"
@@ -61,19 +60,6 @@ bool run(facts::Snapshot& snapshot, const std::string& commandline, std::ostream
     return true;
   }
   return false;
-}
-
-struct LiveReports::State {
-  facts::LiveMachine machine;
-  facts::Snapshot snapshot{machine};
-};
-
-LiveReports::LiveReports() : state_(new State) {}
-
-LiveReports::~LiveReports() = default;
-
-bool LiveReports::run(const std::string& commandline, std::ostream& out) {
-  return reports::run(state_->snapshot, commandline, out);
 }
 
 }  // namespace reports

@@ -1,7 +1,5 @@
 #include "commands.h"
-#include "reports/reports.h"
-
-namespace reports {
+#include "livereports.h"
 
 // Nothing here reads the machine: every report is unavailable.
 struct LiveReports::State {};
@@ -20,5 +18,3 @@ bool LiveReports::run(const std::string& commandline, std::ostream& out) {
   }
   return false;
 }
-
-}  // namespace reports

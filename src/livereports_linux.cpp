@@ -1,0 +1,17 @@
+#include "facts/live/livemachine.h"
+#include "facts/snapshot.h"
+#include "livereports.h"
+#include "reports/reports.h"
+
+struct LiveReports::State {
+  facts::LiveMachine machine;
+  facts::Snapshot snapshot{machine};
+};
+
+LiveReports::LiveReports() : state_(new State) {}
+
+LiveReports::~LiveReports() = default;
+
+bool LiveReports::run(const std::string& commandline, std::ostream& out) {
+  return reports::run(state_->snapshot, commandline, out);
+}
