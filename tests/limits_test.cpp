@@ -186,7 +186,7 @@ std::vector<std::string> rows(const std::vector<facts::Connection>& connections)
                                      for (const facts::Connection& connection : connections)
                                        sink(connection);
                                    }),
-                                   printnetstat);
+                                   printsource);
   return tablerows(text);
 }
 
@@ -245,7 +245,7 @@ TEST(Limits, TheLineOfAnUnreadFamilyAtTheEndOfAChunk) {
         for (int i = 0; i < 100; ++i) sink(longest);
         return true;
       },
-      printnetstat);
+      printsource);
   const std::vector<std::string> found = tablerows(text, true);
   ASSERT_EQ(found.size(), ipv4 + 1 + 100u);
   EXPECT_EQ(found[ipv4 - 1], "  TCP    10.0.0.1:1000          10.0.0.1:1000          ESTABLISHED");

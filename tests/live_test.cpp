@@ -279,8 +279,8 @@ TEST(Live, ListsEveryConnectionOfABusyTable) {
     return machine.diagdump(family, [&](std::string_view chunk) { decodesockdiag(chunk, sink); }) !=
            Dumped::failed;
   };
-  const std::string diag = printed(diagconnections, printnetstat);
-  const std::string proc = printed(proctables(machine), printnetstat);
+  const std::string diag = printed(diagconnections, printsource);
+  const std::string proc = printed(proctables(machine), printsource);
   for (const Loopback* held : {&v4, &v6}) {
     for (const LoopbackConnection& c : held->connections) {
       for (const std::string* table : {&diag, &proc}) {

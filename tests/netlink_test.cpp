@@ -20,6 +20,7 @@
 #include "facts/rtnetlink.h"
 #include "facts/snapshot.h"
 #include "facts/sockdiag.h"
+#include "recorded_sources.h"
 #include "test_machine.h"
 #include "testdata.h"
 
@@ -464,11 +465,10 @@ TEST(SockDiag, ListeningSocketsAreLeftOut) {
 // some, those stay, and the tables are not read: their rows would list
 // those again. Either way the family is not whole, and the report says so.
 TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
-  const std::string dump = recorded("tcp");
   enum How { refused, answered, failedpartway };
   // The typical tree's tables hold three connections and a listener; the
-  // recorded dump, eight IPv4 connections, and only the IPv4 dump fails
-  // part way.
+  // recorded dump, eight connections of both families, and only the dump of
+  // both fails part way: its IPv4 rows stand, and IPv6's are asked again.
   const struct {
     How how;
     int rows;
@@ -478,18 +478,12 @@ TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
     TestMachine machine(typical);
     machine.kernel.diagdump = [&](int family, const Chunk& chunk) {
       if (c.how == refused) return Dumped::failed;
-      if (family != AF_INET) return Dumped::whole;
-      chunk(dump);
-      return c.how == answered ? Dumped::whole : Dumped::failed;
+      recordeddiag(family, chunk);
+      return c.how == answered || family != AF_UNSPEC ? Dumped::whole : Dumped::failed;
     };
-    Snapshot snapshot(machine);
-    int rows = 0;
-    bool whole = true;
-    for (const int family : {AF_INET, AF_INET6}) {
-      whole = snapshot.connections(family, [&](const Connection&) { ++rows; }) && whole;
-    }
-    EXPECT_EQ(rows, c.rows) << c.how;
-    EXPECT_EQ(whole, c.whole) << c.how;
+    const Connections table = Snapshot(machine).connections();
+    EXPECT_EQ(table.rows.size(), static_cast<size_t>(c.rows)) << c.how;
+    EXPECT_EQ(table.ipv4whole && table.ipv6whole, c.whole) << c.how;
   }
 }
 

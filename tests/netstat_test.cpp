@@ -29,7 +29,7 @@ using namespace facts;
 TEST(NetStat, RecordedConnectionsWithoutListenersAndWithLongEndpointsWrapped) {
   const std::string dump = recorded("tcp");
   const std::string table = printed(
-      inorder([&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }), printnetstat);
+      inorder([&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }), printsource);
   EXPECT_EQ(table,
             "\nActive Connections\n\n"
             "  Proto  Local Address          Foreign Address        State\n"
@@ -57,7 +57,7 @@ TEST(NetStat, EveryStateByName) {
     connection.family = AF_INET;
     connection.state = state;
     const std::string table =
-        printed(inorder([&](const ConnectionSink& sink) { sink(connection); }), printnetstat);
+        printed(inorder([&](const ConnectionSink& sink) { sink(connection); }), printsource);
     const std::string header = "  Proto  Local Address          Foreign Address        State\n";
     const std::string row = table.substr(table.find(header) + header.size());
     if (names[state] == nullptr) {
@@ -74,7 +74,7 @@ TEST(NetStat, EveryStateByName) {
   std::fill(std::begin(wide.local), std::begin(wide.local) + 4, 255);
   wide.localport = 65535;
   EXPECT_TRUE(
-      contains(printed(inorder([&](const ConnectionSink& sink) { sink(wide); }), printnetstat),
+      contains(printed(inorder([&](const ConnectionSink& sink) { sink(wide); }), printsource),
                "  TCP    255.255.255.255:65535  0.0.0.0:0              ESTABLISHED\n"));
   // The widest IPv6 endpoints in both columns, each wrapped onto a line of
   // its own.
@@ -90,7 +90,7 @@ TEST(NetStat, EveryStateByName) {
       contains(printed(inorder([&](const ConnectionSink& sink) {
                          for (int i = 0; i < 2000; ++i) sink(widest);
                        }),
-                       printnetstat),
+                       printsource),
                "  TCP    [::ffff:255.255.255.255]:65535\n"
                "                                [feff:ffff:ffff:ffff:ffff:ffff:ffff:ffff]:65535\n"
                "                                                       SYN_SENT\n"));
@@ -153,7 +153,7 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
                                       for (const Connection& connection : connections)
                                         sink(connection);
                                     }),
-                                    printnetstat);
+                                    printsource);
   // Each row, with the lines that a long endpoint wraps onto.
   const std::vector<std::string> rows = tablerows(table, true);
   ASSERT_EQ(rows.size(), connections.size());
@@ -167,7 +167,7 @@ TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
   std::vector<std::string> rows;
   const auto collect = [&](const std::string& root) {
     const TestMachine machine(root);
-    rows = tablerows(printed(proctables(machine), printnetstat));
+    rows = tablerows(printed(proctables(machine), printsource));
   };
   collect(typical);
   EXPECT_EQ(rows, (std::vector<std::string>{
@@ -223,7 +223,7 @@ TEST(NetStat, ABigTableListsEachConnectionOnce) {
                                         sink(connection);
                                       }
                                     }),
-                                    printnetstat);
+                                    printsource);
   int row = 0;
   for (const std::string& line : tablerows(table)) {
     const std::string local = "127.0.0.0:" + std::to_string(++row);
@@ -233,11 +233,10 @@ TEST(NetStat, ABigTableListsEachConnectionOnce) {
   EXPECT_EQ(row, count);
 }
 
-// Both families asked for at once: IPv4's rows, then IPv6's, whether IPv6's
-// are few enough to be held or so many that they are asked for again on
-// their own; a dump of both that fails after some IPv4 rows leaves the rest
-// of IPv4 unavailable and asks for IPv6 on its own; one that fails before
-// any row asks for each family on its own.
+// Both families asked for at once: IPv4's rows, then IPv6's, however many;
+// a dump of both that fails after some IPv4 rows leaves the rest of IPv4
+// unavailable and asks for IPv6 on its own; one that fails before any row
+// asks for each family on its own.
 TEST(NetStat, BothFamiliesAtOnce) {
   enum Both { whole, failsafterrows, failsbefore };
   const struct {
@@ -247,7 +246,7 @@ TEST(NetStat, BothFamiliesAtOnce) {
     std::vector<int> askedfor;  // The families asked for on their own.
   } cases[] = {
       {whole, 10, "", {}},
-      {whole, 30000, "", {AF_INET6}},
+      {whole, 30000, "", {}},
       {failsafterrows, 10, "  TCP    IPv4 connections: unavailable\n", {AF_INET6}},
       {failsbefore, 10, "", {AF_INET, AF_INET6}},
   };
@@ -275,7 +274,7 @@ TEST(NetStat, BothFamiliesAtOnce) {
           }
           return family != AF_UNSPEC || c.both == whole;
         },
-        printnetstat);
+        printsource);
     std::string expected;
     const auto rows = [&](int family, int count) {
       for (int i = 0; i < count; ++i) {

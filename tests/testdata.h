@@ -22,6 +22,7 @@
 #include "facts/proctcp.h"
 #include "facts/text.h"
 #include "fixture_files.h"
+#include "reports/netstat.h"
 
 namespace facts {
 // So that a failed check shows the bytes.
@@ -56,6 +57,12 @@ inline std::function<bool(int, const facts::ConnectionSink&)> inorder(
     if (family == AF_INET) rows(sink);
     return family != AF_UNSPEC;
   };
+}
+
+// The report of the connections that the source hands over, gathered as a
+// run gathers them.
+inline void printsource(const facts::ConnectionSource& source, std::ostream& out) {
+  reports::printnetstat(facts::gatherconnections(source), out);
 }
 
 // The /proc tables of the machine, as a source of connections.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 namespace facts {
 
@@ -16,8 +17,27 @@ struct Connection {
 const int tcplisten = 10;
 const int tcplaststate = 12;
 
-// Connections are handed over one at a time, so that a big table is never
-// held whole.
+// Connections are handed over one at a time, as a source reads them.
 using ConnectionSink = std::function<void(const Connection&)>;
+
+// The connection table as a run shows it: IPv4's rows, then IPv6's, and for
+// each family whether its rows are all of them.
+struct Connections {
+  std::vector<Connection> rows;
+  bool ipv4whole = false, ipv6whole = false;
+};
+
+// One family's connections, or both families' (AF_UNSPEC) in one walk of
+// the kernel's table, handed over one at a time; false when they could not
+// be read to the end, or when the source has no table of both: it then
+// hands none.
+using ConnectionSource = std::function<bool(int family, const ConnectionSink& sink)>;
+
+// The table from the source: both families at once, which costs the kernel
+// one walk of its table instead of two; where that fails, each family on
+// its own. IPv4's rows that a failed walk of both handed over stand, and
+// the rest of IPv4's are unknown: asked again, the kernel would hand some
+// twice.
+Connections gatherconnections(const ConnectionSource& source);
 
 }  // namespace facts

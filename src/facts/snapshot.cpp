@@ -98,6 +98,11 @@ const Resolver& Snapshot::resolver() {
   return *resolver_;
 }
 
+Connections Snapshot::connections() {
+  return gatherconnections(
+      [this](int family, const ConnectionSink& sink) { return connections(family, sink); });
+}
+
 bool Snapshot::connections(int family, const ConnectionSink& sink) {
   if (!diagrefused_) {
     bool handed = false;

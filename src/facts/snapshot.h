@@ -38,13 +38,16 @@ class Snapshot {
   // suffix read in one moment.
   const Resolver& resolver();
 
-  // One family's connections, or both's (AF_UNSPEC), handed over as they
-  // come; false when they could not be read to the end. sock_diag that
-  // fails before it hands any over is refused, and for the rest of the run
-  // the /proc tables stand in, which have no table of both families.
-  bool connections(int family, const ConnectionSink& sink);
+  // The connection table, read afresh.
+  Connections connections();
 
  private:
+  // One family's connections, or both's (AF_UNSPEC), as a source of them.
+  // sock_diag that fails before it hands any over is refused, and for the
+  // rest of the run the /proc tables stand in, which have no table of both
+  // families.
+  bool connections(int family, const ConnectionSink& sink);
+
   const Machine& machine_;
   std::optional<Known<Link>> links_;
   std::optional<Addresses> addresses_;

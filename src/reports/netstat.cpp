@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
-#include <vector>
 
 #include "facts/inettext.h"
 #include "reports/pieces.h"
@@ -92,44 +91,24 @@ void formatrow(const Connection& connection, Written written[2], std::string& ou
 
 }  // namespace
 
-void printnetstat(const ConnectionSource& source, std::ostream& out) {
+void printnetstat(const facts::Connections& table, std::ostream& out) {
   out << "\nActive Connections\n\n"
       << "  Proto  Local Address          Foreign Address        State\n";
   std::string text;
   text.reserve(piece + 4096);
   Written written[2];
-  const auto row = [&](const Connection& connection) {
+  bool ipv4done = false;
+  for (const Connection& connection : table.rows) {
+    // Where IPv4's rows end, whether they were all of them.
+    if (!ipv4done && connection.family != AF_INET) {
+      ipv4done = true;
+      if (!table.ipv4whole) unavailableline(AF_INET, text);
+    }
     formatrow(connection, written, text);
     writepiece(text, out);
-  };
-  // Both families at once cost the kernel one walk of its table instead of
-  // two. IPv4's rows go out as they come; IPv6's are held to follow them,
-  // up to 1 MiB of them, some 20,000, past which IPv6 is asked for again on
-  // its own, so that memory stays bounded however big the table.
-  std::vector<Connection> held;
-  const size_t holdable = (1u << 20) / sizeof(Connection);
-  bool handed4 = false, toomany = false;
-  const bool both = source(AF_UNSPEC, [&](const Connection& connection) {
-    if (connection.family == AF_INET) {
-      handed4 = true;
-      row(connection);
-    } else if (held.size() < holdable) {
-      held.push_back(connection);
-    } else {
-      toomany = true;
-    }
-  });
-  for (const int family : {AF_INET, AF_INET6}) {
-    if (both && family == AF_INET) continue;
-    if (both && !toomany) {
-      for (const Connection& connection : held) row(connection);
-      continue;
-    }
-    // Rows once written stand: where the dump of both failed after some
-    // IPv4 ones, the rest of them are unavailable.
-    const bool whole = !(family == AF_INET && handed4) && source(family, row);
-    if (!whole) unavailableline(family, text);
   }
+  if (!ipv4done && !table.ipv4whole) unavailableline(AF_INET, text);
+  if (!table.ipv6whole) unavailableline(AF_INET6, text);
   out << text << std::flush;
 }
 

@@ -30,11 +30,7 @@ void ipconfig(facts::Snapshot& snapshot, std::ostream& out) {
 void getmac(facts::Snapshot& snapshot, std::ostream& out) { printgetmac(snapshot.links(), out); }
 
 void netstat(facts::Snapshot& snapshot, std::ostream& out) {
-  printnetstat(
-      [&snapshot](int family, const facts::ConnectionSink& sink) {
-        return snapshot.connections(family, sink);
-      },
-      out);
+  printnetstat(snapshot.connections(), out);
 }
 
 // The report that stands behind each of the tools' command lines.

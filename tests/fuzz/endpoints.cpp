@@ -58,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Both families are handed over at once, in the input's order, or each
   // on its own; the table lists IPv4's rows, then IPv6's, each in order.
   reports::printnetstat(
-      [&](int family, const facts::ConnectionSink& sink) {
+      facts::gatherconnections([&](int family, const facts::ConnectionSink& sink) {
         for (const facts::Connection& connection : connections) {
           if (family == AF_UNSPEC || connection.family == family) sink(connection);
         }
         return true;
-      },
+      }),
       out);
   require(out.str() ==
           "\nActive Connections\n\n  Proto  Local Address          Foreign Address        State\n" +
