@@ -44,6 +44,11 @@ inline bool isup(const Link& link) {
   return (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
 }
 
+// What a link is, in the words of the Windows tools' adapters.
+enum class LinkKind { ethernet, wirelesslan, loopback, tunnel, ppp };
+
+LinkKind kindof(const Link& link);
+
 // An address is kept as its bytes, and written out only where a report
 // shows it: a machine of thousands of links holds thousands of them.
 struct Address {
@@ -71,6 +76,16 @@ inline Addresses bothfamilies(Known<Address> addresses) {
   if (addresses) both.list = std::move(*addresses);
   return both;
 }
+
+// In fe80::/10, where an address needs its link's index to say which link
+// it is on.
+bool islinklocal(int family, const unsigned char* bytes);
+
+// A temporary (privacy) IPv6 address, which the kernel makes and retires.
+bool istemporary(const Address& address);
+
+// The IPv4 mask of the prefix length, in network order.
+void ipv4mask(int prefix, unsigned char* bytes);
 
 // A next hop of a default route: on which link, through which router. The
 // router's family may be another than the route's, as for IPv4 through an

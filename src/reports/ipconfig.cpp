@@ -1,12 +1,5 @@
 #include "reports/ipconfig.h"
 
-#include <arpa/inet.h>
-#include <linux/if_addr.h>
-#include <net/if.h>
-#include <net/if_arp.h>
-#include <netinet/in.h>
-
-#include <cstdint>
 #include <string_view>
 
 #include "facts/inettext.h"
@@ -26,32 +19,20 @@ using facts::LinkPlaces;
 
 namespace {
 
-// ARPHRD_IP6GRE, which glibc's header leaves out.
-const unsigned short arphrdip6gre = 823;
-
 std::string_view kind(const Link& link) {
-  if (link.type == ARPHRD_LOOPBACK || (link.flags & IFF_LOOPBACK) != 0) return "Loopback";
-  switch (link.type) {
-    case ARPHRD_NONE:  // tun and WireGuard
-    case ARPHRD_TUNNEL:
-    case ARPHRD_TUNNEL6:
-    case ARPHRD_SIT:
-    case ARPHRD_IPGRE:
-    case arphrdip6gre:
+  switch (facts::kindof(link)) {
+    case facts::LinkKind::loopback:
+      return "Loopback";
+    case facts::LinkKind::tunnel:
       return "Tunnel";
-    case ARPHRD_PPP:
+    case facts::LinkKind::ppp:
       return "PPP";
-    case ARPHRD_IEEE80211:
-    case ARPHRD_IEEE80211_PRISM:
-    case ARPHRD_IEEE80211_RADIOTAP:
+    case facts::LinkKind::wirelesslan:
       return "Wireless LAN";
+    case facts::LinkKind::ethernet:
+      break;
   }
-  return link.wireless ? "Wireless LAN" : "Ethernet";
-}
-
-// fe80::/10, which needs its link's index to say which link it is on.
-bool islinklocal(int family, const unsigned char* bytes) {
-  return family == AF_INET6 && bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80;
+  return "Ethernet";
 }
 
 // "   Label . . . . : ", with the dots lined up as the Windows tool has them.
@@ -95,7 +76,7 @@ std::string zone(int index) { return "%" + std::to_string(index); }
 // An address, with its zone where it is link-local.
 void address(std::string& text, int family, const unsigned char* bytes, int index) {
   facts::appendinet(text, family, bytes);
-  if (islinklocal(family, bytes)) text += zone(index);
+  if (facts::islinklocal(family, bytes)) text += zone(index);
 }
 
 void addressline(std::string& text, const std::string& label, const Address& entry) {
@@ -105,10 +86,10 @@ void addressline(std::string& text, const std::string& label, const Address& ent
 }
 
 void maskline(std::string& text, const std::string& label, int prefix) {
-  const uint32_t bits = prefix <= 0 ? 0 : prefix >= 32 ? 0xffffffffu : ~(0xffffffffu >> prefix);
-  const uint32_t network = htonl(bits);
+  unsigned char mask[4];
+  facts::ipv4mask(prefix, mask);
   text += label;
-  address(text, AF_INET, reinterpret_cast<const unsigned char*>(&network), 0);
+  address(text, AF_INET, mask, 0);
   text += '\n';
 }
 
@@ -119,19 +100,20 @@ void addresses(std::string& text, const Labels& labels, const facts::Addresses& 
                LinkGroups<Address>::Group group) {
   if (!known.ipv6) line(text, labels.ipv6, unavailable);
   for (const Address* entry : group) {
-    if (entry->family == AF_INET6 && !islinklocal(entry->family, entry->bytes) &&
-        (entry->flags & IFA_F_TEMPORARY) == 0) {
+    if (entry->family == AF_INET6 && !facts::islinklocal(entry->family, entry->bytes) &&
+        !facts::istemporary(*entry)) {
       addressline(text, labels.ipv6, *entry);
     }
   }
   for (const Address* entry : group) {
-    if (entry->family == AF_INET6 && !islinklocal(entry->family, entry->bytes) &&
-        (entry->flags & IFA_F_TEMPORARY) != 0) {
+    if (!facts::islinklocal(entry->family, entry->bytes) && facts::istemporary(*entry)) {
       addressline(text, labels.temporary, *entry);
     }
   }
   for (const Address* entry : group) {
-    if (islinklocal(entry->family, entry->bytes)) addressline(text, labels.linklocal, *entry);
+    if (facts::islinklocal(entry->family, entry->bytes)) {
+      addressline(text, labels.linklocal, *entry);
+    }
   }
   if (!known.ipv4) line(text, labels.ipv4, unavailable);
   for (const Address* entry : group) {
