@@ -1,7 +1,5 @@
 #include "reports/netstat.h"
 
-#include <netinet/in.h>
-
 #include <charconv>
 #include <cstring>
 #include <iterator>
