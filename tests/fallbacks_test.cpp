@@ -64,7 +64,20 @@ TEST(Sources, SystemFactsWithoutProc) {
   EXPECT_EQ(system.memory.swapfreekb, 2048LL * 1024);
   ASSERT_TRUE(system.boottime.has_value());
   EXPECT_EQ(system.boottime->tm_year, 125);
-  EXPECT_EQ(system.hypervisor, Text("Xen"));
+  ASSERT_TRUE(system.hyperv.has_value());
+  EXPECT_EQ(system.hyperv->hypervisor, Text("Xen"));
+
+  // A /proc/meminfo that tells some counts but not the total: the total
+  // from sysinfo(2), the rest from the file.
+  machine.refused.erase("/proc/meminfo");
+  machine.replaced["/proc/meminfo"] = "MemAvailable:     1000 kB\nSwapTotal:    0 kB\n";
+  const System partly = readsystem(snapshot);
+  EXPECT_EQ(partly.memory.totalkb, 4096LL * 1024);
+  EXPECT_EQ(partly.memory.availablekb, 1000);
+  EXPECT_EQ(partly.memory.swaptotalkb, 0);
+  EXPECT_EQ(partly.memory.swapfreekb, 2048LL * 1024);
+  machine.replaced.clear();
+  machine.refused.insert("/proc/meminfo");
 
   // A count past what a kB figure holds is no figure.
   counts.totalram = ~0ul;

@@ -484,7 +484,7 @@ TEST(SystemInfo, MemoryFiguresAndZonesAtTheirEnds) {
   for (const auto& z : zones) {
     facts::System info;
     info.utcoffset = z.offset;
-    info.timezone = Text(z.name);
+    if (*z.name != '\0') info.timezone = Text(z.name);
     info.zoneabbreviation = Text(z.abbreviation);
     EXPECT_TRUE(contains(printed(info, printsysteminfo),
                          std::string("\nTime Zone:                 ") + z.shown + "\n"))
@@ -494,7 +494,7 @@ TEST(SystemInfo, MemoryFiguresAndZonesAtTheirEnds) {
 
 TEST(SystemInfo, HypervisorLines) {
   facts::System info;
-  info.hypervisor = Text("KVM");
+  info.hyperv = facts::HyperV{true, Text("KVM")};
   EXPECT_TRUE(contains(printed(info, printsysteminfo),
                        "\nHyper-V Requirements:      A hypervisor has been detected.\n"
                        "                           Hypervisor: KVM\n"));

@@ -38,15 +38,16 @@ auto guarded(const Read& read) -> decltype(read()) {
   }
 }
 
+// Each count from /proc/meminfo, or else from sysinfo(2), each on its own.
 Memory readmemory(const Machine& machine) {
-  if (auto memory = readmeminfo(machine)) return *memory;
-  Memory memory;
+  Memory memory = readmeminfo(machine).value_or(Memory{});
+  if (memory.totalkb && memory.swaptotalkb && memory.swapfreekb) return memory;
   // sysinfo(2) counts the free memory, not what the page cache would give
   // back as well, which is what is available: that it cannot tell.
   if (const auto counts = machine.counts()) {
-    memory.totalkb = kilobytes(counts->totalram, counts->mem_unit);
-    memory.swaptotalkb = kilobytes(counts->totalswap, counts->mem_unit);
-    memory.swapfreekb = kilobytes(counts->freeswap, counts->mem_unit);
+    if (!memory.totalkb) memory.totalkb = kilobytes(counts->totalram, counts->mem_unit);
+    if (!memory.swaptotalkb) memory.swaptotalkb = kilobytes(counts->totalswap, counts->mem_unit);
+    if (!memory.swapfreekb) memory.swapfreekb = kilobytes(counts->freeswap, counts->mem_unit);
   }
   return memory;
 }
@@ -57,12 +58,32 @@ Processors readprocessors(const Machine& machine) {
   return processors;
 }
 
-Text readhypervisor(const Machine& machine) {
+std::optional<Text> readhypervisorname(const Machine& machine) {
   Text name = hypervisorname(machine.cpuidsignature());
   if (!name.empty()) return name;
   // A Xen guest without the CPUID leaf, as a paravirtual one.
   const auto type = readtext(machine, "/sys/hypervisor/type");
-  return Text(type && trim(*type) == "xen" ? "Xen" : "");
+  if (type && trim(*type) == "xen") return Text("Xen");
+  return std::nullopt;
+}
+
+std::optional<HyperV> readhyperv(const Machine& machine, const Processors& processors) {
+  HyperV hyperv;
+  hyperv.hypervisor = readhypervisorname(machine);
+  hyperv.detected = hasflag(processors, "hypervisor") || hyperv.hypervisor;
+  if (hyperv.detected) return hyperv;
+  if (processors.flags.empty()) return std::nullopt;
+  hyperv.monitormode = hasflag(processors, "vmx") || hasflag(processors, "svm");
+  hyperv.slat = hasflag(processors, "ept") || hasflag(processors, "npt");
+  hyperv.dep = hasflag(processors, "nx");
+  return hyperv;
+}
+
+// Nothing when either is unknown, or when the sum is out of range.
+std::optional<long long> sum(const std::optional<long long>& a, const std::optional<long long>& b) {
+  long long total = 0;
+  if (!a || !b || __builtin_add_overflow(*a, *b, &total)) return std::nullopt;
+  return total;
 }
 
 }  // namespace
@@ -97,17 +118,27 @@ System readsystem(Snapshot& snapshot) {
   system.bootdevice = guarded([&] { return readbootdevice(machine); });
   system.systemlocale = guarded([&] { return readsystemlocale(machine); });
   system.inputlocale = guarded([&] { return readinputlocale(machine); });
-  system.timezone = guarded([&] { return timezonename(machine); });
+  system.timezone = guarded([&] {
+    Text name = timezonename(machine);
+    return name.empty() ? std::nullopt : std::optional(name);
+  });
   system.utcoffset = environment.utcoffset;
   system.zoneabbreviation = environment.zoneabbreviation;
   system.memory = guarded([&] { return readmemory(machine); });
+  const Memory& memory = system.memory;
+  system.virtualmaxkb = sum(memory.totalkb, memory.swaptotalkb);
+  system.virtualavailablekb = sum(memory.availablekb, memory.swapfreekb);
+  if (system.virtualmaxkb && system.virtualavailablekb &&
+      *system.virtualmaxkb >= *system.virtualavailablekb) {
+    system.virtualinusekb = *system.virtualmaxkb - *system.virtualavailablekb;
+  }
   system.swaps = guarded([&] { return readswaps(machine); });
   system.domain = guarded([&] { return snapshot.resolver().domain; });
   system.cards = guarded([&] {
     const Known<Link>& links = snapshot.links();
     return links ? readcards(machine, *links, snapshot.addresses()) : Known<Card>();
   });
-  system.hypervisor = guarded([&] { return readhypervisor(machine); });
+  system.hyperv = guarded([&] { return readhyperv(machine, system.processors); });
   return system;
 }
 

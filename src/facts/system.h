@@ -33,6 +33,16 @@ namespace facts {
 
 class Snapshot;  // facts/snapshot.h
 
+// What systeminfo says of Hyper-V: that a hypervisor runs, by the
+// processor's flag or by a name, or else what the processor offers one.
+struct HyperV {
+  bool detected = false;
+  std::optional<Text> hypervisor;  // Its name, where the processor or Xen tells it.
+  // Without a hypervisor: VM monitor mode extensions (vmx, svm), second
+  // level address translation (ept, npt), and no-execute pages (nx).
+  bool monitormode = false, slat = false, dep = false;
+};
+
 struct System {
   std::optional<Text> hostname, osname, osversion;
   std::optional<std::tm> installdate, boottime;  // In local time.
@@ -41,16 +51,18 @@ struct System {
   Processors processors;
   std::optional<Text> bootdevice;
   std::optional<Text> systemlocale, inputlocale;
-  Text timezone;  // The zone's name, such as Europe/Berlin, where it can be told.
+  std::optional<Text> timezone;  // The zone's name, such as Europe/Berlin.
   // The zone: its offset east of UTC in seconds, nothing when unknown, and
   // the C library's abbreviation for it.
   std::optional<long> utcoffset;
   Text zoneabbreviation;
   Memory memory;
+  // Physical memory and swap together, as Windows counts virtual memory.
+  std::optional<long long> virtualmaxkb, virtualavailablekb, virtualinusekb;
   std::optional<std::vector<Text>> swaps;
   std::optional<Text> domain;  // Empty where resolv.conf names none.
   Known<Card> cards;
-  Text hypervisor;  // Its name, where the processor or Xen tells it; "" for none.
+  std::optional<HyperV> hyperv;  // Nothing where neither flags nor a name tell.
 };
 
 System readsystem(Snapshot& snapshot);

@@ -30,13 +30,6 @@ std::string orunavailable(const std::optional<long long>& kb) {
   return reports::orunavailable(kb, megabytes);
 }
 
-// Nothing when either is unknown, or when the sum is out of range.
-std::optional<long long> sum(const std::optional<long long>& a, const std::optional<long long>& b) {
-  long long total = 0;
-  if (!a || !b || __builtin_add_overflow(*a, *b, &total)) return std::nullopt;
-  return total;
-}
-
 std::string when(const std::tm& local) {
   char text[64] = "";
   std::strftime(text, sizeof text, "%Y-%m-%d, %H:%M:%S", &local);
@@ -59,7 +52,7 @@ std::string zone(const facts::System& info, long offset) {
   std::ostringstream text;
   text << "(UTC" << (minutes < 0 ? '-' : '+') << std::setfill('0') << std::setw(2)
        << std::labs(minutes) / 60 << ':' << std::setw(2) << std::labs(minutes) % 60 << ") "
-       << visible(info.timezone.empty() ? info.zoneabbreviation : info.timezone);
+       << visible(info.timezone.value_or(info.zoneabbreviation));
   return text.str();
 }
 
@@ -95,13 +88,9 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
         orunavailable(info.utcoffset, [&](long offset) { return zone(info, offset); }));
   field("Total Physical Memory", orunavailable(memory.totalkb));
   field("Available Physical Memory", orunavailable(memory.availablekb));
-  const auto maximum = sum(memory.totalkb, memory.swaptotalkb);
-  const auto available = sum(memory.availablekb, memory.swapfreekb);
-  field("Virtual Memory: Max Size", orunavailable(maximum));
-  field("Virtual Memory: Available", orunavailable(available));
-  field("Virtual Memory: In Use", orunavailable(maximum && available && *maximum >= *available
-                                                    ? std::optional(*maximum - *available)
-                                                    : std::nullopt));
+  field("Virtual Memory: Max Size", orunavailable(info.virtualmaxkb));
+  field("Virtual Memory: Available", orunavailable(info.virtualavailablekb));
+  field("Virtual Memory: In Use", orunavailable(info.virtualinusekb));
   if (!info.swaps) {
     field("Page File Location(s)", std::string(unavailable));
   } else if (info.swaps->empty()) {
@@ -138,18 +127,16 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
     }
   }
 
-  if (facts::hasflag(processors, "hypervisor") || !info.hypervisor.empty()) {
-    field("Hyper-V Requirements", "A hypervisor has been detected.");
-    if (!info.hypervisor.empty()) field("", "Hypervisor: " + visible(info.hypervisor));
-  } else if (!processors.flags.empty()) {
-    field("Hyper-V Requirements",
-          "VM Monitor Mode Extensions: " +
-              yesorno(facts::hasflag(processors, "vmx") || facts::hasflag(processors, "svm")));
-    field("", "Second Level Address Translation: " +
-                  yesorno(facts::hasflag(processors, "ept") || facts::hasflag(processors, "npt")));
-    field("", "Data Execution Prevention Available: " + yesorno(facts::hasflag(processors, "nx")));
-  } else {
+  if (!info.hyperv) {
     field("Hyper-V Requirements", std::string(unavailable));
+  } else if (info.hyperv->detected) {
+    field("Hyper-V Requirements", "A hypervisor has been detected.");
+    if (info.hyperv->hypervisor) field("", "Hypervisor: " + visible(*info.hyperv->hypervisor));
+  } else {
+    field("Hyper-V Requirements",
+          "VM Monitor Mode Extensions: " + yesorno(info.hyperv->monitormode));
+    field("", "Second Level Address Translation: " + yesorno(info.hyperv->slat));
+    field("", "Data Execution Prevention Available: " + yesorno(info.hyperv->dep));
   }
   out << std::flush;
 }
