@@ -1,5 +1,6 @@
 # The front door: `make run` builds and runs the program here, `make test`
-# builds the executables and runs every test, `make bench` measures a run,
+# builds the executables and runs every test, `make check` the unit tests
+# alone, `make bench` measures a run,
 # `make fuzz` runs the decoders' fuzzers, `make package` leaves the release
 # files in build/packages: Debian packages, RPMs and tarballs for amd64 and
 # arm64, a Windows zip, and their sums.
@@ -27,7 +28,7 @@ CMAKE_FLAGS :=
 export WINEPREFIX := $(CURDIR)/build/wine
 export WINEDEBUG := -all
 
-.PHONY: run test bench fuzz package native windows arm64 arm64-tests sanitize wineprefix
+.PHONY: run test check bench fuzz package native windows arm64 arm64-tests sanitize wineprefix
 
 # Installs the missing Debian packages of $(1) when run as root; otherwise
 # names them and stops.
@@ -110,6 +111,16 @@ test:
 	wineserver -k 2>/dev/null || true; \
 	tests/stages.sh summary $(STAGES); \
 	exit $$status
+
+# The quick loop beside make test: this machine's build and the sanitizers',
+# then the unit suites and the fuzz replays in each; what the builds say is
+# in build/check.log.
+check:
+	$(call need,$(BUILD_PACKAGES) pkg-config libgtest-dev googletest)
+	@mkdir -p build && $(MAKE) --no-print-directory native sanitize CMAKE_FLAGS=-DQELINFO_WERROR=ON \
+	  > build/check.log 2>&1 || { cat build/check.log; exit 1; }
+	ctest --preset check --progress
+	ctest --preset sanitize --progress
 
 bench:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
