@@ -98,7 +98,7 @@ stage := tests/stages.sh run $(STAGES)
 test:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	@mkdir -p build && tests/stages.sh start $(STAGES)
-	@$(stage) roots sh -c 'packaging/build-portable.sh --root; tests/check_roots.sh --roots' \
+	@$(stage) roots sh -c 'packaging/build-portable.sh --root; tests/release/check_roots.sh --roots' \
 	  > build/roots.log 2>&1 &
 	@$(stage) build $(MAKE) -j2 windows arm64-tests native sanitize wineprefix CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
 	  { tests/stages.sh summary $(STAGES); exit 1; }

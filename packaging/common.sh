@@ -1,7 +1,8 @@
 # What the release and its checks share, sourced by each script (from
-# packaging/ or tests/): the source folder, a work folder that goes at
+# packaging/ or a folder of tests/): the source folder, the one above the
+# script that holds packaging/, a work folder that goes at
 # exit, failures counted rather than fatal, and a build's cache values.
-source=$(cd "$(dirname "$0")/.." && pwd)
+source=$(cd "$(dirname "$0")" && while [ ! -f packaging/common.sh ] && [ "$PWD" != / ]; do cd ..; done && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -24,9 +25,9 @@ syncsource() {  # FOLDER
 }
 
 # Whether the report file holds every heading of a whole run
-# (tests/headings.txt); each missing one fails as WHAT's.
+# (tests/release/headings.txt); each missing one fails as WHAT's.
 hasheadings() {  # WHAT REPORT-FILE
   while IFS= read -r heading; do
     grep -qF -- "$heading" "$2" || { fail "$1: no \"$heading\" in its report"; return 1; }
-  done < "$source/tests/headings.txt"
+  done < "$source/tests/release/headings.txt"
 }

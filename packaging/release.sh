@@ -22,7 +22,7 @@ cmake --build $releasetrees/windows > /dev/null
 packaging/build-portable.sh
 for arch in x86_64 aarch64; do
   build=build/portable/$arch
-  tests/check_portable.sh "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" "$build/qelinfo-portable"
+  tests/release/check_portable.sh "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" "$build/qelinfo-portable"
 done
 rm -rf "$out"
 packaging/make-packages.sh "$out" $releasetrees/windows build/portable $releasetrees/native \

@@ -15,12 +15,12 @@
 #include <sstream>
 #include <string>
 
-#include "../recorded_sources.h"
-#include "../runlines.h"
 #include "commands.h"
 #include "facts/snapshot.h"
 #include "property.h"
+#include "recorded_sources.h"
 #include "reports/reports.h"
+#include "runlines.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "../inverses.h"
 #include "facts/files.h"
 #include "facts/mounts.h"
+#include "inverses.h"
 #include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

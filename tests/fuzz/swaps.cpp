@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../inverses.h"
 #include "facts/files.h"
+#include "inverses.h"
 #include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "../inverses.h"
 #include "facts/files.h"
+#include "inverses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path(reinterpret_cast<const char*>(data), size);

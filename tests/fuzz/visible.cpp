@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <string>
 
-#include "../inverses.h"
+#include "inverses.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 # no longer serves and a folder of roots of its own; the x86_64 program
 # alone proves it.
 #
-#   tests/check_fallback.sh
+#   tests/release/check_fallback.sh
 set -eu
-. "$(dirname "$0")/../packaging/common.sh"
+. "$(dirname "$0")/../../packaging/common.sh"
 copy=$source/build/fallback/source
 syncsource "$copy"
 QELINFO_SUITE=jessie QELINFO_ROOTS=$work/roots QELINFO_ARCHITECTURES=x86_64 \
@@ -18,6 +18,6 @@ QELINFO_SUITE=jessie QELINFO_ROOTS=$work/roots QELINFO_ARCHITECTURES=x86_64 \
     "$work/said" || fail "said $(cat "$work/said")"
 build=$copy/build/portable/x86_64
 [ "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" = 2.34 ] || fail "the floor is not this machine's"
-"$source/tests/check_portable.sh" 2.34 "$build/qelinfo-portable" > /dev/null || fail "not portable"
+"$source/tests/release/check_portable.sh" 2.34 "$build/qelinfo-portable" > /dev/null || fail "not portable"
 [ "$failed" = 0 ] && echo "built on this machine, as said"
 exit "$failed"

@@ -298,7 +298,7 @@ TEST(Live, ListsEveryConnectionOfABusyTable) {
 }
 
 // Runs the body in a child of its own network namespace, laid out by
-// tests/netns.sh with the layout given ("" or "plain"), and returns what it
+// tests/live/netns.sh with the layout given ("" or "plain"), and returns what it
 // wrote. Where the namespace cannot be had, says why and whether the
 // machine lacks it (a skip) or the test's own setup failed.
 std::string innamespace(const std::string& layout, const std::function<std::string()>& body,
@@ -337,7 +337,7 @@ std::string innamespace(const std::string& layout, const std::function<std::stri
   if (code == 2) *why = "this kernel makes no network namespaces (CONFIG_NET_NS)";
   if (code == 3) *why = "ip (iproute2) is missing, which make test installs";
   if (code == 4) *why = text;
-  if (code == 6) *why = "tests/netns.sh failed: " + text;
+  if (code == 6) *why = "tests/live/netns.sh failed: " + text;
   if (code != 0 && why->empty()) *why = "the namespace's child failed";
   return text;
 }

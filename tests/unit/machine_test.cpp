@@ -1,5 +1,5 @@
 // Each fact taken from its sources in order, on a test machine any part of
-// which can be refused or break: the recorded namespace of tests/netns.sh,
+// which can be refused or break: the recorded namespace of tests/live/netns.sh,
 // with its older /proc tables and sysfs in fixtures/namespace.
 #include <gtest/gtest.h>
 #include <net/if.h>

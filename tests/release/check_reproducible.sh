@@ -5,9 +5,9 @@
 # executable. Both build the portable programs in the same Debian 11 root.
 # The copy is kept in build/, so that the next run builds only what changed.
 #
-#   tests/check_reproducible.sh RELEASE-FILES
+#   tests/release/check_reproducible.sh RELEASE-FILES
 set -eu
-. "$(dirname "$0")/../packaging/common.sh"
+. "$(dirname "$0")/../../packaging/common.sh"
 first=$(cd "$1" && pwd)
 [ -f "$first/SHA256SUMS" ] || { fail "no release in $1: make test makes it before the tests"; exit 1; }
 # The packages take the commit's time, as the first build's did.

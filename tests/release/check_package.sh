@@ -5,13 +5,13 @@
 # the programs in them run, the arm64 ones under qemu-user, with the pauses
 # skipped, and in Debian roots (check_roots.sh).
 #
-#   tests/check_package.sh NATIVE-BUILD ARM64-TESTS-BUILD RELEASE-FILES
+#   tests/release/check_package.sh NATIVE-BUILD ARM64-TESTS-BUILD RELEASE-FILES
 #
 # NATIVE-BUILD is the native preset's build and ARM64-TESTS-BUILD the
 # arm64-tests one, whose shims and launcher the runs take; RELEASE-FILES,
 # what release.sh made (which lintian and rpmlint had passed).
 set -eu
-. "$(dirname "$0")/../packaging/common.sh"
+. "$(dirname "$0")/../../packaging/common.sh"
 native=$(cd "$1" && pwd)
 arm64tests=$(cd "$2" && pwd)
 out=$3

@@ -121,7 +121,7 @@ std::string connectiontable(int runs) {
   return table.str();
 }
 
-// The whole run, pauses aside, beside the floor (tests/floor.c: a bare
+// The whole run, pauses aside, beside the floor (tests/bench/floor.c: a bare
 // process that takes the same sock_diag dump and throws it away) and
 // ss, idle and at 10,000 connections. Each pair is one run of each, close
 // together, so that what the machine does meanwhile weighs on all alike; the

@@ -1,4 +1,4 @@
-// The machine of a whole run of the reports: the network that tests/netns.sh
+// The machine of a whole run of the reports: the network that tests/live/netns.sh
 // lays out, from the dumps recorded in fixtures/netlink, over the tree of
 // fixtures/namespace, which holds that network's older /proc tables and its
 // sysfs. Any part of it can be refused or broken.

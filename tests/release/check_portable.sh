@@ -4,7 +4,7 @@
 # loader), and no symbol version newer than FLOOR (2.17, or 2.34 for a
 # program built against a newer glibc).
 #
-#   tests/check_portable.sh FLOOR PROGRAM...
+#   tests/release/check_portable.sh FLOOR PROGRAM...
 set -eu
 floor=$1
 shift

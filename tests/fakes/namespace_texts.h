@@ -1,4 +1,4 @@
-// What the reports show of the network that tests/netns.sh lays out: the
+// What the reports show of the network that tests/live/netns.sh lays out: the
 // recorded dumps in fixtures/netlink, and a live namespace made the same way.
 // A link's index, which the kernel numbers, stands as %{name}.
 #pragma once
@@ -8,7 +8,7 @@
 
 #include "facts/rtnetlink.h"
 
-// The network that tests/netns.sh lays out, as the reports show it, with the
+// The network that tests/live/netns.sh lays out, as the reports show it, with the
 // name servers of the typical tree.
 inline const char* const namespaceipconfig =
     "\n"

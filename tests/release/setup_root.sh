@@ -1,10 +1,10 @@
 #!/bin/sh
-# Readies a Debian root for tests/check_roots.sh, as mmdebstrap's last step:
+# Readies a Debian root for tests/release/check_roots.sh, as mmdebstrap's last step:
 # a UTF-8 and a legacy multibyte locale, and two users whom only
 # libnss-extrausers knows, with names outside ASCII: josé in UTF-8, and
 # 山田 in EUC-JP.
 #
-#   tests/setup_root.sh ROOT
+#   tests/release/setup_root.sh ROOT
 set -eu
 root=$1
 chroot "$root" localedef -i fr_FR -f UTF-8 fr_FR.UTF-8

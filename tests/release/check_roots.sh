@@ -6,15 +6,15 @@
 # under qemu-user on Debian 11's arm64 C library. Then as on Linux 3.10, and
 # as in containers that mount no /sys, or no /proc.
 #
-#   tests/check_roots.sh X86_64-PROGRAM AARCH64-PROGRAM OLDKERNEL NOSLEEP [AARCH64-NOSLEEP]
-#   tests/check_roots.sh --roots
+#   tests/release/check_roots.sh X86_64-PROGRAM AARCH64-PROGRAM OLDKERNEL NOSLEEP [AARCH64-NOSLEEP]
+#   tests/release/check_roots.sh --roots
 #
-# OLDKERNEL is tests/oldkernel.c built; NOSLEEP, the shim that skips the
+# OLDKERNEL is tests/live/oldkernel.c built; NOSLEEP, the shim that skips the
 # pauses, for each architecture (without the aarch64 one, its runs take
 # their 14 seconds, side by side).
 set -eu
-. "$(dirname "$0")/../packaging/common.sh"
-here=$source/tests
+. "$(dirname "$0")/../../packaging/common.sh"
+here=$source/tests/release
 roots=${QELINFO_ROOTS:-$source/build/roots}
 # Makes the root of one suite, once; exits with 2 where Debian no longer
 # serves the suite.
@@ -121,7 +121,7 @@ fi
 
 # As on Linux 3.10: the same report, but that the install date, which only
 # statx tells, is unavailable. The lines that change between two runs
-# (tests/momentary.txt, as release_test leaves them out too) are left out.
+# (tests/release/momentary.txt, as release_test leaves them out too) are left out.
 root=$roots/$(echo $suites | cut -d' ' -f1)
 steady() { grep -v -f "$here/momentary.txt" "$1"; }
 run="env -i PATH=/usr/bin:/bin LD_PRELOAD=/opt/qelinfo/nosleep.so /opt/qelinfo/qelinfo"

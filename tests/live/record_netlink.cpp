@@ -1,6 +1,6 @@
 // Records the netlink dumps that the reports decode, for the decoders' tests:
 //
-//   unshare -n sh -c 'tests/netns.sh && record_netlink DIRECTORY'
+//   unshare -n sh -c 'tests/live/netns.sh && record_netlink DIRECTORY'
 //
 // writes links, addresses, routes and tcp (the IPv4 then the IPv6 sock_diag
 // dump, with a few loopback connections held open meanwhile) into DIRECTORY.

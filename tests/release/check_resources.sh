@@ -4,7 +4,7 @@
 # as PNG; no other resource; only system DLLs imported; its header's
 # hardening, subsystem and time stamp; at most 1 MiB.
 set -eu
-. "$(dirname "$0")/../packaging/common.sh"
+. "$(dirname "$0")/../../packaging/common.sh"
 exe=$1
 
 list=$(wrestool -l "$exe")

@@ -7,9 +7,9 @@
 # signal, within memory of tens of MB, shows every heading, and never says
 # "none" where a whole run says more.
 #
-#   tests/check_hostile.sh PROGRAM NOSLEEP
+#   tests/live/check_hostile.sh PROGRAM NOSLEEP
 set -eu
-. "$(dirname "$0")/../packaging/common.sh"
+. "$(dirname "$0")/../../packaging/common.sh"
 
 # The run in the mount namespace (as root, or as the root of a user
 # namespace of its own), bounded in time and in address space: a run that

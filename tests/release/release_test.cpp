@@ -31,7 +31,7 @@ std::string reportof(const std::vector<std::string>& argv) {
 }
 
 // The report's lines up to the connection table, less those that change
-// from one run to the next or with the processor (tests/momentary.txt,
+// from one run to the next or with the processor (tests/release/momentary.txt,
 // grep's patterns, each a line's beginning).
 std::string steadylines(const std::string& report) {
   std::vector<std::string> momentary;
@@ -60,7 +60,7 @@ void expectsamereports(const std::vector<std::string>& shared,
 
   const std::string expected = reportof(shared);
   const std::string report = reportof(other);
-  // Every heading of a whole run (tests/headings.txt, which the release
+  // Every heading of a whole run (tests/release/headings.txt, which the release
   // checks read too).
   std::ifstream headings(HEADINGS);
   int count = 0;
