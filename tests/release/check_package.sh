@@ -15,7 +15,7 @@ set -eu
 native=$(cd "$1" && pwd)
 arm64tests=$(cd "$2" && pwd)
 out=$3
-here=$source/tests
+here=$source/tests/release
 release=$source/$releasetrees
 
 [ -f "$out/SHA256SUMS" ] || { fail "no release in $out: make test makes it before the tests"; exit 1; }
