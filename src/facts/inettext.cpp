@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "facts/text.h"
+
 namespace facts {
 
 namespace {
@@ -85,7 +87,7 @@ std::string inettext(int family, const unsigned char* address) {
 }
 
 char* writehardware(std::string_view bytes, char separator, bool upper, char* out) {
-  const char* const digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  const char* const digits = hexdigits[upper ? 1 : 0];
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (i > 0) *out++ = separator;
     *out++ = digits[static_cast<unsigned char>(bytes[i]) >> 4];

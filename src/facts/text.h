@@ -9,6 +9,9 @@
 
 namespace facts {
 
+// The hex digits, lower and upper case.
+inline constexpr char hexdigits[2][17] = {"0123456789abcdef", "0123456789ABCDEF"};
+
 class Text {
  public:
   Text() = default;

@@ -12,7 +12,7 @@ namespace reports {
 namespace {
 
 void hex(unsigned char byte, std::string* out) {
-  static const char digits[] = "0123456789abcdef";
+  const char* const digits = facts::hexdigits[0];
   *out += "\\x";
   *out += digits[byte >> 4];
   *out += digits[byte & 0xf];

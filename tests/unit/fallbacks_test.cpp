@@ -21,7 +21,7 @@ using namespace facts;
 
 // SIOCGIFCONF fills only what fits: past its first buffer it is asked
 // again with more room, until the list fits with room to spare.
-TEST(Sources, EveryIPv4AddressPastTheFirstBuffer) {
+TEST(Fallbacks, EveryIPv4AddressPastTheFirstBuffer) {
   for (const int count : {63, 64, 65, 128, 300}) {
     Interfaces interfaces;
     interfaces.links = {{2, Text("eth0"), 1, IFF_UP, std::string(6, '\1')}};
@@ -43,7 +43,7 @@ TEST(Sources, EveryIPv4AddressPastTheFirstBuffer) {
 // time, memory and processor count come from the kernel's calls; where
 // those fail as well, they are unavailable. Xen's sysfs names a hypervisor
 // that CPUID does not.
-TEST(Sources, SystemFactsWithoutProc) {
+TEST(Fallbacks, SystemFactsWithoutProc) {
   TestMachine machine(fixtures + "/systemd", utcenvironment());
   machine.refused = {"/proc/stat", "/proc/meminfo", "/proc/cpuinfo"};
   struct sysinfo counts {};
