@@ -20,7 +20,12 @@ const int tcplaststate = 12;
 // Connections are handed over one at a time, as a source reads them.
 using ConnectionSink = std::function<void(const Connection&)>;
 
-// The connection table as a run shows it: IPv4's rows, then IPv6's, and for
+// The order in which the Windows tool lists connections: IPv4's before
+// IPv6's, then by local address, local port, foreign address and foreign
+// port, each as a number.
+bool listsbefore(const Connection& a, const Connection& b);
+
+// The connection table as a run shows it: its rows in that order, and for
 // each family whether its rows are all of them.
 struct Connections {
   std::vector<Connection> rows;

@@ -52,17 +52,12 @@ void endpoint(int family, const unsigned char* address, unsigned short port, Wri
   out.append(digits, std::to_chars(digits, digits + sizeof digits, port).ptr);
 }
 
-// A column of 22 characters and a blank, from start. An endpoint too long
-// for it ends the line, and the row goes on under the next column, so that
-// the columns stay lined up and nothing is cut.
-void pad(size_t start, std::string& out, size_t nextcolumn) {
+// A field padded to 21 characters from start, and two blanks after it, as
+// the Windows tool writes its addresses: a longer one pushes the rest of
+// its row to the right, and every row stays one line.
+void pad(size_t start, std::string& out) {
   const size_t used = out.size() - start;
-  if (used < 23) {
-    out.append(23 - used, ' ');
-    return;
-  }
-  out += '\n';
-  out.append(nextcolumn, ' ');
+  out.append(used < 21 ? 23 - used : 2, ' ');
 }
 
 // The line that stands for a family's connections, or the rest of them,
@@ -79,10 +74,10 @@ void formatrow(const Connection& connection, Written written[2], std::string& ou
   out += "  TCP    ";
   size_t start = out.size();
   endpoint(connection.family, connection.local, connection.localport, written[0], out);
-  pad(start, out, 32);
+  pad(start, out);
   start = out.size();
   endpoint(connection.family, connection.foreign, connection.foreignport, written[1], out);
-  pad(start, out, 55);
+  pad(start, out);
   out += state;
   out += '\n';
 }

@@ -109,17 +109,12 @@ inline facts::Read reading(std::vector<std::string> pieces) {
   };
 }
 
-// The rows of a connection table as netstat prints it, each with the lines
-// that a long endpoint wraps it onto where asked, else without them.
-inline std::vector<std::string> tablerows(const std::string& table, bool wrapped = false) {
+// The rows of a connection table as netstat prints it.
+inline std::vector<std::string> tablerows(const std::string& table) {
   std::vector<std::string> rows;
   std::istringstream lines(table);
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("  TCP", 0) == 0) {
-      rows.push_back(line);
-    } else if (wrapped && !rows.empty() && line.rfind("    ", 0) == 0) {
-      rows.back() += "\n" + line;
-    }
+    if (line.rfind("  TCP", 0) == 0) rows.push_back(line);
   }
   return rows;
 }

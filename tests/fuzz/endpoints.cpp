@@ -1,11 +1,12 @@
 // The netstat table's endpoints, written by hand and copied while a column
 // repeats them: every row must read as the plain form that inet_ntop and
-// the layout's rules give. Each 35 bytes of input make a connection: a
+// the layout's rules give, IPv4's rows before IPv6's. Each 35 bytes of input make a connection: a
 // byte whose lowest bit picks IPv4, the local and the foreign address (an
 // IPv4 one in its first 4 bytes), and a port.
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,18 +27,25 @@ std::string endpoint(int family, const unsigned char* address, unsigned short po
   return host + ":" + std::to_string(port);
 }
 
-// An endpoint and the blanks after it, or, where it is too long for its
-// column of 22, the end of the line and the blanks up to the next column.
-std::string column(const std::string& endpoint, size_t next) {
-  return endpoint.size() < 23 ? endpoint + std::string(23 - endpoint.size(), ' ')
-                              : endpoint + "\n" + std::string(next, ' ');
+// An endpoint padded to 21 characters, and two blanks.
+std::string column(const std::string& endpoint) {
+  return endpoint + std::string(endpoint.size() < 21 ? 23 - endpoint.size() : 2, ' ');
+}
+
+// The lines of a text, in the order of their bytes.
+std::vector<std::string> sortedlines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<facts::Connection> connections;
-  std::string rows[2];  // IPv4's, then IPv6's.
+  std::string rows[2];  // IPv4's, then IPv6's, each in any order.
   for (size_t at = 0; at + 35 <= size; at += 35) {
     facts::Connection connection;
     connection.family = (data[at] & 1) != 0 ? AF_INET : AF_INET6;
@@ -49,14 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     connection.state = 1;
     connections.push_back(connection);
     rows[connection.family == AF_INET ? 0 : 1] +=
-        "  TCP    " +
-        column(endpoint(connection.family, connection.local, connection.localport), 32) +
-        column(endpoint(connection.family, connection.foreign, connection.foreignport), 55) +
+        "  TCP    " + column(endpoint(connection.family, connection.local, connection.localport)) +
+        column(endpoint(connection.family, connection.foreign, connection.foreignport)) +
         "ESTABLISHED\n";
   }
   std::ostringstream out;
-  // Both families are handed over at once, in the input's order, or each
-  // on its own; the table lists IPv4's rows, then IPv6's, each in order.
+  // Both families are handed over at once, in the input's order.
   reports::printnetstat(
       facts::gatherconnections([&](int family, const facts::ConnectionSink& sink) {
         for (const facts::Connection& connection : connections) {
@@ -65,8 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
       }),
       out);
-  require(out.str() ==
-          "\nActive Connections\n\n  Proto  Local Address          Foreign Address        State\n" +
-              rows[0] + rows[1]);
+  const std::string heading =
+      "\nActive Connections\n\n  Proto  Local Address          Foreign Address        State\n";
+  const std::string table = out.str();
+  require(table.compare(0, heading.size(), heading) == 0);
+  // Each family's rows stand together, IPv4's first.
+  const std::string shown = table.substr(heading.size());
+  const size_t ipv4 = rows[0].size();
+  require(sortedlines(shown.substr(0, ipv4)) == sortedlines(rows[0]));
+  require(sortedlines(shown.substr(std::min(ipv4, shown.size()))) == sortedlines(rows[1]));
   return 0;
 }

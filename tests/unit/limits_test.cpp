@@ -18,7 +18,7 @@
 // | a netlink message or attribute: its length  | facts/netlink.cpp       | Netlink.CutDumpsDecodeToAPrefix         |
 // | an interrupted dump: 3 tries                | facts/rtdump.cpp        | Netlink.AnInterruptedDumpIsTakenAgain   |
 // | name servers: 3                             | facts/resolver.cpp      | Resolver.ReadsWhatTheCLibraryReads      |
-// | a netstat endpoint column: 22 + 1 blank     | reports/netstat.cpp     | Limits.AnEndpointThatFillsItsColumn     |
+// | a netstat endpoint column: 21 + 2 blanks    | reports/netstat.cpp     | Limits.AnEndpointThatFillsItsColumn     |
 // | the netstat output chunk: 65536 bytes       | reports/netstat.cpp     | Limits.RowsThatFillTheOutputChunk       |
 // | ... ended by a family's unavailable line    | reports/netstat.cpp     | Limits.TheLineOfAnUnreadFamilyAtTheEnd...|
 // | the report's columns: 27, 33, 20            | reports/*.cpp           | the reports' exact texts                |
@@ -201,16 +201,18 @@ facts::Connection connection(int family, const char* local, unsigned short port,
   return connection;
 }
 
-// An endpoint of 22 characters fills its column, and the row goes on after
-// a blank; one of 23 ends the line, and the row goes on under the next
-// column.
+// An endpoint of 21 characters fills its column, and two blanks follow it,
+// as after a shorter one padded to 21; one of 22 pushes the rest of its
+// row on by one, with two blanks after it, on the same line.
 TEST(Limits, AnEndpointThatFillsItsColumn) {
-  // "[2001:db8::a:b:c]:6553" is 22 characters; a longer port, 23.
+  // "[2001:db8::a:b:c]:65" is 20 characters; a longer port, 21 and 22.
   const std::vector<std::string> found = rows({connection(AF_INET6, "2001:db8::a:b:c", 6553),
-                                               connection(AF_INET6, "2001:db8::a:b:c", 65535)});
-  ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0], "  TCP    [2001:db8::a:b:c]:6553 [2001:db8::a:b:c]:6553 ESTABLISHED");
-  EXPECT_EQ(found[1], "  TCP    [2001:db8::a:b:c]:65535");
+                                               connection(AF_INET6, "2001:db8::a:b:c", 655),
+                                               connection(AF_INET6, "2001:db8::a:b:c", 65)});
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0], "  TCP    [2001:db8::a:b:c]:65   [2001:db8::a:b:c]:65   ESTABLISHED");
+  EXPECT_EQ(found[1], "  TCP    [2001:db8::a:b:c]:655  [2001:db8::a:b:c]:655  ESTABLISHED");
+  EXPECT_EQ(found[2], "  TCP    [2001:db8::a:b:c]:6553  [2001:db8::a:b:c]:6553  ESTABLISHED");
 }
 
 // Rows go out in chunks of 64 KiB; a row that ends a chunk exactly, and the
@@ -230,8 +232,8 @@ TEST(Limits, RowsThatFillTheOutputChunk) {
 
 // Where the dump of both families fails after IPv4 rows that end 10 bytes
 // short of a chunk, the line that says so is added there, and the longest
-// IPv6 rows, each wrapped twice, follow it: all come out, and nothing is
-// written past the text's room (the sanitizers' run checks that).
+// IPv6 rows follow it: all come out, and nothing is written past the
+// text's room (the sanitizers' run checks that).
 TEST(Limits, TheLineOfAnUnreadFamilyAtTheEndOfAChunk) {
   const int ipv4 = 978;  // Rows of 67 bytes: 65526.
   const facts::Connection longest =
@@ -246,15 +248,15 @@ TEST(Limits, TheLineOfAnUnreadFamilyAtTheEndOfAChunk) {
         return true;
       },
       printsource);
-  const std::vector<std::string> found = tablerows(text, true);
+  const std::vector<std::string> found = tablerows(text);
   ASSERT_EQ(found.size(), ipv4 + 1 + 100u);
   EXPECT_EQ(found[ipv4 - 1], "  TCP    10.0.0.1:1000          10.0.0.1:1000          ESTABLISHED");
   EXPECT_EQ(found[ipv4], "  TCP    IPv4 connections: unavailable");
-  const std::string wrapped =
-      "  TCP    [ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535\n" + std::string(32, ' ') +
-      "[ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535\n" + std::string(55, ' ') + "ESTABLISHED";
-  EXPECT_EQ(found[ipv4 + 1], wrapped);
-  EXPECT_EQ(found.back(), wrapped);
+  const std::string longrow =
+      "  TCP    [ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535  "
+      "[ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535  ESTABLISHED";
+  EXPECT_EQ(found[ipv4 + 1], longrow);
+  EXPECT_EQ(found.back(), longrow);
 }
 
 }  // namespace

@@ -26,23 +26,24 @@ namespace {
 
 using namespace facts;
 
-TEST(NetStat, RecordedConnectionsWithoutListenersAndWithLongEndpointsWrapped) {
+// Each row on one line, a long endpoint pushing the rest of its row on, in
+// Windows' order: IPv4's before IPv6's, each by local address and port,
+// then foreign address and port.
+TEST(NetStat, RecordedConnectionsWithoutListenersOneALineInOrder) {
   const std::string dump = recorded("tcp");
   const std::string table = printed(
       inorder([&](const ConnectionSink& sink) { decodesockdiag(dump, sink); }), printsource);
   EXPECT_EQ(table,
             "\nActive Connections\n\n"
             "  Proto  Local Address          Foreign Address        State\n"
-            "  TCP    127.0.0.1:55963        127.0.0.1:46424        ESTABLISHED\n"
-            "  TCP    127.0.0.1:55963        127.0.0.1:46436        CLOSE_WAIT\n"
             "  TCP    127.0.0.1:42108        127.0.0.1:40187        ESTABLISHED\n"
             "  TCP    127.0.0.1:46424        127.0.0.1:55963        ESTABLISHED\n"
             "  TCP    127.0.0.1:46436        127.0.0.1:55963        FIN_WAIT_2\n"
-            "  TCP    [::1]:40187            [::1]:38376            ESTABLISHED\n"
+            "  TCP    127.0.0.1:55963        127.0.0.1:46424        ESTABLISHED\n"
+            "  TCP    127.0.0.1:55963        127.0.0.1:46436        CLOSE_WAIT\n"
             "  TCP    [::1]:38376            [::1]:40187            ESTABLISHED\n"
-            "  TCP    [::ffff:127.0.0.1]:40187\n"
-            "                                [::ffff:127.0.0.1]:42108\n"
-            "                                                       ESTABLISHED\n");
+            "  TCP    [::1]:40187            [::1]:38376            ESTABLISHED\n"
+            "  TCP    [::ffff:127.0.0.1]:40187  [::ffff:127.0.0.1]:42108  ESTABLISHED\n");
 }
 
 // Every state the kernel numbers, in the Windows tool's words; a number
@@ -76,8 +77,7 @@ TEST(NetStat, EveryStateByName) {
   EXPECT_TRUE(
       contains(printed(inorder([&](const ConnectionSink& sink) { sink(wide); }), printsource),
                "  TCP    255.255.255.255:65535  0.0.0.0:0              ESTABLISHED\n"));
-  // The widest IPv6 endpoints in both columns, each wrapped onto a line of
-  // its own.
+  // The widest IPv6 endpoints in both columns, on one line.
   Connection widest;
   widest.family = AF_INET6;
   widest.state = 2;
@@ -86,14 +86,12 @@ TEST(NetStat, EveryStateByName) {
   std::memset(widest.foreign, 0xff, 16);
   widest.foreign[0] = 0xfe;
   widest.localport = widest.foreignport = 65535;
-  EXPECT_TRUE(
-      contains(printed(inorder([&](const ConnectionSink& sink) {
-                         for (int i = 0; i < 2000; ++i) sink(widest);
-                       }),
-                       printsource),
-               "  TCP    [::ffff:255.255.255.255]:65535\n"
-               "                                [feff:ffff:ffff:ffff:ffff:ffff:ffff:ffff]:65535\n"
-               "                                                       SYN_SENT\n"));
+  EXPECT_TRUE(contains(printed(inorder([&](const ConnectionSink& sink) {
+                                 for (int i = 0; i < 2000; ++i) sink(widest);
+                               }),
+                               printsource),
+                       "  TCP    [::ffff:255.255.255.255]:65535  "
+                       "[feff:ffff:ffff:ffff:ffff:ffff:ffff:ffff]:65535  SYN_SENT\n"));
 }
 
 // Each IPv6 endpoint as the C library's inet_ntop writes it: every pattern
@@ -128,7 +126,7 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
     }
   }
   std::vector<Connection> connections;
-  std::vector<std::string> locals, foreigns;
+  std::vector<std::string> expected;
   const auto shown = [](int family, const unsigned char* address) {
     char text[INET6_ADDRSTRLEN];
     if (inet_ntop(family, address, text, sizeof text) == nullptr) return std::string("?");
@@ -145,8 +143,13 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
       connection.localport = 7;
       connection.foreignport = 9;
       connections.push_back(connection);
-      locals.push_back(shown(family, connection.local) + ":7");
-      foreigns.push_back(shown(family, connection.foreign) + ":9");
+      // Each address padded to 21, two blanks after it.
+      std::string row = "  TCP    ";
+      for (const std::string& endpoint :
+           {shown(family, connection.local) + ":7", shown(family, connection.foreign) + ":9"}) {
+        row += endpoint + std::string(endpoint.size() < 21 ? 23 - endpoint.size() : 2, ' ');
+      }
+      expected.push_back(row + "ESTABLISHED");
     }
   }
   const std::string table = printed(inorder([&](const ConnectionSink& sink) {
@@ -154,13 +157,12 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
                                         sink(connection);
                                     }),
                                     printsource);
-  // Each row, with the lines that a long endpoint wraps onto.
-  const std::vector<std::string> rows = tablerows(table, true);
-  ASSERT_EQ(rows.size(), connections.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].rfind("  TCP    " + locals[i], 0), 0u) << rows[i];
-    EXPECT_TRUE(contains(rows[i], " " + foreigns[i])) << rows[i];
-  }
+  // The same rows, in the table's order.
+  std::vector<std::string> rows = tablerows(table);
+  ASSERT_EQ(rows.size(), expected.size());
+  std::sort(rows.begin(), rows.end());
+  std::sort(expected.begin(), expected.end());
+  for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], expected[i]);
 }
 
 TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
@@ -171,8 +173,8 @@ TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
   };
   collect(typical);
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      "  TCP    192.168.1.5:54000      34.216.184.93:443      ESTABLISHED",
                       "  TCP    127.0.0.1:3306         127.0.0.1:41922        TIME_WAIT",
+                      "  TCP    192.168.1.5:54000      34.216.184.93:443      ESTABLISHED",
                       "  TCP    [::1]:8080             [::1]:45474            ESTABLISHED"}));
   // Of the damaged table: rows cut short, a field of bad hex, addresses of
   // two families' lengths in one row (left out), and a queue beside a state
