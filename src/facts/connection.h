@@ -1,6 +1,7 @@
 // An open TCP connection, as the kernel's tables tell it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -20,15 +21,31 @@ const int tcplaststate = 12;
 // Connections are handed over one at a time, as a source reads them.
 using ConnectionSink = std::function<void(const Connection&)>;
 
-// The order in which the Windows tool lists connections: IPv4's before
-// IPv6's, then by local address, local port, foreign address and foreign
-// port, each as a number.
-bool listsbefore(const Connection& a, const Connection& b);
+// A row of the table as compact as its family allows: the local address
+// and port, then the foreign address and port, each as the bytes of a
+// number from its most significant, so that the rows sort as the bytes
+// do; and the state.
+template <size_t addresssize>
+struct Row {
+  static constexpr size_t keysize = 2 * (addresssize + 2);
+  unsigned char key[keysize];
+  unsigned char state;
+};
+using Row4 = Row<4>;
+using Row6 = Row<16>;
 
-// The connection table as a run shows it: its rows in that order, and for
-// each family whether its rows are all of them.
+Row4 row4of(const Connection& connection);
+Row6 row6of(const Connection& connection);
+Connection connectionof(const Row4& row);
+Connection connectionof(const Row6& row);
+
+// The connection table as a run shows it, as the Windows tool lists it:
+// IPv4's rows, then IPv6's, each by local address, local port, foreign
+// address and foreign port; and for each family whether its rows are all
+// of them.
 struct Connections {
-  std::vector<Connection> rows;
+  std::vector<Row4> ipv4;
+  std::vector<Row6> ipv6;
   bool ipv4whole = false, ipv6whole = false;
 };
 

@@ -90,17 +90,15 @@ void printnetstat(const facts::Connections& table, std::ostream& out) {
   std::string text;
   text.reserve(piece + 4096);
   Written written[2];
-  bool ipv4done = false;
-  for (const Connection& connection : table.rows) {
-    // Where IPv4's rows end, whether they were all of them.
-    if (!ipv4done && connection.family != AF_INET) {
-      ipv4done = true;
-      if (!table.ipv4whole) unavailableline(AF_INET, text);
-    }
-    formatrow(connection, written, text);
+  for (const facts::Row4& row : table.ipv4) {
+    formatrow(facts::connectionof(row), written, text);
     writepiece(text, out);
   }
-  if (!ipv4done && !table.ipv4whole) unavailableline(AF_INET, text);
+  if (!table.ipv4whole) unavailableline(AF_INET, text);
+  for (const facts::Row6& row : table.ipv6) {
+    formatrow(facts::connectionof(row), written, text);
+    writepiece(text, out);
+  }
   if (!table.ipv6whole) unavailableline(AF_INET6, text);
   out << text << std::flush;
 }

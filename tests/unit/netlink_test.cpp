@@ -482,7 +482,7 @@ TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
       return c.how == answered || family != AF_UNSPEC ? Dumped::whole : Dumped::failed;
     };
     const Connections table = Snapshot(machine).connections();
-    EXPECT_EQ(table.rows.size(), static_cast<size_t>(c.rows)) << c.how;
+    EXPECT_EQ(table.ipv4.size() + table.ipv6.size(), static_cast<size_t>(c.rows)) << c.how;
     EXPECT_EQ(table.ipv4whole && table.ipv6whole, c.whole) << c.how;
   }
 }

@@ -46,6 +46,48 @@ TEST(NetStat, RecordedConnectionsWithoutListenersOneALineInOrder) {
             "  TCP    [::ffff:127.0.0.1]:40187  [::ffff:127.0.0.1]:42108  ESTABLISHED\n");
 }
 
+// Windows' order, the fields compared as numbers, not as text: IPv4's rows
+// before IPv6's, handed over mixed, then by local address, local port,
+// foreign address and foreign port; rows of equal addresses by their ports.
+TEST(NetStat, RowsInWindowsOrder) {
+  const auto made = [](int family, const char* local, unsigned short localport,
+                       const char* foreign, unsigned short foreignport) {
+    Connection connection;
+    connection.family = family;
+    inet_pton(family, local, connection.local);
+    inet_pton(family, foreign, connection.foreign);
+    connection.localport = localport;
+    connection.foreignport = foreignport;
+    connection.state = 1;
+    return connection;
+  };
+  const std::vector<Connection> handed = {
+      made(AF_INET6, "2001:db8::1", 1, "::1", 1),   made(AF_INET, "10.0.0.2", 80, "1.1.1.1", 5),
+      made(AF_INET, "10.0.0.1", 443, "1.1.1.1", 1), made(AF_INET6, "::2", 1, "::1", 1),
+      made(AF_INET, "10.0.0.1", 80, "2.2.2.2", 1),  made(AF_INET, "10.0.0.1", 80, "1.1.1.1", 10),
+      made(AF_INET6, "::1", 8080, "::1", 443),      made(AF_INET, "10.0.0.1", 80, "1.1.1.1", 9),
+      made(AF_INET6, "::1", 443, "::1", 8080),      made(AF_INET, "9.0.0.1", 256, "1.1.1.1", 1),
+      made(AF_INET, "9.0.0.1", 1, "1.1.1.1", 1),
+  };
+  const std::string table = printed(inorder([&](const ConnectionSink& sink) {
+                                      for (const Connection& connection : handed) sink(connection);
+                                    }),
+                                    printsource);
+  EXPECT_EQ(tablerows(table), (std::vector<std::string>{
+                                  "  TCP    9.0.0.1:1              1.1.1.1:1              ESTABLISHED",
+                                  "  TCP    9.0.0.1:256            1.1.1.1:1              ESTABLISHED",
+                                  "  TCP    10.0.0.1:80            1.1.1.1:9              ESTABLISHED",
+                                  "  TCP    10.0.0.1:80            1.1.1.1:10             ESTABLISHED",
+                                  "  TCP    10.0.0.1:80            2.2.2.2:1              ESTABLISHED",
+                                  "  TCP    10.0.0.1:443           1.1.1.1:1              ESTABLISHED",
+                                  "  TCP    10.0.0.2:80            1.1.1.1:5              ESTABLISHED",
+                                  "  TCP    [::1]:443              [::1]:8080             ESTABLISHED",
+                                  "  TCP    [::1]:8080             [::1]:443              ESTABLISHED",
+                                  "  TCP    [::2]:1                [::1]:1                ESTABLISHED",
+                                  "  TCP    [2001:db8::1]:1        [::1]:1                ESTABLISHED",
+                              }));
+}
+
 // Every state the kernel numbers, in the Windows tool's words; a number
 // outside them gives no row.
 TEST(NetStat, EveryStateByName) {
