@@ -130,7 +130,8 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   if (!info.hyperv) {
     field("Hyper-V Requirements", std::string(unavailable));
   } else if (info.hyperv->detected) {
-    field("Hyper-V Requirements", "A hypervisor has been detected.");
+    field("Hyper-V Requirements",
+          "A hypervisor has been detected. Features required for Hyper-V will not be displayed.");
     if (info.hyperv->hypervisor) field("", "Hypervisor: " + visible(*info.hyperv->hypervisor));
   } else {
     field("Hyper-V Requirements",

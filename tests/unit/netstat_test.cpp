@@ -50,8 +50,8 @@ TEST(NetStat, RecordedConnectionsWithoutListenersOneALineInOrder) {
 // before IPv6's, handed over mixed, then by local address, local port,
 // foreign address and foreign port; rows of equal addresses by their ports.
 TEST(NetStat, RowsInWindowsOrder) {
-  const auto made = [](int family, const char* local, unsigned short localport,
-                       const char* foreign, unsigned short foreignport) {
+  const auto made = [](int family, const char* local, unsigned short localport, const char* foreign,
+                       unsigned short foreignport) {
     Connection connection;
     connection.family = family;
     inet_pton(family, local, connection.local);
@@ -73,19 +73,20 @@ TEST(NetStat, RowsInWindowsOrder) {
                                       for (const Connection& connection : handed) sink(connection);
                                     }),
                                     printsource);
-  EXPECT_EQ(tablerows(table), (std::vector<std::string>{
-                                  "  TCP    9.0.0.1:1              1.1.1.1:1              ESTABLISHED",
-                                  "  TCP    9.0.0.1:256            1.1.1.1:1              ESTABLISHED",
-                                  "  TCP    10.0.0.1:80            1.1.1.1:9              ESTABLISHED",
-                                  "  TCP    10.0.0.1:80            1.1.1.1:10             ESTABLISHED",
-                                  "  TCP    10.0.0.1:80            2.2.2.2:1              ESTABLISHED",
-                                  "  TCP    10.0.0.1:443           1.1.1.1:1              ESTABLISHED",
-                                  "  TCP    10.0.0.2:80            1.1.1.1:5              ESTABLISHED",
-                                  "  TCP    [::1]:443              [::1]:8080             ESTABLISHED",
-                                  "  TCP    [::1]:8080             [::1]:443              ESTABLISHED",
-                                  "  TCP    [::2]:1                [::1]:1                ESTABLISHED",
-                                  "  TCP    [2001:db8::1]:1        [::1]:1                ESTABLISHED",
-                              }));
+  EXPECT_EQ(tablerows(table),
+            (std::vector<std::string>{
+                "  TCP    9.0.0.1:1              1.1.1.1:1              ESTABLISHED",
+                "  TCP    9.0.0.1:256            1.1.1.1:1              ESTABLISHED",
+                "  TCP    10.0.0.1:80            1.1.1.1:9              ESTABLISHED",
+                "  TCP    10.0.0.1:80            1.1.1.1:10             ESTABLISHED",
+                "  TCP    10.0.0.1:80            2.2.2.2:1              ESTABLISHED",
+                "  TCP    10.0.0.1:443           1.1.1.1:1              ESTABLISHED",
+                "  TCP    10.0.0.2:80            1.1.1.1:5              ESTABLISHED",
+                "  TCP    [::1]:443              [::1]:8080             ESTABLISHED",
+                "  TCP    [::1]:8080             [::1]:443              ESTABLISHED",
+                "  TCP    [::2]:1                [::1]:1                ESTABLISHED",
+                "  TCP    [2001:db8::1]:1        [::1]:1                ESTABLISHED",
+            }));
 }
 
 // Every state the kernel numbers, in the Windows tool's words; a number

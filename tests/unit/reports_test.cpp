@@ -347,7 +347,8 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
        {"OS Name:                   Fedora Linux 41 (Server Edition)",
         "Boot Device:               /dev/mapper/root", "System Locale:             en_US.UTF-8",
         "Input Locale:              de-latin1", "Domain:                    corp.example",
-        "Hyper-V Requirements:      A hypervisor has been detected."}},
+        "Hyper-V Requirements:      A hypervisor has been detected. Features required for Hyper-V "
+        "will not be displayed."}},
       // An empty host name and a maker of blanks are told, as empty: not
       // the same as unreadable.
       {malformed,
@@ -495,9 +496,11 @@ TEST(SystemInfo, MemoryFiguresAndZonesAtTheirEnds) {
 TEST(SystemInfo, HypervisorLines) {
   facts::System info;
   info.hyperv = facts::HyperV{true, Text("KVM")};
-  EXPECT_TRUE(contains(printed(info, printsysteminfo),
-                       "\nHyper-V Requirements:      A hypervisor has been detected.\n"
-                       "                           Hypervisor: KVM\n"));
+  EXPECT_TRUE(contains(
+      printed(info, printsysteminfo),
+      "\nHyper-V Requirements:      A hypervisor has been detected. Features required for Hyper-V "
+      "will not be displayed.\n"
+      "                           Hypervisor: KVM\n"));
 }
 
 }  // namespace
