@@ -38,11 +38,21 @@ std::string argument(std::string_view line, std::string_view keyword) {
   return firstword(line.substr(keyword.size()));
 }
 
+// The words of a line after its keyword.
+std::vector<Text> namesafter(std::string_view line, std::string_view keyword) {
+  std::vector<Text> names;
+  if (argument(line, keyword).empty()) return names;
+  std::string_view rest = line.substr(keyword.size());
+  for (std::string_view name; !(name = nextword(&rest)).empty();) {
+    names.emplace_back(std::string(name));
+  }
+  return names;
+}
+
 }  // namespace
 
 Resolver decoderesolver(std::string_view text) {
-  std::vector<Text> servers;
-  Text domain;
+  std::vector<Text> servers, search;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
@@ -51,13 +61,13 @@ Resolver decoderesolver(std::string_view text) {
       const std::string server = servertext(argument(line, "nameserver"));
       if (!server.empty()) servers.emplace_back(server);
     }
-    for (const char* keyword : {"domain", "search"}) {
-      const std::string name = argument(line, keyword);
-      if (!name.empty()) domain = Text(name);
-    }
+    const std::string domain = argument(line, "domain");
+    if (!domain.empty()) search = {Text(domain)};
+    std::vector<Text> names = namesafter(line, "search");
+    if (!names.empty()) search = std::move(names);
   }
   if (servers.empty()) servers.emplace_back("127.0.0.1");
-  return {servers, domain};
+  return {servers, search.empty() ? Text() : search.front(), search};
 }
 
 Resolver readresolver(const Machine& machine) {
@@ -68,7 +78,15 @@ Resolver readresolver(const Machine& machine) {
   Resolver resolver = text || absent ? decoderesolver(text.value_or("")) : Resolver{};
   // Set but empty, it clears the domain, as the C library's resolver does.
   const char* const localdomain = machine.environment().localdomain;
-  if (localdomain != nullptr) resolver.domain = Text(firstword(localdomain));
+  if (localdomain != nullptr) {
+    std::vector<Text> search;
+    std::string_view words = localdomain;
+    for (std::string_view name; !(name = nextword(&words)).empty();) {
+      search.emplace_back(std::string(name));
+    }
+    resolver.domain = Text(firstword(localdomain));
+    resolver.search = search;
+  }
   return resolver;
 }
 

@@ -23,6 +23,10 @@ struct Resolver {
   // two, the later line counts. LOCALDOMAIN overrides both, and tells the
   // domain even where the file cannot be read.
   std::optional<Text> domain;
+  // The suffixes that the resolver tries a short name with: the "search"
+  // line's names, or the "domain" line's one, whichever comes later;
+  // LOCALDOMAIN's words over both. The domain is the first of them.
+  std::optional<std::vector<Text>> search;
 };
 
 // A resolv.conf text, read as the resolver reads it: a keyword at the start

@@ -49,7 +49,7 @@ struct Labels {
               ipv6 = label("IPv6 Address"), temporary = label("Temporary IPv6 Address"),
               linklocal = label("Link-local IPv6 Address"), ipv4 = label("IPv4 Address"),
               mask = label("Subnet Mask"), gateway = label("Default Gateway"),
-              servers = label("DNS Servers");
+              search = label("DNS Suffix Search List"), servers = label("DNS Servers");
 };
 
 // A labelled field of several values, one a line, lined up under the first.
@@ -133,18 +133,35 @@ std::vector<std::string> routers(LinkGroups<Gateway>::Group group) {
   return texts;
 }
 
+// Each text shown, or the word for a list that could not be read.
+std::vector<std::string> shown(const std::optional<std::vector<facts::Text>>& list) {
+  std::vector<std::string> texts;
+  if (!list) texts.emplace_back(unavailable);
+  for (size_t i = 0; list && i < list->size(); ++i) texts.push_back(visible((*list)[i]));
+  return texts;
+}
+
+// The machine's own facts, under the heading as ipconfig /all holds them:
+// the resolver's suffix search list, where it has one, and its servers.
+std::string machineblock(const Labels& labels, const facts::Resolver& resolver) {
+  std::string text;
+  if (!resolver.search || !resolver.search->empty()) {
+    values(text, labels.search, shown(resolver.search));
+  }
+  values(text, labels.servers, shown(resolver.servers));
+  return text;
+}
+
 }  // namespace
 
 void printipconfig(const IpConfig& config, std::ostream& out) {
   const Labels labels;
   const facts::Resolver& resolver = config.resolver;
   const std::string domain = orunavailable(resolver.domain, visible);
-  std::vector<std::string> servers;
-  if (!resolver.servers) servers.emplace_back(unavailable);
-  for (size_t i = 0; resolver.servers && i < resolver.servers->size(); ++i) {
-    servers.push_back(visible((*resolver.servers)[i]));
-  }
-  out << "\nLinux IP Configuration\n";
+  // The heading, a blank line, and the machine's block; each adapter starts
+  // with the blank line that follows it, or, where no block stands, the
+  // second after the heading, as the Windows tool writes them.
+  out << "\nLinux IP Configuration\n\n" << machineblock(labels, resolver);
   const bool known = config.links != nullptr && config.links->has_value();
   if (!known) out << "\nNetwork adapters: " << unavailable << '\n';
   // Each list or an empty one of its own, never a copy.
@@ -174,8 +191,6 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
     }
     writepiece(text, out);
   }
-  text += "\n";
-  values(text, labels.servers, servers);
   out << text << std::flush;
 }
 

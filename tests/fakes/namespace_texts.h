@@ -8,11 +8,20 @@
 
 #include "facts/rtnetlink.h"
 
-// The network that tests/live/netns.sh lays out, as the reports show it, with the
-// name servers of the typical tree.
-inline const char* const namespaceipconfig =
+// ipconfig's heading and the machine's block under it, of the typical tree's
+// resolver.
+inline const std::string typicalipconfigheading =
     "\n"
     "Linux IP Configuration\n"
+    "\n"
+    "   DNS Suffix Search List. . . . . . : example.lan\n"
+    "   DNS Servers . . . . . . . . . . . : 192.168.1.1\n"
+    "                                       2001:db8::53\n";
+
+// The network that tests/live/netns.sh lays out, as the reports show it, with the
+// name servers of the typical tree.
+inline const std::string namespaceipconfig =
+    typicalipconfigheading +
     "\n"
     "Loopback adapter lo:\n"
     "\n"
@@ -76,10 +85,7 @@ inline const char* const namespaceipconfig =
     "   Connection-specific DNS Suffix  . : example.lan\n"
     "   IPv4 Address. . . . . . . . . . . : 10.8.0.1\n"
     "   Subnet Mask . . . . . . . . . . . : 255.255.255.255\n"
-    "   Default Gateway . . . . . . . . . : \n"
-    "\n"
-    "   DNS Servers . . . . . . . . . . . : 192.168.1.1\n"
-    "                                       2001:db8::53\n";
+    "   Default Gateway . . . . . . . . . : \n";
 
 inline const char* const namespacegetmac =
     "\n"

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -245,6 +246,45 @@ facts::Environment zoneenvironment(const char* tz, long offset, const char* abbr
   environment.utcoffset = offset;
   environment.zoneabbreviation = Text(abbreviation);
   return environment;
+}
+
+// The suffix search list: the later of the domain and search lines, all of
+// a search line's names; LOCALDOMAIN's words over them.
+TEST(Resolver, SearchList) {
+  const struct {
+    const char* text;
+    const char* localdomain;
+    std::vector<std::string> search;
+  } cases[] = {
+      {"search a.example b.example\tc.example\n", nullptr, {"a.example", "b.example", "c.example"}},
+      {"search a.example b.example\ndomain corp.example\n", nullptr, {"corp.example"}},
+      {"domain corp.example\nsearch a.example b.example\n", nullptr, {"a.example", "b.example"}},
+      {"search\nnameserver 10.0.0.1\n", nullptr, {}},
+      {"search a.example\n", " x.example  y.example ", {"x.example", "y.example"}},
+      {"search a.example\n", "", {}},
+  };
+  for (const auto& c : cases) {
+    const char* const directory = "/tmp/qelinfo-search";
+    const std::string root = directory;
+    mkdir(directory, 0700);
+    mkdir((root + "/etc").c_str(), 0700);
+    {
+      const int fd = open((root + "/etc/resolv.conf").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(write(fd, c.text, std::strlen(c.text)), static_cast<ssize_t>(std::strlen(c.text)));
+      close(fd);
+    }
+    facts::Environment environment;
+    environment.localdomain = c.localdomain;
+    const Resolver resolver = readresolver(TestMachine(root, environment));
+    unlink((root + "/etc/resolv.conf").c_str());
+    rmdir((root + "/etc").c_str());
+    rmdir(directory);
+    ASSERT_TRUE(resolver.search && resolver.domain) << c.text;
+    EXPECT_EQ(bytes(*resolver.search), c.search) << c.text;
+    EXPECT_EQ(resolver.domain->bytes(), c.search.empty() ? "" : c.search.front()) << c.text;
+  }
+  EXPECT_FALSE(readresolver(TestMachine(fixtures + "/unreadable")).search.has_value());
 }
 
 TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {

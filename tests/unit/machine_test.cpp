@@ -124,7 +124,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
        false,
        {"/proc/self/net/dev", "/sys/class/net"},
        {"\nNetwork Card(s):           unavailable\nHyper-V",
-        "\nLinux IP Configuration\n\nNetwork adapters: unavailable\n\n   DNS Servers",
+        typicalipconfigheading + "\nNetwork adapters: unavailable\n\nPhysical Address",
         "=\nPhysical addresses: unavailable\n\nActive Connections"}},
       {Dump::addresses,
        false,

@@ -106,6 +106,19 @@ TEST(IpConfig, AnUnreadableResolverIsUnavailable) {
   EXPECT_TRUE(contains(text, "   DNS Servers . . . . . . . . . . . : unavailable\n")) << text;
 }
 
+// The resolver's facts are the machine's: they stand once, under the
+// heading, and on no adapter, with a blank line before the first one.
+TEST(IpConfig, TheResolverStandsOnNoAdapter) {
+  Known<Link> links(std::in_place);
+  links->push_back({1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""});
+  links->push_back({2, Text("eth0"), 1, IFF_UP, ""});
+  const std::string text = printed(
+      ipconfigof(links, bothfamilies(Known<Address>(std::in_place)), {}, typical), printipconfig);
+  ASSERT_EQ(text.rfind(typicalipconfigheading + "\nLoopback adapter lo:\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("DNS Servers", typicalipconfigheading.size()), std::string::npos) << text;
+  EXPECT_EQ(text.find("Search List", typicalipconfigheading.size()), std::string::npos) << text;
+}
+
 // Older kernels list links in no order of their indexes: each adapter still
 // shows its own address and gateway, in the links' order.
 TEST(IpConfig, LinksNotInIndexOrder) {
@@ -120,7 +133,7 @@ TEST(IpConfig, LinksNotInIndexOrder) {
   const Known<Gateway> gateways(std::vector<Gateway>{gateway(2, "10.0.0.1")});
   const std::string text =
       printed(ipconfigof(links, bothfamilies(addresses), gateways, typical), printipconfig);
-  std::string expected = "\nLinux IP Configuration\n";
+  std::string expected = typicalipconfigheading;
   for (const int index : {5, 2, 9}) {
     expected += "\nEthernet adapter v" + std::to_string(index) +
                 ":\n\n   Connection-specific DNS Suffix  . : example.lan\n"
@@ -235,7 +248,7 @@ TEST(IpConfig, ThousandsOfLinksEachWithItsOwn) {
   const Known<Gateway> known(gateways);
   const std::string text =
       printed(ipconfigof(links, bothfamilies(addresses), known, typical), printipconfig);
-  std::string expected = "\nLinux IP Configuration\n";
+  std::string expected = typicalipconfigheading;
   for (int k = 0; k < count; ++k) {
     char ipv6[32];
     std::snprintf(ipv6, sizeof ipv6, "fd00:%x::1", k + 1);
