@@ -23,6 +23,9 @@ struct Environment {
   std::optional<long> utcoffset;
   Text zoneabbreviation;
   LocalTime localtime = nullptr;  // Without it no moment is shown.
+  // The locale of dates and times: LC_ALL, LC_TIME or LANG, the first set;
+  // null where none is, the C locale.
+  const char* timelocale = nullptr;
 };
 
 }  // namespace facts

@@ -108,6 +108,7 @@ System readsystem(Snapshot& snapshot) {
     return version;
   });
   system.installdate = local(machine.rootbirth());
+  system.dateform = dateformof(environment.timelocale != nullptr ? environment.timelocale : "");
   system.boottime = guarded([&] {
     const auto booted = readboottime(machine);
     return local(booted ? booted : machine.bootmoment());

@@ -25,6 +25,7 @@
 
 #include "facts/cards.h"
 #include "facts/cpuinfo.h"
+#include "facts/dateform.h"
 #include "facts/firmware.h"
 #include "facts/meminfo.h"
 #include "facts/text.h"
@@ -46,6 +47,7 @@ struct HyperV {
 struct System {
   std::optional<Text> hostname, osname, osversion;
   std::optional<std::tm> installdate, boottime;  // In local time.
+  DateForm dateform;                             // How the user's locale writes them.
   Firmware firmware;
   std::optional<Text> machine;
   Processors processors;

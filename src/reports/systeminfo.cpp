@@ -30,9 +30,25 @@ std::string orunavailable(const std::optional<long long>& kb) {
   return reports::orunavailable(kb, megabytes);
 }
 
-std::string when(const std::tm& local) {
-  char text[64] = "";
-  std::strftime(text, sizeof text, "%Y-%m-%d, %H:%M:%S", &local);
+// A moment as the Windows tool writes it in the user's locale:
+// "1/3/2027, 3:17:35 AM" in en-US, "03.01.2027, 03:17:35" in de-DE.
+std::string when(const std::tm& local, const facts::DateForm& form) {
+  const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+  const auto part = [&](int value) { return form.padded ? two(value) : std::to_string(value); };
+  const std::string day = part(local.tm_mday), month = part(local.tm_mon + 1);
+  const std::string year = std::to_string(local.tm_year + 1900);
+  const char s = form.separator;
+  std::string text = form.order == facts::DateOrder::mdy   ? month + s + day + s + year
+                     : form.order == facts::DateOrder::dmy ? day + s + month + s + year
+                                                           : year + s + month + s + day;
+  text += ", ";
+  if (form.twelvehours) {
+    const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    text += std::to_string(hour) + ":" + two(local.tm_min) + ":" + two(local.tm_sec) +
+            (local.tm_hour < 12 ? " AM" : " PM");
+  } else {
+    text += two(local.tm_hour) + ":" + two(local.tm_min) + ":" + two(local.tm_sec);
+  }
   return text;
 }
 
@@ -69,8 +85,9 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   field("Host Name", orunavailable(info.hostname));
   field("OS Name", orunavailable(info.osname));
   field("OS Version", orunavailable(info.osversion));
-  field("Original Install Date", orunavailable(info.installdate, when));
-  field("System Boot Time", orunavailable(info.boottime, when));
+  const auto moment = [&info](const std::tm& local) { return when(local, info.dateform); };
+  field("Original Install Date", orunavailable(info.installdate, moment));
+  field("System Boot Time", orunavailable(info.boottime, moment));
   field("System Manufacturer", orunavailable(info.firmware.manufacturer));
   field("System Model", orunavailable(info.firmware.model));
   field("System Type", orunavailable(info.machine));

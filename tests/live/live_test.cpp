@@ -212,7 +212,8 @@ std::string report(std::vector<std::string> launcher, std::vector<std::string> s
   return ended.output;
 }
 
-std::string reportwithtz(const std::string& tz) { return report({}, {"TZ=" + tz}); }
+// In the C locale, whose dates are en-US's.
+std::string reportwithtz(const std::string& tz) { return report({}, {"TZ=" + tz, "LC_ALL=C"}); }
 
 // The zone's name from TZ, and its offset from the C library, which TZ
 // sets as well; the boot time is shown in that zone.
@@ -232,7 +233,7 @@ TEST(Live, TimeZoneFollowsTz) {
     const std::time_t local = *booted + c.offset;
     std::tm fields{};
     char boot[32];
-    std::strftime(boot, sizeof boot, "%Y-%m-%d, %H:%M:%S", gmtime_r(&local, &fields));
+    std::strftime(boot, sizeof boot, "%-m/%-d/%Y, %-I:%M:%S %p", gmtime_r(&local, &fields));
     EXPECT_TRUE(contains(text, std::string("\nSystem Boot Time:          ") + boot + "\n"))
         << c.tz << ": " << text.substr(0, 800);
   }

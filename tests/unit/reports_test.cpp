@@ -262,7 +262,6 @@ TEST(IpConfig, ThousandsOfLinksEachWithItsOwn) {
     expected += "   Default Gateway . . . . . . . . . : " +
                 (k % 100 == 0 ? "192.0.2." + std::to_string(k / 100) : "") + "\n";
   }
-  // The name servers' lines follow.
   EXPECT_TRUE(sametext(text.substr(0, expected.size()), expected));
 }
 
@@ -278,7 +277,7 @@ TEST(SystemInfo, ReadsATypicalMachine) {
   EXPECT_EQ(info.memory.totalkb, 8038912);
   EXPECT_EQ(info.memory.availablekb, 4194304);
   EXPECT_TRUE(contains(printed(info, printsysteminfo),
-                       "\nSystem Boot Time:          2025-12-15, 12:00:00\n"));
+                       "\nSystem Boot Time:          12/15/2025, 12:00:00 PM\n"));
 
   const std::string text = printed(info, printsysteminfo);
   EXPECT_TRUE(contains(text, "\nHost Name:                 fixture-host\n")) << text;
@@ -503,6 +502,43 @@ TEST(SystemInfo, MemoryFiguresAndZonesAtTheirEnds) {
     EXPECT_TRUE(contains(printed(info, printsysteminfo),
                          std::string("\nTime Zone:                 ") + z.shown + "\n"))
         << z.shown;
+  }
+}
+
+// Dates as the Windows tool writes them in the user's locale: en-US's in
+// the C locale, each locale's order of day, month and year elsewhere, and
+// hours to 12 only where the month comes first.
+TEST(SystemInfo, DatesInTheUsersLocale) {
+  const struct {
+    const char* locale;
+    int hour;
+    const char* shown;
+  } cases[] = {
+      {"", 3, "1/3/2027, 3:17:35 AM"},
+      {"C", 0, "1/3/2027, 12:17:35 AM"},
+      {"POSIX", 12, "1/3/2027, 12:17:35 PM"},
+      {"C.UTF-8", 15, "1/3/2027, 3:17:35 PM"},
+      {"en_US.UTF-8", 23, "1/3/2027, 11:17:35 PM"},
+      {"de_DE.UTF-8@euro", 3, "03.01.2027, 03:17:35"},
+      {"en_GB.UTF-8", 15, "03/01/2027, 15:17:35"},
+      {"ja_JP.EUC-JP", 3, "2027/01/03, 03:17:35"},
+      {"sv_SE", 3, "2027-01-03, 03:17:35"},
+      {"nl_NL.UTF-8", 3, "03-01-2027, 03:17:35"},
+  };
+  for (const auto& c : cases) {
+    facts::System info;
+    std::tm local{};
+    local.tm_year = 127;
+    local.tm_mon = 0;
+    local.tm_mday = 3;
+    local.tm_hour = c.hour;
+    local.tm_min = 17;
+    local.tm_sec = 35;
+    info.boottime = local;
+    info.dateform = facts::dateformof(c.locale);
+    EXPECT_TRUE(contains(printed(info, printsysteminfo),
+                         std::string("\nSystem Boot Time:          ") + c.shown + "\n"))
+        << c.locale << ": " << printed(info, printsysteminfo).substr(0, 200);
   }
 }
 

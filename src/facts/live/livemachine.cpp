@@ -58,6 +58,13 @@ Environment readenvironment() {
   read.tz = std::getenv("TZ");
   read.tzdir = std::getenv("TZDIR");
   read.localdomain = std::getenv("LOCALDOMAIN");
+  for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* const value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      read.timelocale = value;
+      break;
+    }
+  }
   read.localtime = localtime;
   if (const auto now = localtime(std::time(nullptr))) {
     read.utcoffset = now->tm_gmtoff;
