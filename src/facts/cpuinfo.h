@@ -13,9 +13,13 @@ namespace facts {
 class Machine;  // facts/machine.h
 
 struct Processors {
-  std::optional<long> count;  // Nothing when unknown.
-  std::vector<Text> models;   // Each distinct model once, in order.
-  std::string flags;          // The first processor's flags, each between blanks.
+  // The physical packages, as Windows counts processors; nothing when
+  // unknown.
+  std::optional<long> count;
+  // A line for each package, or, where the packages cannot be told apart,
+  // each distinct one once: the count is the lines', where there are any.
+  std::vector<Text> models;
+  std::string flags;  // The first processor's flags, each between blanks.
 };
 
 Processors decodecpuinfo(std::string_view text);

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,7 +64,16 @@ TEST(Live, HostNameAndProcessorsAreTheKernels) {
   Snapshot snapshot(machine);
   const System info = readsystem(snapshot);
   EXPECT_EQ(info.hostname, Text(name));
-  EXPECT_EQ(info.processors.count, sysconf(_SC_NPROCESSORS_ONLN));
+  // The packages, as the kernel's topology tells them apart, each listed.
+  std::set<std::string> packages;
+  for (long cpu = 0; cpu < sysconf(_SC_NPROCESSORS_CONF); ++cpu) {
+    const auto id = readtext(machine, "/sys/devices/system/cpu/cpu" + std::to_string(cpu) +
+                                          "/topology/physical_package_id");
+    if (id) packages.insert(*id);
+  }
+  ASSERT_FALSE(packages.empty()) << "the kernel tells no package";
+  EXPECT_EQ(info.processors.count, static_cast<long>(packages.size()));
+  EXPECT_EQ(info.processors.models.size(), packages.size());
 }
 
 // A directory made now was born now, and a change a second later moves its

@@ -271,7 +271,8 @@ TEST(SystemInfo, ReadsATypicalMachine) {
   EXPECT_EQ(info.osname, Text("Debian GNU/Linux 12 (bookworm)"));
   EXPECT_EQ(info.osversion,
             Text("6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 (2023-09-29)"));
-  EXPECT_EQ(info.processors.count, 2);
+  // Two processors of one model, and no package to tell them apart: one.
+  EXPECT_EQ(info.processors.count, 1);
   ASSERT_EQ(info.processors.models.size(), 1u);
   EXPECT_EQ(info.processors.models[0].bytes(), "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz");
   EXPECT_EQ(info.memory.totalkb, 8038912);
@@ -282,7 +283,7 @@ TEST(SystemInfo, ReadsATypicalMachine) {
   const std::string text = printed(info, printsysteminfo);
   EXPECT_TRUE(contains(text, "\nHost Name:                 fixture-host\n")) << text;
   EXPECT_TRUE(contains(text,
-                       "\nProcessor(s):              2 Processor(s) Installed.\n"
+                       "\nProcessor(s):              1 Processor(s) Installed.\n"
                        "                           [01]: Intel(R) Core(TM)"))
       << text;
   EXPECT_TRUE(contains(text, "\nTotal Physical Memory:     7,850 MB\n")) << text;
@@ -317,6 +318,51 @@ TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
   EXPECT_EQ(withproc.osversion,
             Text("6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 (2023-09-29)"));
   EXPECT_EQ(withproc.machine, Text("x86_64"));
+}
+
+// The processors as Windows counts them: a line for each physical package,
+// named on x86 as Windows names it; where packages cannot be told apart,
+// each model once, and the count never one that the list contradicts.
+TEST(SystemInfo, ProcessorsByPackage) {
+  // One logical processor of /proc/cpuinfo.
+  const auto logical = [](int package, const char* vendor, int family, int model, int stepping,
+                          const char* mhz) {
+    static int number = 0;
+    std::string text = "processor\t: " + std::to_string(number++) + "\nvendor_id\t: " + vendor +
+                       "\ncpu family\t: " + std::to_string(family) +
+                       "\nmodel\t\t: " + std::to_string(model) + "\nmodel name\t: Some CPU" +
+                       "\nstepping\t: " + std::to_string(stepping) + "\ncpu MHz\t\t: " + mhz;
+    if (package >= 0) text += "\nphysical id\t: " + std::to_string(package);
+    return text + "\n\n";
+  };
+  std::string manylogical;
+  for (int i = 0; i < 16; ++i) manylogical += logical(0, "AuthenticAMD", 25, 1, 1, "2994.500");
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {logical(0, "GenuineIntel", 6, 85, 7, "2494.140") +
+           logical(1, "GenuineIntel", 6, 106, 6, "2000.000") +
+           logical(0, "GenuineIntel", 6, 85, 7, "2494.140") +
+           logical(1, "GenuineIntel", 6, 106, 6, "2000.000"),
+       {"Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2494 Mhz",
+        "Intel64 Family 6 Model 106 Stepping 6 GenuineIntel ~2000 Mhz"}},
+      {manylogical, {"AMD64 Family 25 Model 1 Stepping 1 AuthenticAMD ~2995 Mhz"}},
+      // No package to tell them apart: each one once.
+      {logical(-1, "GenuineIntel", 6, 85, 7, "2494.140") +
+           logical(-1, "GenuineIntel", 6, 85, 7, "2494.140"),
+       {"Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2494 Mhz"}},
+      // Elsewhere than on x86, the model's name.
+      {"processor\t: 0\nmodel name\t: ARMv8 Processor rev 1 (v8l)\n\n"
+       "processor\t: 1\nmodel name\t: ARMv8 Processor rev 1 (v8l)\n",
+       {"ARMv8 Processor rev 1 (v8l)"}},
+  };
+  for (const auto& c : cases) {
+    const facts::Processors processors = facts::decodecpuinfo(c.text);
+    ASSERT_TRUE(processors.count.has_value()) << c.text;
+    EXPECT_EQ(*processors.count, static_cast<long>(c.lines.size())) << c.text;
+    EXPECT_EQ(bytes(processors.models), c.lines) << c.text;
+  }
 }
 
 // A processor entry without a model still counts.
