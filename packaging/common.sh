@@ -11,6 +11,12 @@ fail() { echo "FAIL: $*"; failed=1; }
 # tests'.
 releasetrees=build/release
 
+# The time every release file takes: SOURCE_DATE_EPOCH where set, else the
+# last commit's.
+commitepoch() {
+  echo "${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}"
+}
+
 # The value that BUILD's CMakeCache.txt holds for NAME.
 cachevalue() {  # BUILD NAME
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"

@@ -19,9 +19,7 @@ out=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 portable=$(cd "$3" && pwd)
 shift 3
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$here" log -1 --format=%ct)
-fi
+SOURCE_DATE_EPOCH=$(commitepoch)
 export SOURCE_DATE_EPOCH
 version=$(cachevalue "$windows" CMAKE_PROJECT_VERSION)
 

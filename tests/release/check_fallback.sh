@@ -17,7 +17,9 @@ QELINFO_SUITE=jessie QELINFO_ROOTS=$work/roots QELINFO_ARCHITECTURES=x86_64 \
   grep -q '^Debian jessie is no longer at .*: the portable program is built on this machine instead' \
     "$work/said" || fail "said $(cat "$work/said")"
 build=$copy/build/portable/x86_64
-[ "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" = 2.34 ] || fail "the floor is not this machine's"
-"$source/tests/release/check_portable.sh" 2.34 "$build/qelinfo-portable" > /dev/null || fail "not portable"
+# The floor of a build on this machine, as CMakeLists.txt sets it.
+floor=2.34
+[ "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" = $floor ] || fail "the floor is not this machine's"
+"$source/tests/release/check_portable.sh" $floor "$build/qelinfo-portable" > /dev/null || fail "not portable"
 [ "$failed" = 0 ] && echo "built on this machine, as said"
 exit "$failed"

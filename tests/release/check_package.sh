@@ -40,6 +40,18 @@ runs() {
   hasheadings "$what" "$work/$what.report"
 }
 
+
+# Whether WHAT's PROGRAM is hardened as Debian hardens its own, from its
+# BUILD. Debian's glibc start files carry no control-flow marks, so no
+# program linked with them can have them. On arm64 hardening-check cannot
+# read the code for stack-clash probes, and says so. It finds fortified
+# calls only where the compiler could not prove a call's bounds, and the
+# program has none such, so _FORTIFY_SOURCE is checked where it is set.
+hardened() {  # WHAT PROGRAM BUILD
+  hardening-check --nocfprotection --nofortify "$2" > "$work/hardening" 2> /dev/null ||
+    fail "$1: hardening-check: $(cat "$work/hardening")"
+  grep -q -- '-D_FORTIFY_SOURCE=2' "$3/build.ninja" || fail "$1: built without _FORTIFY_SOURCE"
+}
 for arch in amd64 arm64; do
   deb=$out/qelinfo_${version}_$arch.deb
   contents=$(dpkg-deb -c "$deb")
@@ -57,17 +69,9 @@ for arch in amd64 arm64; do
   root=$work/deb-$arch
   dpkg-deb -x "$deb" "$root"
   file "$root/usr/bin/qelinfo" | grep -q ', stripped' || fail "$arch.deb: the program is not stripped"
-  # Debian's glibc start files carry no control-flow marks, so no program
-  # linked with them can have them. On arm64 hardening-check cannot read
-  # the code for stack-clash probes, and says so. It finds fortified calls
-  # only where the compiler could not prove a call's bounds, and the
-  # program has none such, so _FORTIFY_SOURCE is checked where it is set.
-  hardening-check --nocfprotection --nofortify "$root/usr/bin/qelinfo" > "$work/hardening" \
-    2> /dev/null || fail "$arch.deb: hardening-check: $(cat "$work/hardening")"
   build=$release/native
   [ $arch = arm64 ] && build=$release/arm64
-  grep -q -- '-D_FORTIFY_SOURCE=2' "$build/build.ninja" ||
-    fail "$arch.deb: built without _FORTIFY_SOURCE"
+  hardened "$arch.deb" "$root/usr/bin/qelinfo" "$build"
   [ "$(cachevalue "$build" CMAKE_BUILD_TYPE)" = Release ] ||
     fail "$arch.deb: not an optimised build, where _FORTIFY_SOURCE does nothing"
   zcat "$root/usr/share/man/man1/qelinfo.1.gz" | cmp -s - "$source/docs/qelinfo.1" ||
@@ -92,9 +96,7 @@ for arch in x86_64 aarch64; do
   build=$source/build/portable/$arch
   "$here/check_portable.sh" "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" "$root/usr/bin/qelinfo" ||
     fail "$arch: not portable"
-  grep -q -- '-D_FORTIFY_SOURCE=2' "$build/build.ninja" || fail "$arch.rpm: built without _FORTIFY_SOURCE"
-  hardening-check --nocfprotection --nofortify "$root/usr/bin/qelinfo" > "$work/hardening" \
-    2> /dev/null || fail "$arch.rpm: hardening-check: $(cat "$work/hardening")"
+  hardened "$arch.rpm" "$root/usr/bin/qelinfo" "$build"
 done
 nosleep="LD_PRELOAD=$native/tests/libnosleep.so"
 # qemu-user gives the arm64 programs the arm64 shim, and keeps it from

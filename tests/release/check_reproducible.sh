@@ -11,7 +11,7 @@ set -eu
 first=$(cd "$1" && pwd)
 [ -f "$first/SHA256SUMS" ] || { fail "no release in $1: make test makes it before the tests"; exit 1; }
 # The packages take the commit's time, as the first build's did.
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}
+epoch=$(commitepoch)
 unset SOURCE_DATE_EPOCH
 
 tree=$source/build/reproducible/qelinfo-another-copy
