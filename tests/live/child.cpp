@@ -30,6 +30,30 @@ void recordend(int status, const rusage& usage, Ended* ended) {
   ended->peakkib = usage.ru_maxrss;
 }
 
+BodyEnded inchild(const std::function<int(std::string* text)>& body) {
+  BodyEnded ended;
+  int ends[2];
+  if (pipe(ends) != 0) return ended;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ends[0]);
+    std::string text;
+    const int code = body(&text);
+    _exit(write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? code
+                                                                                        : 125);
+  }
+  close(ends[1]);
+  char buffer[4096];
+  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) {
+    ended.text.append(buffer, static_cast<size_t>(got));
+  }
+  close(ends[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return ended;
+  ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ended;
+}
+
 Ended runchild(const Child& child) {
   Ended ended;
   int ends[2] = {-1, -1};

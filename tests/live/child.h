@@ -4,8 +4,21 @@
 
 #include <sys/resource.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// A body run in a child process of the test's: what it told, and the
+// child's exit status (-1 where a signal ended it).
+struct BodyEnded {
+  int status = -1;
+  std::string text;
+};
+
+// The one way a test runs a body apart from itself, as in a namespace of
+// its own: the body writes what it tells into text, and returns the code
+// that the child exits with.
+BodyEnded inchild(const std::function<int(std::string* text)>& body);
 
 // How a program ended, and what it cost.
 struct Ended {

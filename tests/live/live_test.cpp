@@ -135,37 +135,28 @@ TEST(Live, BootMomentIsTheKernelsBtime) {
 // is when the sandbox started, so there is no install date.
 TEST(Live, NoInstallDateOfARootInMemory) {
   if (geteuid() != 0) GTEST_SKIP() << "a root of the test's own making needs root";
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
+  const BodyEnded ended = inchild([](std::string* text) {
     char directory[] = "/tmp/qelinfo-root-XXXXXX";
     if (unshare(CLONE_NEWNS) != 0 ||
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mkdtemp(directory) == nullptr || mount("none", directory, "tmpfs", 0, nullptr) != 0 ||
         chroot(directory) != 0 || chdir("/") != 0) {
-      _exit(2);
+      return 2;
     }
     struct statx info {};
     const bool born = syscall(SYS_statx, AT_FDCWD, "/", 0, STATX_BTIME, &info) == 0 &&
                       (info.stx_mask & STATX_BTIME) != 0 && info.stx_btime.tv_sec != 0;
-    if (!born) _exit(3);
+    if (!born) return 3;
     const auto read = LiveMachine().rootbirth();
-    const long long told[2] = {read ? static_cast<long long>(*read) : -1,
-                               static_cast<long long>(info.stx_btime.tv_sec)};
-    _exit(write(ends[1], told, sizeof told) == sizeof told ? 0 : 4);
-  }
-  close(ends[1]);
-  long long told[2] = {0, 0};
-  const bool got = read(ends[0], told, sizeof told) == sizeof told;
-  close(ends[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (code == 2) GTEST_SKIP() << "no tmpfs root could be made here";
-  if (code == 3) GTEST_SKIP() << "this kernel's tmpfs keeps no birth times";
-  ASSERT_TRUE(got && code == 0) << code;
-  EXPECT_EQ(told[0], -1) << "the root's birth: " << told[1];
+    *text = (read ? std::to_string(*read) : std::string("none")) + " " +
+            std::to_string(info.stx_btime.tv_sec);
+    return 0;
+  });
+  if (ended.status == 2) GTEST_SKIP() << "no tmpfs root could be made here";
+  if (ended.status == 3) GTEST_SKIP() << "this kernel's tmpfs keeps no birth times";
+  ASSERT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.text.substr(0, ended.text.find(' ')), "none")
+      << "the root's birth, and the kernel's: " << ended.text;
 }
 
 // The older sources that stand in for netlink answer here: the ioctls'
@@ -314,36 +305,24 @@ TEST(Live, ListsEveryConnectionOfABusyTable) {
 // machine lacks it (a skip) or the test's own setup failed.
 std::string innamespace(const std::string& layout, const std::function<std::string()>& body,
                         std::string* why, bool* lacks) {
-  int ends[2];
-  if (pipe(ends) != 0) return "";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(ends[0]);
-    if (unshare(CLONE_NEWNET) != 0) _exit(2);
-    if (std::system("command -v ip >/dev/null") != 0) _exit(3);
-    // On failure the script's own words are what the child writes.
+  const BodyEnded ended = inchild([&](std::string* text) {
+    if (unshare(CLONE_NEWNET) != 0) return 2;
+    if (std::system("command -v ip >/dev/null") != 0) return 3;
+    // On failure the script's own words are what the child tells.
     FILE* script = popen(("sh " NETNS_SCRIPT " " + layout + " 2>&1 >/dev/null").c_str(), "r");
-    std::string text;
     char buffer[4096];
     for (size_t got; script && (got = fread(buffer, 1, sizeof buffer, script)) > 0;) {
-      text.append(buffer, got);
+      text->append(buffer, got);
     }
     const int status = script != nullptr ? pclose(script) : -1;
-    const bool laidout = status == 0;
-    if (laidout) text = body();
-    const bool written =
-        write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    const bool kernellacks = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 77;
-    _exit(laidout ? (written ? 0 : 5) : kernellacks ? 4 : 6);
-  }
-  close(ends[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-  close(ends[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (status == 0) {
+      *text = body();
+      return 0;
+    }
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 77 ? 4 : 6;
+  });
+  const std::string& text = ended.text;
+  const int code = ended.status;
   *lacks = code == 2 || code == 4;
   if (code == 2) *why = "this kernel makes no network namespaces (CONFIG_NET_NS)";
   if (code == 3) *why = "ip (iproute2) is missing, which make test installs";
