@@ -19,7 +19,7 @@ const int interruptions = 100;
 
 // The lines of a text that ends with a line end, in runs, but for the long
 // ones.
-void shortlines(std::string_view text, const std::function<void(std::string_view)>& lines) {
+void shortlines(std::string_view text, const Bytes& lines) {
   size_t run = 0;
   for (size_t at = 0; at < text.size();) {
     const size_t end = text.find('\n', at);
@@ -34,8 +34,7 @@ void shortlines(std::string_view text, const std::function<void(std::string_view
 
 }  // namespace
 
-bool readpiecesfrom(const Read& read, size_t most,
-                    const std::function<void(std::string_view)>& piece) {
+bool readpiecesfrom(const Read& read, size_t most, const Bytes& piece) {
   // Buffers are taken from the heap, where only the pages that a read fills
   // are touched; on the stack, the guard probes touch every page of them,
   // and each page a process touches first costs it a fault.
@@ -57,7 +56,7 @@ bool readpiecesfrom(const Read& read, size_t most,
   }
 }
 
-std::function<void(std::string_view)> linesof(std::function<void(std::string_view)> lines) {
+Bytes linesof(Bytes lines) {
   return [lines = std::move(lines), held = std::string(),
           dropping = false](std::string_view piece) mutable {
     if (dropping) {

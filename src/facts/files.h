@@ -11,15 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/bytes.h"
+
 namespace facts {
 
 class Machine;  // facts/machine.h
 
-// Pieces as they are read, handed on in runs of whole lines, so that a big
+// A file's bytes as they are read, handed on in runs of whole lines, so that a big
 // table is never held whole; a last line without its line end is dropped,
 // as the kernel ends every line of its tables, and so is a line of 64 KiB
 // or more, which no table holds, from its start to its end.
-std::function<void(std::string_view)> linesof(std::function<void(std::string_view)> lines);
+Bytes linesof(Bytes lines);
 
 // Answers as read(2) does: the next bytes into the buffer, 0 at the end, -1
 // when the read fails.
@@ -29,8 +31,7 @@ using Read = std::function<ssize_t(char* buffer, size_t room)>;
 // when a read fails, or when more than most bytes come, after the pieces
 // that came before. A read cut by a signal is taken again, but not without
 // end. Tests stand in for a file with it.
-bool readpiecesfrom(const Read& read, size_t most,
-                    const std::function<void(std::string_view)>& piece);
+bool readpiecesfrom(const Read& read, size_t most, const Bytes& piece);
 
 // The most that a file read whole can hold: a kernel's file under /proc or
 // /sys some MiB on the biggest machines, any other (under /etc or /usr) a

@@ -16,13 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/bytes.h"
 #include "facts/environment.h"
 #include "facts/netlink.h"
 
 namespace facts {
-
-// What a file's bytes are handed over in, a read at a time.
-using Pieces = std::function<void(std::string_view)>;
 
 // No bound on a file's size: the kernel's tables, read a piece at a time.
 constexpr size_t unbounded = static_cast<size_t>(-1);
@@ -46,7 +44,7 @@ class Machine {
   // never a read that waits or never ends. Only a read of nothing is the
   // end: the kernel's tables hand out about a page a read, whatever the
   // room.
-  virtual bool readpieces(const std::string& path, size_t most, const Pieces& piece) const = 0;
+  virtual bool readpieces(const std::string& path, size_t most, const Bytes& piece) const = 0;
   virtual FileKind kind(const std::string& path) const = 0;
   // Where the symbolic link at path points, as written in it; nothing when
   // it is no link or cannot be read.
@@ -62,10 +60,10 @@ class Machine {
   // The kernel, for the network namespace the program runs in.
 
   // A routing netlink dump (the routes of IPv4's main table, then IPv6's).
-  virtual Dumped rtdump(Dump what, const Chunk& chunk) const = 0;
+  virtual Dumped rtdump(Dump what, const Bytes& chunk) const = 0;
   // The sock_diag dump of one family's TCP sockets but listening ones, or
   // of both (AF_UNSPEC) in one walk of the kernel's table.
-  virtual Dumped diagdump(int family, const Chunk& chunk) const = 0;
+  virtual Dumped diagdump(int family, const Bytes& chunk) const = 0;
   // An interface ioctl (SIOCGIF*) on a datagram socket: 0, or the error.
   virtual int ifioctl(unsigned long request, void* argument) const = 0;
   virtual std::optional<utsname> kernelnames() const = 0;

@@ -22,7 +22,7 @@ int errorof(const nlmsghdr& message) {
 
 }  // namespace
 
-Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk) {
+Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, const Bytes& chunk) {
   // The kernel fills about 32 KiB a read during a dump, more where one
   // message is bigger. The buffer is on the heap for the reason readpieces
   // gives (facts/files.cpp).

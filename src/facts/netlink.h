@@ -10,9 +10,9 @@
 #include <functional>
 #include <string_view>
 
-namespace facts {
+#include "facts/bytes.h"
 
-using Chunk = std::function<void(std::string_view chunk)>;
+namespace facts {
 
 // How a dump ended. An interrupted one was cut across by a change to the
 // kernel's tables, links or addresses or routes coming or going while it
@@ -28,7 +28,7 @@ using Receive = std::function<ssize_t(void* buffer, size_t room)>;
 // (live/dumps.cpp).
 // Only the messages of the request's sequence number, sent to this
 // socket's port, are the answer; any other is left out, as ip leaves it.
-Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, const Chunk& chunk);
+Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, const Bytes& chunk);
 
 // Calls back with each message of a chunk, or of a recorded dump, until a
 // message would run past the end. The walks are templates, so that the

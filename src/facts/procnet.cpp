@@ -119,7 +119,7 @@ bool readtable(const Machine& machine, const std::string& name,
 
 }  // namespace
 
-bool readnettable(const Machine& machine, const std::string& name, const Pieces& pieces) {
+bool readnettable(const Machine& machine, const std::string& name, const Bytes& pieces) {
   const std::string path = tables + ("/" + name);
   if (machine.readpieces(path, unbounded, pieces)) return true;
   // An IPv6 table missing from a readable directory is one the kernel does

@@ -46,7 +46,7 @@ void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways
 // tables, and no IPv6 to tell of; IPv4's are always there.
 // One table, by name, handed over a piece at a time; false when it cannot
 // be read to its end.
-bool readnettable(const Machine& machine, const std::string& name, const Pieces& pieces);
+bool readnettable(const Machine& machine, const std::string& name, const Bytes& pieces);
 std::optional<std::vector<Text>> readlinknames(const Machine& machine);
 std::optional<std::vector<Address>> readifinet6(const Machine& machine);
 // The default routes' routers, each on the link of its name, each router

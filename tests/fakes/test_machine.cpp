@@ -18,7 +18,7 @@ bool TestMachine::fails() const {
 }
 
 bool TestMachine::readpieces(const std::string& path, size_t most,
-                             const facts::Pieces& piece) const {
+                             const facts::Bytes& piece) const {
   ++reads[path];
   if (fails() || among(unknown, path)) {
     errno = EIO;
@@ -81,12 +81,12 @@ std::optional<std::time_t> TestMachine::rootbirth() const {
   return kernel.rootbirth;
 }
 
-facts::Dumped TestMachine::rtdump(facts::Dump what, const facts::Chunk& chunk) const {
+facts::Dumped TestMachine::rtdump(facts::Dump what, const facts::Bytes& chunk) const {
   if (fails()) return facts::Dumped::failed;
   return kernel.rtdump ? kernel.rtdump(what, chunk) : facts::Dumped::failed;
 }
 
-facts::Dumped TestMachine::diagdump(int family, const facts::Chunk& chunk) const {
+facts::Dumped TestMachine::diagdump(int family, const facts::Bytes& chunk) const {
   if (fails()) return facts::Dumped::failed;
   return kernel.diagdump ? kernel.diagdump(family, chunk) : facts::Dumped::failed;
 }

@@ -48,8 +48,8 @@ class TestMachine : public facts::Machine {
   mutable std::map<std::string, int> reads;
 
   struct Kernel {
-    std::function<facts::Dumped(facts::Dump, const facts::Chunk&)> rtdump;
-    std::function<facts::Dumped(int family, const facts::Chunk&)> diagdump;
+    std::function<facts::Dumped(facts::Dump, const facts::Bytes&)> rtdump;
+    std::function<facts::Dumped(int family, const facts::Bytes&)> diagdump;
     std::function<int(unsigned long request, void* argument)> ifioctl;
     std::optional<utsname> names;
     std::string cpuidsignature;
@@ -59,14 +59,14 @@ class TestMachine : public facts::Machine {
   } kernel;
   facts::Environment env;
 
-  bool readpieces(const std::string& path, size_t most, const facts::Pieces& piece) const override;
+  bool readpieces(const std::string& path, size_t most, const facts::Bytes& piece) const override;
   facts::FileKind kind(const std::string& path) const override;
   std::optional<std::string> linktarget(const std::string& path) const override;
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
   std::optional<std::time_t> rootbirth() const override;
 
-  facts::Dumped rtdump(facts::Dump what, const facts::Chunk& chunk) const override;
-  facts::Dumped diagdump(int family, const facts::Chunk& chunk) const override;
+  facts::Dumped rtdump(facts::Dump what, const facts::Bytes& chunk) const override;
+  facts::Dumped diagdump(int family, const facts::Bytes& chunk) const override;
   int ifioctl(unsigned long request, void* argument) const override;
   std::optional<utsname> kernelnames() const override;
   std::string cpuidsignature() const override;

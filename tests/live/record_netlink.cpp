@@ -16,9 +16,9 @@
 
 namespace {
 
-using Chunk = std::function<void(std::string_view)>;
+using facts::Bytes;
 
-bool record(const std::string& path, const std::function<bool(const Chunk&)>& dump) {
+bool record(const std::string& path, const std::function<bool(const Bytes&)>& dump) {
   std::ofstream out(path, std::ios::binary);
   const bool ok = dump([&](std::string_view chunk) {
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
@@ -51,13 +51,13 @@ int main(int argc, char** argv) {
   const char* names[] = {"links", "addresses", "routes"};
   for (int i = 0; i < 3; ++i) {
     ok = record(directory + "/" + names[i],
-                [&](const Chunk& chunk) {
+                [&](const Bytes& chunk) {
                   return machine.rtdump(kinds[i], chunk) == facts::Dumped::whole;
                 }) &&
          ok;
   }
   ok = record(directory + "/tcp",
-              [&](const Chunk& chunk) {
+              [&](const Bytes& chunk) {
                 return machine.diagdump(AF_INET, chunk) != facts::Dumped::failed &&
                        machine.diagdump(AF_INET6, chunk) != facts::Dumped::failed;
               }) &&

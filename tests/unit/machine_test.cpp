@@ -69,7 +69,7 @@ TEST(Snapshot, EachRunReadsTheLinksAndAddressesOnce) {
   TestMachine machine = recordedmachine();
   machine.env.utcoffset = 19800;
   int dumps[3] = {};
-  machine.kernel.rtdump = [&](Dump what, const Chunk& chunk) {
+  machine.kernel.rtdump = [&](Dump what, const Bytes& chunk) {
     ++dumps[static_cast<int>(what)];
     return replayed(what, chunk);
   };
@@ -147,7 +147,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
     for (const How how : {refused, failspartway, allgone}) {
       TestMachine machine = recordedmachine();
       if (c.connections) {
-        machine.kernel.diagdump = [how](int family, const Chunk& chunk) {
+        machine.kernel.diagdump = [how](int family, const Bytes& chunk) {
           if (how == failspartway) {
             bool first = true;
             recordeddiag(family, [&](std::string_view message) {
@@ -158,7 +158,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
           return Dumped::failed;
         };
       } else {
-        machine.kernel.rtdump = [&c, how](Dump what, const Chunk& chunk) {
+        machine.kernel.rtdump = [&c, how](Dump what, const Bytes& chunk) {
           if (what != c.dump) return replayed(what, chunk);
           return how == failspartway ? failsafterthefirstpiece(what, chunk) : Dumped::failed;
         };
@@ -220,7 +220,7 @@ TEST(Sources, EachFamilyKnownOnItsOwn) {
   };
   for (const auto& c : cases) {
     TestMachine machine = recordedmachine();
-    machine.kernel.rtdump = [](Dump what, const Chunk& chunk) {
+    machine.kernel.rtdump = [](Dump what, const Bytes& chunk) {
       return what == Dump::addresses ? Dumped::failed : replayed(what, chunk);
     };
     Interfaces interfaces = recordedinterfaces();
@@ -244,7 +244,7 @@ TEST(Sources, LinksWholeFromOneSourceOrUnknown) {
   const std::string expected = wholerun(recordedmachine());
   const auto refusing = [](unsigned long request, const std::string& link) {
     TestMachine machine = recordedmachine();
-    machine.kernel.rtdump = [](Dump what, const Chunk& chunk) {
+    machine.kernel.rtdump = [](Dump what, const Bytes& chunk) {
       return what == Dump::links ? Dumped::failed : replayed(what, chunk);
     };
     Interfaces interfaces = recordedinterfaces();
@@ -283,7 +283,7 @@ TEST(Sources, NoneOnlyFromASourceThatLooked) {
   const std::vector<Link> links = recordedlinks();
   const auto noroutingnetlink = [] {
     TestMachine machine = recordedmachine();
-    machine.kernel.rtdump = [](Dump what, const Chunk& chunk) {
+    machine.kernel.rtdump = [](Dump what, const Bytes& chunk) {
       return what == Dump::links ? Dumped::failed : replayed(what, chunk);
     };
     return machine;
@@ -406,7 +406,7 @@ TEST(Sources, AnyOneAnswerFailing) {
 TEST(Sources, ARefusalLeadsToOneFallback) {
   TestMachine machine = recordedmachine();
   int asked = 0;
-  machine.kernel.diagdump = [&](int, const Chunk&) {
+  machine.kernel.diagdump = [&](int, const Bytes&) {
     ++asked;
     return Dumped::failed;
   };

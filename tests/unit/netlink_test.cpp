@@ -304,7 +304,7 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
   for (const auto& c : cases) {
     int tries = 0;
     TestMachine machine;
-    machine.kernel.rtdump = [&](Dump what, const Chunk& chunk) {
+    machine.kernel.rtdump = [&](Dump what, const Bytes& chunk) {
       EXPECT_EQ(what, Dump::links);
       const Dumped how = c.answers[static_cast<size_t>(tries++)];
       // An interrupted answer holds every link twice.
@@ -476,7 +476,7 @@ TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
   } cases[] = {{refused, 3, true}, {answered, 8, true}, {failedpartway, 8, false}};
   for (const auto& c : cases) {
     TestMachine machine(typical);
-    machine.kernel.diagdump = [&](int family, const Chunk& chunk) {
+    machine.kernel.diagdump = [&](int family, const Bytes& chunk) {
       if (c.how == refused) return Dumped::failed;
       recordeddiag(family, chunk);
       return c.how == answered || family != AF_UNSPEC ? Dumped::whole : Dumped::failed;

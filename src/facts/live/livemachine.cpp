@@ -34,7 +34,7 @@ std::optional<std::tm> localtime(std::time_t moment) {
 // Only a regular file is opened, and without waiting, so that a FIFO or a
 // device is never read, and opening one has no effect; one that slipped in
 // between the look and the open is caught by the second look.
-bool readfile(const std::string& path, size_t most, const Pieces& piece) {
+bool readfile(const std::string& path, size_t most, const Bytes& piece) {
   struct stat info {};
   const auto regular = [&info] {
     if (!S_ISREG(info.st_mode)) errno = EINVAL;
@@ -76,7 +76,7 @@ Environment readenvironment() {
 LiveMachine::LiveMachine(std::string root, Environment environment)
     : root_(std::move(root)), environment_(std::move(environment)) {}
 
-bool LiveMachine::readpieces(const std::string& path, size_t most, const Pieces& piece) const {
+bool LiveMachine::readpieces(const std::string& path, size_t most, const Bytes& piece) const {
   return readfile(root_ + path, most, piece);
 }
 
@@ -135,11 +135,11 @@ std::optional<std::time_t> LiveMachine::rootbirth() const {
   return static_cast<std::time_t>(info.stx_btime.tv_sec);
 }
 
-Dumped LiveMachine::rtdump(Dump what, const Chunk& chunk) const {
+Dumped LiveMachine::rtdump(Dump what, const Bytes& chunk) const {
   return facts::rtdump(what, chunk);
 }
 
-Dumped LiveMachine::diagdump(int family, const Chunk& chunk) const {
+Dumped LiveMachine::diagdump(int family, const Bytes& chunk) const {
   return facts::diagdump(family, chunk);
 }
 

@@ -19,14 +19,14 @@ class LiveMachine : public Machine {
   LiveMachine(const LiveMachine&) = delete;
   LiveMachine& operator=(const LiveMachine&) = delete;
 
-  bool readpieces(const std::string& path, size_t most, const Pieces& piece) const override;
+  bool readpieces(const std::string& path, size_t most, const Bytes& piece) const override;
   FileKind kind(const std::string& path) const override;
   std::optional<std::string> linktarget(const std::string& path) const override;
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
   std::optional<std::time_t> rootbirth() const override;
 
-  Dumped rtdump(Dump what, const Chunk& chunk) const override;
-  Dumped diagdump(int family, const Chunk& chunk) const override;
+  Dumped rtdump(Dump what, const Bytes& chunk) const override;
+  Dumped diagdump(int family, const Bytes& chunk) const override;
   int ifioctl(unsigned long request, void* argument) const override;
   std::optional<utsname> kernelnames() const override;
   std::string cpuidsignature() const override;

@@ -15,7 +15,7 @@
 
 namespace facts {
 
-Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk,
+Dumped netlinkdump(int protocol, const void* request, size_t size, const Bytes& chunk,
                    bool strict) {
   const Descriptor socketfd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol));
   if (!socketfd.valid()) return Dumped::failed;
@@ -50,7 +50,7 @@ Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& 
   return how;
 }
 
-Dumped rtdump(Dump what, const Chunk& chunk) {
+Dumped rtdump(Dump what, const Bytes& chunk) {
   if (what != Dump::routes) {
     const std::string request = rtrequest(what, AF_UNSPEC);
     return netlinkdump(NETLINK_ROUTE, request.data(), request.size(), chunk);
@@ -69,7 +69,7 @@ namespace {
 
 // A dump request of the type, with its fixed body.
 template <typename Body>
-Dumped request(unsigned short type, const Body& body, const Chunk& chunk) {
+Dumped request(unsigned short type, const Body& body, const Bytes& chunk) {
   struct {
     nlmsghdr header;
     Body body;
@@ -84,7 +84,7 @@ Dumped request(unsigned short type, const Body& body, const Chunk& chunk) {
 
 }  // namespace
 
-Dumped diagdump(int family, const Chunk& chunk) {
+Dumped diagdump(int family, const Bytes& chunk) {
   // Every state from ESTABLISHED to NEW_SYN_RECV, but for listening sockets.
   const unsigned states = 0x1ffeu & ~(1u << tcplisten);
   if (family == AF_UNSPEC) {

@@ -14,14 +14,14 @@ namespace facts {
 // or the kernel answers with an error. A strict request asks the kernel to
 // check it and to filter by its fields (NETLINK_GET_STRICT_CHK, Linux
 // 4.20); a kernel without that takes it as it took every request before.
-Dumped netlinkdump(int protocol, const void* request, size_t size, const Chunk& chunk,
+Dumped netlinkdump(int protocol, const void* request, size_t size, const Bytes& chunk,
                    bool strict = false);
 
 // The routing dump as Machine::rtdump asks it: the routes for IPv4, then
 // IPv6.
-Dumped rtdump(Dump what, const Chunk& chunk);
+Dumped rtdump(Dump what, const Bytes& chunk);
 
 // The sock_diag dump as Machine::diagdump asks it.
-Dumped diagdump(int family, const Chunk& chunk);
+Dumped diagdump(int family, const Bytes& chunk);
 
 }  // namespace facts
