@@ -3,7 +3,7 @@
 #include <string>
 
 #include "facts/inettext.h"
-#include "reports/pieces.h"
+#include "reports/batches.h"
 #include "reports/unknown.h"
 #include "reports/visible.h"
 
@@ -30,7 +30,7 @@ void printgetmac(const facts::Known<facts::Link>& links, std::ostream& out) {
     // As on Windows, an adapter without a carrier is named by its state.
     text += facts::isup(link) ? visible(link.name) : "Media disconnected";
     text += '\n';
-    writepiece(text, out);
+    writebatch(text, out);
   }
   if (!found) text += "No physical addresses found.\n";
   out << text << std::flush;

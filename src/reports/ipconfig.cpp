@@ -4,7 +4,7 @@
 
 #include "facts/inettext.h"
 #include "facts/linkgroups.h"
-#include "reports/pieces.h"
+#include "reports/batches.h"
 #include "reports/unknown.h"
 #include "reports/visible.h"
 
@@ -174,7 +174,7 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
   const LinkGroups<Address> addressgroups(places, told.list);
   const LinkGroups<Gateway> gatewaygroups(places, config.gateways ? *config.gateways : nogateways);
   std::string text;
-  text.reserve(piece + 4096);
+  text.reserve(batch + 4096);
   for (size_t i = 0; i < links.size(); ++i) {
     text += '\n';
     text += kind(links[i]);
@@ -189,7 +189,7 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
     } else {
       line(text, labels.gateway, unavailable);
     }
-    writepiece(text, out);
+    writebatch(text, out);
   }
   out << text << std::flush;
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "facts/inettext.h"
-#include "reports/pieces.h"
+#include "reports/batches.h"
 #include "reports/unknown.h"
 
 namespace reports {
@@ -88,16 +88,16 @@ void printnetstat(const facts::Connections& table, std::ostream& out) {
   out << "\nActive Connections\n\n"
       << "  Proto  Local Address          Foreign Address        State\n";
   std::string text;
-  text.reserve(piece + 4096);
+  text.reserve(batch + 4096);
   Written written[2];
   for (const facts::Row4& row : table.ipv4) {
     formatrow(facts::connectionof(row), written, text);
-    writepiece(text, out);
+    writebatch(text, out);
   }
   if (!table.ipv4whole) unavailableline(AF_INET, text);
   for (const facts::Row6& row : table.ipv6) {
     formatrow(facts::connectionof(row), written, text);
-    writepiece(text, out);
+    writebatch(text, out);
   }
   if (!table.ipv6whole) unavailableline(AF_INET6, text);
   out << text << std::flush;
