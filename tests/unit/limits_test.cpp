@@ -19,7 +19,7 @@
 // | an interrupted dump: 3 tries                | facts/rtdump.cpp        | Netlink.AnInterruptedDumpIsTakenAgain   |
 // | name servers: 3                             | facts/resolver.cpp      | Resolver.ReadsWhatTheCLibraryReads      |
 // | a netstat endpoint column: 21 + 2 blanks    | reports/netstat.cpp     | Limits.AnEndpointThatFillsItsColumn     |
-// | the netstat output chunk: 65536 bytes       | reports/netstat.cpp     | Limits.RowsThatFillTheOutputChunk       |
+// | the netstat output batch: 65536 bytes       | reports/batches.h       | Limits.RowsThatFillTheOutputChunk       |
 // | ... ended by a family's unavailable line    | reports/netstat.cpp     | Limits.TheLineOfAnUnreadFamilyAtTheEnd...|
 // | the report's columns: 27, 33, 20            | reports/*.cpp           | the reports' exact texts                |
 // | a date's text: 64 bytes                     | reports/systeminfo.cpp  | never full: the longest is 31           |
@@ -215,7 +215,7 @@ TEST(Limits, AnEndpointThatFillsItsColumn) {
   EXPECT_EQ(found[2], "  TCP    [2001:db8::a:b:c]:6553  [2001:db8::a:b:c]:6553  ESTABLISHED");
 }
 
-// Rows go out in chunks of 64 KiB; a row that ends a chunk exactly, and the
+// Rows go out in batches of 64 KiB; a row that ends a batch exactly, and the
 // rows around it, come out whole and once.
 TEST(Limits, RowsThatFillTheOutputChunk) {
   // A row in TIME_WAIT of short endpoints is 65 bytes, one ESTABLISHED 67:
