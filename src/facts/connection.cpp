@@ -70,8 +70,6 @@ void sortrows(std::vector<Row>* rows) {
 
 }  // namespace
 
-Row4 row4of(const Connection& connection) { return rowof<4>(connection); }
-Row6 row6of(const Connection& connection) { return rowof<16>(connection); }
 Connection connectionof(const Row4& row) { return connectionfrom(row, AF_INET); }
 Connection connectionof(const Row6& row) { return connectionfrom(row, AF_INET6); }
 
@@ -79,9 +77,9 @@ Connections gatherconnections(const ConnectionSource& source) {
   Connections table;
   const auto row = [&table](const Connection& connection) {
     if (connection.family == AF_INET) {
-      table.ipv4.push_back(row4of(connection));
+      table.ipv4.push_back(rowof<4>(connection));
     } else {
-      table.ipv6.push_back(row6of(connection));
+      table.ipv6.push_back(rowof<16>(connection));
     }
   };
   if (source(AF_UNSPEC, row)) {

@@ -34,8 +34,6 @@ struct Row {
 using Row4 = Row<4>;
 using Row6 = Row<16>;
 
-Row4 row4of(const Connection& connection);
-Row6 row6of(const Connection& connection);
 Connection connectionof(const Row4& row);
 Connection connectionof(const Row6& row);
 

@@ -1,5 +1,6 @@
 #include "facts/inettext.h"
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <charconv>
@@ -28,8 +29,6 @@ struct Octets {
 };
 
 constexpr Octets octets;
-
-}  // namespace
 
 char* writeipv4(const unsigned char* address, char* out) {
   for (int i = 0; i < 4; ++i) {
@@ -74,6 +73,8 @@ char* writeinet(int family, const unsigned char* address, char* out) {
   return out;
 }
 
+}  // namespace
+
 void appendinet(std::string& out, int family, const unsigned char* address) {
   const size_t at = out.size();
   out.resize(at + INET6_ADDRSTRLEN);
@@ -86,6 +87,8 @@ std::string inettext(int family, const unsigned char* address) {
   return text;
 }
 
+namespace {
+
 char* writehardware(std::string_view bytes, char separator, bool upper, char* out) {
   const char* const digits = hexdigits[upper ? 1 : 0];
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -95,6 +98,8 @@ char* writehardware(std::string_view bytes, char separator, bool upper, char* ou
   }
   return out;
 }
+
+}  // namespace
 
 void appendhardware(std::string& out, std::string_view bytes, char separator, bool upper) {
   const size_t at = out.size();

@@ -9,9 +9,14 @@
 
 namespace reports {
 
+namespace {
+
+// A six-byte hardware address that is not all zero.
 bool hasphysicaladdress(const facts::Link& link) {
   return link.address.size() == 6 && link.address.find_first_not_of('\0') != std::string::npos;
 }
+
+}  // namespace
 
 void printgetmac(const facts::Known<facts::Link>& links, std::ostream& out) {
   out << "\nPhysical Address    Transport Name\n"

@@ -7,9 +7,6 @@
 
 namespace reports {
 
-// A six-byte hardware address that is not all zero.
-bool hasphysicaladdress(const facts::Link& link);
-
 // The physical address of each link that has one, in the kernel's order, or
 // one line that says they are unknown.
 void printgetmac(const facts::Known<facts::Link>& links, std::ostream& out);

@@ -15,8 +15,16 @@
 
 namespace facts {
 
+namespace {
+
+// Sends a dump request and hands each chunk of the answer, whole messages
+// only, to the callback as it arrives. Fails when the socket cannot be had
+// or the kernel answers with an error. A strict request asks the kernel to
+// check it and to filter by its fields (NETLINK_GET_STRICT_CHK, Linux
+// 4.20); a kernel without that takes it as it took every request before.
+
 Dumped netlinkdump(int protocol, const void* request, size_t size, const Bytes& chunk,
-                   bool strict) {
+                   bool strict = false) {
   const Descriptor socketfd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol));
   if (!socketfd.valid()) return Dumped::failed;
   const int fd = socketfd.get();
@@ -49,6 +57,8 @@ Dumped netlinkdump(int protocol, const void* request, size_t size, const Bytes& 
   }
   return how;
 }
+
+}  // namespace
 
 Dumped rtdump(Dump what, const Bytes& chunk) {
   if (what != Dump::routes) {
