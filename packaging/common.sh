@@ -11,6 +11,10 @@ fail() { echo "FAIL: $*"; failed=1; }
 # tests'.
 releasetrees=build/release
 
+# The folder of Debian roots that the portable programs are built and run
+# in: QELINFO_ROOTS where set (a second copy of the source shares them).
+roots=${QELINFO_ROOTS:-$source/build/roots}
+
 # The time every release file takes: SOURCE_DATE_EPOCH where set, else the
 # last commit's.
 commitepoch() {

@@ -15,7 +15,6 @@
 set -eu
 . "$(dirname "$0")/../../packaging/common.sh"
 here=$source/tests/release
-roots=${QELINFO_ROOTS:-$source/build/roots}
 # Makes the root of one suite, once; exits with 2 where Debian no longer
 # serves the suite.
 makeroot() {  # SUITE
