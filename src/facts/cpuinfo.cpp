@@ -9,16 +9,54 @@ namespace {
 // What /proc/cpuinfo tells of one logical processor.
 struct Logical {
   std::string_view vendor, family, model, stepping, mhz, name, package;
+  // An Arm processor's identity, where it has no model name.
+  std::string_view implementer, architecture, part, revision;
 };
+
+// The makers that Arm's implementer codes name.
+const struct {
+  unsigned long long code;
+  const char* name;
+} implementers[] = {{0x41, "ARM"},     {0x42, "Broadcom"},  {0x43, "Cavium"},
+                    {0x46, "Fujitsu"}, {0x48, "HiSilicon"}, {0x4e, "NVIDIA"},
+                    {0x50, "APM"},     {0x51, "Qualcomm"},  {0x53, "Samsung"},
+                    {0x61, "Apple"},   {0x6d, "Microsoft"}, {0xc0, "Ampere"}};
+
+// An Arm processor as the Windows tool names one: "ARMv8 (64-bit) Family 8
+// Model D0C Revision 1 ARM"; "" where it tells no part.
+std::string armdescribed(const Logical& logical) {
+  const auto implementer =
+      number(logical.implementer.substr(0, 2) == "0x" ? logical.implementer.substr(2)
+                                                      : logical.implementer,
+             16);
+  const std::string_view part =
+      logical.part.substr(0, 2) == "0x" ? logical.part.substr(2) : logical.part;
+  if (!implementer || !number(part, 16)) return "";
+  const auto architecture = number(logical.architecture);
+  const std::string family = architecture ? std::to_string(*architecture) : "8";
+  std::string model(part);
+  for (char& c : model) c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
+  std::string text = "ARMv" + family + " (64-bit) Family " + family + " Model " + model;
+  if (const auto revision = number(logical.revision)) {
+    text += " Revision " + std::to_string(*revision);
+  }
+  std::string maker = "Implementer " + std::string(logical.implementer);
+  for (const auto& known : implementers) {
+    if (known.code == *implementer) maker = known.name;
+  }
+  return text + " " + maker;
+}
 
 // A processor as the Windows tool names it: on x86 its architecture,
 // family, model and stepping in decimal, its vendor and its speed, as
 // "Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2494 Mhz"; elsewhere
-// its model name; "" where it tells neither.
+// its model name, or an Arm one's identity; "" where it tells none.
 std::string described(const Logical& logical) {
   const auto family = number(logical.family), model = number(logical.model),
              stepping = number(logical.stepping);
-  if (logical.vendor.empty() || !family || !model || !stepping) return std::string(logical.name);
+  if (logical.vendor.empty() || !family || !model || !stepping) {
+    return logical.name.empty() ? armdescribed(logical) : std::string(logical.name);
+  }
   std::string text = logical.vendor == "GenuineIntel" ? "Intel64" : "AMD64";
   text += " Family " + std::to_string(*family) + " Model " + std::to_string(*model) + " Stepping " +
           std::to_string(*stepping) + " " + std::string(logical.vendor);
@@ -54,6 +92,10 @@ Processors decodecpuinfo(std::string_view text) {
     if (key == "cpu MHz") logical.mhz = value;
     if (key == "model name") logical.name = value;
     if (key == "physical id") logical.package = value;
+    if (key == "CPU implementer") logical.implementer = value;
+    if (key == "CPU architecture") logical.architecture = value;
+    if (key == "CPU part") logical.part = value;
+    if (key == "CPU revision") logical.revision = value;
   }
   // A line for each physical package, as its first processor describes it;
   // where the packages cannot be told apart, each description once, so

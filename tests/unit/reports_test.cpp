@@ -352,6 +352,14 @@ TEST(SystemInfo, ProcessorsByPackage) {
       {logical(-1, "GenuineIntel", 6, 85, 7, "2494.140") +
            logical(-1, "GenuineIntel", 6, 85, 7, "2494.140"),
        {"Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2494 Mhz"}},
+      // An Arm processor of no model name, big and little cores, by its
+      // identity.
+      {"processor\t: 0\nCPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x3\n"
+       "CPU part\t: 0xd0c\nCPU revision\t: 1\n\nprocessor\t: 1\nCPU implementer\t: 0x41\n"
+       "CPU architecture: 8\nCPU part\t: 0xd0c\nCPU revision\t: 1\n\nprocessor\t: 2\n"
+       "CPU implementer\t: 0xc0\nCPU architecture: 8\nCPU part\t: 0xac3\nCPU revision\t: 0\n",
+       {"ARMv8 (64-bit) Family 8 Model D0C Revision 1 ARM",
+        "ARMv8 (64-bit) Family 8 Model AC3 Revision 0 Ampere"}},
       // Elsewhere than on x86, the model's name.
       {"processor\t: 0\nmodel name\t: ARMv8 Processor rev 1 (v8l)\n\n"
        "processor\t: 1\nmodel name\t: ARMv8 Processor rev 1 (v8l)\n",
