@@ -135,6 +135,9 @@ std::optional<std::vector<Text>> readlinknames(const Machine& machine) {
   if (!table) return std::nullopt;
   std::vector<Text> names;
   decodedevnames(*table, &names);
+  // Every namespace has its loopback link: a table of none is not the
+  // kernel's, and tells nothing.
+  if (names.empty()) return std::nullopt;
   return names;
 }
 

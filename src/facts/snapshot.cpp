@@ -24,13 +24,15 @@ bool namesall(const std::vector<Link>& links, const std::optional<std::vector<Te
 }
 
 // sysfs's links where it is this namespace's, and all of them: each one
-// the ioctls find by its name with its index and hardware address, and
-// every link that /proc/self/net/dev names, or that holds an IPv4 address,
-// among them. Where the ioctls are refused, nothing can tell whether they
-// are this namespace's, and sysfs's links stand.
+// the ioctls find by its name with its index and hardware address; every
+// link that holds an IPv4 address among them; and, where
+// /proc/self/net/dev can be read, the links it names, no more and no less.
+// Where the ioctls are refused and dev cannot be read, nothing can tell
+// whether they are this namespace's, and sysfs's links stand.
 Known<Link> checkedsysfslinks(const Machine& machine, const std::optional<std::vector<Text>>& dev) {
   auto links = readsysfslinks(machine);
   if (!links) return links;
+  if (dev && dev->size() != links->size()) return std::nullopt;
   if (!namesall(*links, dev) || !namesall(*links, ioctlnames(machine))) return std::nullopt;
   std::vector<Text> names;
   for (const Link& link : *links) names.push_back(link.name);

@@ -321,6 +321,15 @@ TEST(Sources, NoneOnlyFromASourceThatLooked) {
          m.unlisted.insert("/sys/class/net/v1p");
        },
        adaptersunavailable},
+      {"sysfs of more links than dev names, with the ioctls refused",
+       [&](TestMachine& m) {
+         Interfaces interfaces = recordedinterfaces();
+         interfaces.refusals[{SIOCGIFINDEX, ""}] = EPERM;
+         m.kernel.ifioctl = interfaces;
+         m.replaced["/proc/self/net/dev"] =
+             devheading + "    lo: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+       },
+       adaptersunavailable},
       {"sysfs alone, with the carrier of a link that is up unreadable",
        [&](TestMachine& m) {
          m.refused.insert("/proc/self/net/dev");
