@@ -22,7 +22,7 @@ void printgetmac(const facts::Known<facts::Link>& links, std::ostream& out) {
   out << "\nPhysical Address    Transport Name\n"
       << "=================== ==========================================================\n";
   if (!links) {
-    out << "Physical addresses: " << unavailable << '\n' << std::flush;
+    out << "Physical addresses: " << untold() << '\n' << std::flush;
     return;
   }
   std::string text;

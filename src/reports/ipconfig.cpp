@@ -98,7 +98,7 @@ void maskline(std::string& text, const std::string& label, int prefix) {
 // not be read says so in its place.
 void addresses(std::string& text, const Labels& labels, const facts::Addresses& known,
                LinkGroups<Address>::Group group) {
-  if (!known.ipv6) line(text, labels.ipv6, unavailable);
+  if (!known.ipv6) line(text, labels.ipv6, untold());
   for (const Address* entry : group) {
     if (entry->family == AF_INET6 && !facts::islinklocal(entry->family, entry->bytes) &&
         !facts::istemporary(*entry)) {
@@ -115,7 +115,7 @@ void addresses(std::string& text, const Labels& labels, const facts::Addresses& 
       addressline(text, labels.linklocal, *entry);
     }
   }
-  if (!known.ipv4) line(text, labels.ipv4, unavailable);
+  if (!known.ipv4) line(text, labels.ipv4, untold());
   for (const Address* entry : group) {
     if (entry->family != AF_INET) continue;
     addressline(text, labels.ipv4, *entry);
@@ -136,7 +136,7 @@ std::vector<std::string> routers(LinkGroups<Gateway>::Group group) {
 // Each text shown, or the word for a list that could not be read.
 std::vector<std::string> shown(const std::optional<std::vector<facts::Text>>& list) {
   std::vector<std::string> texts;
-  if (!list) texts.emplace_back(unavailable);
+  if (!list) texts.emplace_back(untold());
   for (size_t i = 0; list && i < list->size(); ++i) texts.push_back(visible((*list)[i]));
   return texts;
 }
@@ -163,7 +163,7 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
   // second after the heading, as the Windows tool writes them.
   out << "\nLinux IP Configuration\n\n" << machineblock(labels, resolver);
   const bool known = config.links != nullptr && config.links->has_value();
-  if (!known) out << "\nNetwork adapters: " << unavailable << '\n';
+  if (!known) out << "\nNetwork adapters: " << untold() << '\n';
   // Each list or an empty one of its own, never a copy.
   const std::vector<Link> nolinks;
   const facts::Addresses noaddresses;
@@ -187,7 +187,7 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
     if (config.gateways) {
       values(text, labels.gateway, routers(gatewaygroups.of(i)));
     } else {
-      line(text, labels.gateway, unavailable);
+      line(text, labels.gateway, untold());
     }
     writebatch(text, out);
   }

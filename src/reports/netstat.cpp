@@ -64,7 +64,7 @@ void pad(size_t start, std::string& out) {
 // where they could not be read.
 void unavailableline(int family, std::string& out) {
   out += family == AF_INET ? "  TCP    IPv4 connections: " : "  TCP    IPv6 connections: ";
-  out += unavailable;
+  out += untold();
   out += '\n';
 }
 

@@ -51,7 +51,7 @@ bool run(facts::Snapshot& snapshot, const std::string& commandline, std::ostream
       entry.report(snapshot, out);
     } catch (const std::bad_alloc&) {
       // What was written stands; the run goes on to the next report.
-      out << "\nThe rest of this report is " << unavailable << ": out of memory.\n" << std::flush;
+      out << "\nThe rest of this report is " << untold() << ": out of memory.\n" << std::flush;
     }
     return true;
   }

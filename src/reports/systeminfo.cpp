@@ -109,7 +109,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   field("Virtual Memory: Available", orunavailable(info.virtualavailablekb));
   field("Virtual Memory: In Use", orunavailable(info.virtualinusekb));
   if (!info.swaps) {
-    field("Page File Location(s)", std::string(unavailable));
+    field("Page File Location(s)", untold());
   } else if (info.swaps->empty()) {
     field("Page File Location(s)", "none");
   }
@@ -131,7 +131,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
     if (!card.connected) {
       out << under << "Status:          Media disconnected\n";
     } else if (!card.addresses.ipv4 && !card.addresses.ipv6) {
-      out << under << "IP address(es)\n" << under << unavailable << '\n';
+      out << under << "IP address(es)\n" << under << untold() << '\n';
     } else if (!card.addresses.list.empty() || !card.addresses.ipv4 || !card.addresses.ipv6) {
       out << under << "IP address(es)\n";
       const std::vector<facts::Address>& list = card.addresses.list;
@@ -139,13 +139,13 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
         out << under << numbered(a) << facts::inettext(list[a].family, list[a].bytes) << '\n';
       }
       for (const auto& [family, name] : {std::pair(AF_INET, "IPv4"), std::pair(AF_INET6, "IPv6")}) {
-        if (!card.addresses.knows(family)) out << under << name << ": " << unavailable << '\n';
+        if (!card.addresses.knows(family)) out << under << name << ": " << untold() << '\n';
       }
     }
   }
 
   if (!info.hyperv) {
-    field("Hyper-V Requirements", std::string(unavailable));
+    field("Hyper-V Requirements", untold());
   } else if (info.hyperv->detected) {
     field("Hyper-V Requirements",
           "A hypervisor has been detected. Features required for Hyper-V will not be displayed.");
