@@ -68,9 +68,6 @@ Bytes linesof(Bytes lines) {
     const size_t last = piece.rfind('\n');
     if (last == std::string_view::npos) {
       held.append(piece);
-    } else if (held.empty()) {
-      shortlines(piece.substr(0, last + 1), lines);
-      held.assign(piece.substr(last + 1));
     } else {
       held.append(piece.substr(0, last + 1));
       shortlines(held, lines);
