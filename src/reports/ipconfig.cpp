@@ -158,9 +158,8 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
   const Labels labels;
   const facts::Resolver& resolver = config.resolver;
   const std::string domain = orunavailable(resolver.domain, visible);
-  // The heading, a blank line, and the machine's block; each adapter starts
-  // with the blank line that follows it, or, where no block stands, the
-  // second after the heading, as the Windows tool writes them.
+  // The heading, a blank line and the machine's block, as ipconfig /all
+  // writes them; each adapter starts with a blank line of its own.
   out << "\nLinux IP Configuration\n\n" << machineblock(labels, resolver);
   const bool known = config.links != nullptr && config.links->has_value();
   if (!known) out << "\nNetwork adapters: " << untold() << '\n';
