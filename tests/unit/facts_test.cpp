@@ -264,22 +264,11 @@ TEST(Resolver, SearchList) {
       {"search a.example\n", "", {}},
   };
   for (const auto& c : cases) {
-    const char* const directory = "/tmp/qelinfo-search";
-    const std::string root = directory;
-    mkdir(directory, 0700);
-    mkdir((root + "/etc").c_str(), 0700);
-    {
-      const int fd = open((root + "/etc/resolv.conf").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ASSERT_GE(fd, 0);
-      ASSERT_EQ(write(fd, c.text, std::strlen(c.text)), static_cast<ssize_t>(std::strlen(c.text)));
-      close(fd);
-    }
     facts::Environment environment;
     environment.localdomain = c.localdomain;
-    const Resolver resolver = readresolver(TestMachine(root, environment));
-    unlink((root + "/etc/resolv.conf").c_str());
-    rmdir((root + "/etc").c_str());
-    rmdir(directory);
+    TestMachine machine(missing, environment);
+    machine.replaced["/etc/resolv.conf"] = c.text;
+    const Resolver resolver = readresolver(machine);
     ASSERT_TRUE(resolver.search && resolver.domain) << c.text;
     EXPECT_EQ(bytes(*resolver.search), c.search) << c.text;
     EXPECT_EQ(resolver.domain->bytes(), c.search.empty() ? "" : c.search.front()) << c.text;
