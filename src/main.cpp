@@ -1,31 +1,14 @@
 // qelinfo: a machine's system and network diagnosis on one console.
-#include <cctype>
-#include <cstdio>
-#include <iomanip>
 #include <iostream>
 #include <string>
 
 #include "commands.h"
 #include "console.h"
 #include "platform.h"
+#include "prompt.h"
 
 // The word typed at the exit prompt.
 std::string command;
-
-namespace {
-
-// Reads one word as >> does, but keeps no more than its first 256
-// characters: an endless word must not fill the memory. The rest of the word
-// is read and dropped, so that the read still ends at the white space after
-// it, or at the end of input.
-void readword(std::istream& in, std::string& word) {
-  in >> std::setw(256) >> word;
-  std::streambuf* buffer = in.rdbuf();
-  for (int c = buffer->sgetc(); c != EOF && !std::isspace(c); c = buffer->snextc()) {
-  }
-}
-
-}  // namespace
 
 int main(int, char**) {
   platform::start();

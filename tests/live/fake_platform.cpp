@@ -16,8 +16,6 @@
 
 #include "platform.h"
 
-extern std::string command;
-
 namespace {
 
 std::string env(const char* name) {
@@ -25,12 +23,17 @@ std::string env(const char* name) {
   return value != nullptr ? value : "";
 }
 
-// Runs after main returns but before the program's globals are destroyed,
-// since it is registered during main. A read that failed on the way (as one
-// that ran out of memory does) is recorded too.
+// Runs after main returns but before the standard streams go, since it is
+// registered during main: records where the run left its input, as the
+// next few characters that standard input holds, and a read that failed on
+// the way (as one that ran out of memory does).
 void recordexit() {
-  std::fprintf(stderr, "[exit command=%s%s]", command.c_str(),
-               std::cin.bad() ? " after a failed read" : "");
+  const bool failed = std::cin.bad();
+  std::string rest;
+  std::streambuf* input = std::cin.rdbuf();
+  for (int c = input->sgetc(); c != EOF && rest.size() < 16; c = input->snextc()) rest += char(c);
+  std::fprintf(stderr, "[exit before \"%s\"%s]", rest.c_str(),
+               failed ? " after a failed read" : "");
   std::fflush(stderr);
 }
 

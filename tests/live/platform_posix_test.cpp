@@ -77,7 +77,7 @@ std::string captured(int fd, Body body) {
   return text;
 }
 
-TEST(PosixLayer, PlacesTheCursorOnlyInsideATerminal) {
+TEST(PlatformPosix, PlacesTheCursorOnlyInsideATerminal) {
   ASSERT_TRUE(termset);
   int master = -1, slave = -1;
   winsize size{};
@@ -105,7 +105,7 @@ TEST(PosixLayer, PlacesTheCursorOnlyInsideATerminal) {
 
 // A terminal of size 0x0 (a serial console) is placed in as a console is;
 // one with TERM=dumb shows escape sequences as text, so it gets none.
-TEST(PosixLayer, TerminalsThatTellLittle) {
+TEST(PlatformPosix, TerminalsThatTellLittle) {
   const struct {
     const char* term;
     const char* written;
@@ -128,7 +128,7 @@ TEST(PosixLayer, TerminalsThatTellLittle) {
   setenv("TERM", "xterm", 1);
 }
 
-TEST(PosixLayer, ClearsATerminalWithItsScrollback) {
+TEST(PlatformPosix, ClearsATerminalWithItsScrollback) {
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   {
@@ -140,7 +140,7 @@ TEST(PosixLayer, ClearsATerminalWithItsScrollback) {
   close(master);
 }
 
-TEST(PosixLayer, LooksUpTheEffectiveUsersName) {
+TEST(PlatformPosix, LooksUpTheEffectiveUsersName) {
   const std::string expected = getpwuid(geteuid())->pw_name;
   char buffer[257];
   std::memset(buffer, 'x', sizeof buffer);
@@ -164,7 +164,7 @@ TEST(PosixLayer, LooksUpTheEffectiveUsersName) {
 
 // The account database may hold any bytes; none of them reach the
 // terminal raw.
-TEST(PosixLayer, WritesTheLoginNameAsVisibleText) {
+TEST(PlatformPosix, WritesTheLoginNameAsVisibleText) {
   const std::string shown = captured(STDOUT_FILENO, [] {
     platform::writeusername("\x1b]0;x\x07root\x1b[2J");
     std::cout << std::flush;
@@ -172,7 +172,7 @@ TEST(PosixLayer, WritesTheLoginNameAsVisibleText) {
   EXPECT_EQ(shown, "\\x1b]0;x\\x07root\\x1b[2J");
 }
 
-TEST(PosixLayer, AnswersTheToolsAndNamesAnUnknownCommand) {
+TEST(PlatformPosix, AnswersTheToolsAndNamesAnUnknownCommand) {
   platform::start();
   const std::string report =
       captured(STDOUT_FILENO, [] { EXPECT_EQ(platform::run(commands::netstat), 0); });
@@ -186,7 +186,7 @@ TEST(PosixLayer, AnswersTheToolsAndNamesAnUnknownCommand) {
 
 extern "C" void onalarm(int) {}
 
-TEST(PosixLayer, SleepsUntilTheMomentThroughASignal) {
+TEST(PlatformPosix, SleepsUntilTheMomentThroughASignal) {
   struct sigaction action {};
   action.sa_handler = onalarm;  // Without SA_RESTART, the signal interrupts the pause.
   sigaction(SIGALRM, &action, nullptr);
@@ -203,7 +203,7 @@ TEST(PosixLayer, SleepsUntilTheMomentThroughASignal) {
 // be made, the run ends with status 0: what it had written but not yet sent
 // goes out, and a note says why it ends. Any other reason to terminate is
 // left to the runtime.
-TEST(PosixLayer, RunningOutOfMemoryEndsTheRunWithWhatItWrote) {
+TEST(PlatformPosix, RunningOutOfMemoryEndsTheRunWithWhatItWrote) {
   const struct {
     const char* name;
     void (*end)();

@@ -36,7 +36,6 @@ struct Fake {
 struct Result {
   int status;
   std::string output;
-  std::string rest;  // What the run left of its input, where it can be told.
 };
 
 void setenvironment(const std::string& name, const std::string& value) {
@@ -77,17 +76,15 @@ Result runfake(const Fake& fake) {
   setenvironment("QELINFO_FAKE_LATE", std::to_string(fake.late));
   const std::string limit =
       ADDRESS_SPACE_KIB > 0 ? "ulimit -v " + std::to_string(ADDRESS_SPACE_KIB) + "; " : "";
-  // Natively cat reads on from where the run left the shared input.
-  const std::string program = std::string(FAKE_PROGRAM) + " " + fake.arguments;
-  const std::string run =
-      READS_REST ? "(" + program + "; status=$?; cat > " + stem + ".rest; exit $status)" : program;
-  const std::string line = limit + run + " < " + stem + ".in > " + stem + ".out 2>&1";
+  const std::string line =
+      limit + FAKE_PROGRAM + " " + fake.arguments + " < " + stem + ".in > " + stem + ".out 2>&1";
   const int status = std::system(line.c_str());
-  return {status, readfile(stem + ".out"), READS_REST ? readfile(stem + ".rest") : ""};
+  return {status, readfile(stem + ".out")};
 }
 
-// What a whole run shows through the fake layer.
-std::string transcript(const std::string& name, const std::string& word,
+// What a whole run shows through the fake layer, which ends with where the
+// run left its input.
+std::string transcript(const std::string& name, const std::string& rest,
                        const std::string& failing = "") {
   std::string t = "[start][run CLS]";
   for (int row = 1; row <= 5; ++row)
@@ -108,14 +105,15 @@ std::string transcript(const std::string& name, const std::string& word,
     t += std::string("[run ") + tool + "]";
     if (failing == tool) t += "[not found]";
   }
-  t += joined(closing) + prompt + "[exit command=" + word + "]";
+  t += joined(closing) + prompt + "[exit before \"" + rest + "\"]";
   return t;
 }
 
 struct RunCase {
   const char* name;
   Fake fake;
-  std::string greeted;  // The name that the greeting shows.
+  std::string greeted = "tester";  // The name that the greeting shows.
+  std::string rest = "\n";         // What the word's read leaves of the input.
 };
 
 void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
@@ -126,39 +124,53 @@ Fake fakewith(const std::function<void(Fake*)>& change) {
   return fake;
 }
 
-class Runs : public ::testing::TestWithParam<RunCase> {};
+Fake typing(const std::string& input) {
+  return fakewith([&input](Fake* f) { f->input = input; });
+}
+
+class Run : public ::testing::TestWithParam<RunCase> {};
 
 // The whole order, and with it the flushing: the fake's records reach the
 // output at once, so any text not flushed before a pause, a command or the
 // read would appear after the record instead of before it. Whatever the
-// platform does, the run goes through every step and exits 0.
-TEST_P(Runs, FollowTheStepsInOrderAndExitZero) {
+// platform does, the run goes through every step and exits 0. The read at
+// the prompt takes the first word: blank lines do not end the wait, and the
+// end of input does.
+TEST_P(Run, FollowsTheStepsInOrderAndExitsZero) {
   const RunCase& c = GetParam();
   const Result result = runfake(c.fake);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, transcript(c.greeted, "bye", c.fake.failing));
+  EXPECT_EQ(result.output, transcript(c.greeted, c.rest, c.fake.failing));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Platforms, Runs,
+    Platforms, Run,
     ::testing::Values(
-        RunCase{"AsExpected", Fake(), "tester"},
+        RunCase{"AsExpected", Fake()},
         // A late wake-up does not move the marks that follow it.
-        RunCase{"WakingLate", fakewith([](Fake* f) { f->late = 300; }), "tester"},
-        RunCase{"WithArguments", fakewith([](Fake* f) { f->arguments = "--help extra 42"; }),
-                "tester"},
+        RunCase{"WakingLate", fakewith([](Fake* f) { f->late = 300; })},
+        RunCase{"WithArguments", fakewith([](Fake* f) { f->arguments = "--help extra 42"; })},
         RunCase{"LookupFails", fakewith([](Fake* f) { f->lookupfails = true; }), ""},
         RunCase{"LongestName",
                 fakewith([](Fake* f) { f->user = std::string(250, 'n') + "abcdef"; }),
                 std::string(250, 'n') + "abcdef"},
-        RunCase{"SystemInfoFails", fakewith([](Fake* f) { f->failing = tools[0]; }), "tester"},
-        RunCase{"IpConfigFails", fakewith([](Fake* f) { f->failing = tools[1]; }), "tester"},
-        RunCase{"GetMacFails", fakewith([](Fake* f) { f->failing = tools[2]; }), "tester"},
-        RunCase{"NetStatFails", fakewith([](Fake* f) { f->failing = tools[3]; }), "tester"}),
+        RunCase{"SystemInfoFails", fakewith([](Fake* f) { f->failing = tools[0]; })},
+        RunCase{"IpConfigFails", fakewith([](Fake* f) { f->failing = tools[1]; })},
+        RunCase{"GetMacFails", fakewith([](Fake* f) { f->failing = tools[2]; })},
+        RunCase{"NetStatFails", fakewith([](Fake* f) { f->failing = tools[3]; })},
+        RunCase{"AfterBlankLines", typing("\n\n   \n\t \t\nbye\nmore\n"), "tester", "\nmore\n"},
+        RunCase{"FirstOfTwoWords", typing(" \tquit now\n"), "tester", " now\n"},
+        RunCase{"WithoutLineEnd", typing("x"), "tester", ""},
+        RunCase{"EmptyInput", typing(""), "tester", ""},
+        RunCase{"OnlyBlanksThenEnd", typing("\n \n\t\n"), "tester", ""},
+        // The read goes on to the end of a word longer than it keeps.
+        RunCase{"OneLongerThanTheLongest", typing(std::string(257, 'w') + " x\n"), "tester",
+                " x\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Run, BannerLinesAreSixtyFourWideAndTheClosingCreditSixtyThree) {
-  const std::string output = runfake(Fake()).output;
+TEST_F(Run, BannerLinesAreSixtyFourWideAndTheClosingCreditSixtyThree) {
+  // A word without a line end, so that the last line is the prompt's.
+  const std::string output = runfake(typing("bye")).output;
   std::vector<std::string> lines;
   std::istringstream in(output);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -180,55 +192,17 @@ TEST(Run, BannerLinesAreSixtyFourWideAndTheClosingCreditSixtyThree) {
   EXPECT_EQ(opencredit[59], ' ');
 }
 
-struct PromptCase {
-  const char* name;
-  std::string input;
-  std::string word;
-};
-
-void PrintTo(const PromptCase& c, std::ostream* out) { *out << c.name; }
-
-class Prompt : public ::testing::TestWithParam<PromptCase> {};
-
-// Blank lines do not end the wait; the first word does, and so does the end
-// of input.
-TEST_P(Prompt, ReadsTheFirstWord) {
-  Fake fake;
-  fake.input = GetParam().input;
-  const Result result = runfake(fake);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, transcript("tester", GetParam().word));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, Prompt,
-    ::testing::Values(PromptCase{"AfterBlankLines", "\n\n   \n\t \t\nbye\nmore\n", "bye"},
-                      PromptCase{"FirstOfTwoWords", " \tquit now\n", "quit"},
-                      PromptCase{"WithoutLineEnd", "x", "x"}, PromptCase{"EmptyInput", "", ""},
-                      PromptCase{"OnlyBlanksThenEnd", "\n \n\t\n", ""},
-                      // The word that exactly fits is kept whole; one longer loses its end.
-                      PromptCase{"TheLongestWord", std::string(256, 'w') + "\n",
-                                 std::string(256, 'w')},
-                      PromptCase{"OneLongerThanTheLongest", std::string(257, 'w') + " x\n",
-                                 std::string(256, 'w')}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 // A word of 100 MB, as from /dev/zero, is read to its end at the blank that
-// follows, and only its first 256 characters are kept. Natively the run has
-// far less address space than the word would take, so a read that holds it
-// whole fails part way, and the input is left inside the word.
-TEST(Run, KeepsABoundedPrefixOfAnEndlessWord) {
+// follows. Natively the run has far less address space than the word would
+// take, so a read that holds it whole fails part way, and the input is left
+// inside the word.
+TEST_F(Run, ReadsAnEndlessWordToItsEnd) {
   Fake fake;
   const std::string after = " next\n";
   fake.input = std::string(100 << 20, 'w') + after;
   const Result result = runfake(fake);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, transcript("tester", std::string(256, 'w')));
-  if (READS_REST) {
-    // The library reads ahead, so some of what follows the word may be gone.
-    EXPECT_LE(result.rest.size(), after.size());
-    EXPECT_EQ(after.substr(after.size() - result.rest.size()), result.rest);
-  }
+  EXPECT_EQ(result.output, transcript("tester", after));
 }
 
 }  // namespace

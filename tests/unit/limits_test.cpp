@@ -23,9 +23,9 @@
 // | ... ended by a family's unavailable line    | reports/netstat.cpp     | Limits.TheLineOfAnUnreadFamilyAtTheEnd...|
 // | the report's columns: 27, 33, 20            | reports/*.cpp           | the reports' exact texts                |
 // | a date's text: 64 bytes                     | reports/systeminfo.cpp  | never full: the longest is 31           |
-// | the prompt's word: 256 characters           | main.cpp                | Prompt.ReadsTheFirstWord                |
-// | the login name: 256 bytes and its end       | main.cpp, platform_*    | PosixLayer.LooksUpTheEffectiveUsersName |
-// | CPUID's vendor: 12 bytes and its end        | facts/cpuid_x86.cpp     | fixed by the processor                  |
+// | the prompt's word: 256 characters           | prompt.cpp              | Prompt.KeepsTheFirstWordAndStopsAfterIt |
+// | the login name: 256 bytes and its end       | main.cpp, platform_*    | PlatformPosix.LooksUpTheEffectiveUsersName |
+// | CPUID's vendor: 12 bytes and its end        | facts/live/cpuid_x86.cpp | fixed by the processor                  |
 // clang-format on
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -2,9 +2,7 @@
 // which can be refused or break: the recorded namespace of tests/live/netns.sh,
 // with its older /proc tables and sysfs in fixtures/namespace.
 #include <gtest/gtest.h>
-#include <net/if.h>
 #include <sys/ioctl.h>
-#include <sys/socket.h>
 
 #include <cerrno>
 #include <functional>
@@ -65,7 +63,7 @@ std::string withprocgateways(std::string text) {
 
 // The reports of one run share one reading of the links and one of the
 // addresses; the next run reads afresh.
-TEST(Snapshot, EachRunReadsTheLinksAndAddressesOnce) {
+TEST(Sources, EachRunReadsTheLinksAndAddressesOnce) {
   TestMachine machine = recordedmachine();
   machine.env.utcoffset = 19800;
   int dumps[3] = {};
@@ -89,7 +87,7 @@ TEST(Snapshot, EachRunReadsTheLinksAndAddressesOnce) {
 // A run reads each file once at most: the resolver's for Domain and for the
 // DNS suffix alike, and each of sysfs's, where netlink answers and where it
 // is refused.
-TEST(Snapshot, EachRunReadsEachFileOnce) {
+TEST(Sources, EachRunReadsEachFileOnce) {
   for (const bool netlink : {true, false}) {
     TestMachine machine = recordedmachine();
     if (!netlink) machine.kernel.rtdump = nullptr;

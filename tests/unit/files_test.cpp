@@ -1,0 +1,147 @@
+// Reading the machine's files, and taking their lines and words apart.
+#include "facts/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "facts/live/livemachine.h"
+#include "facts/mounts.h"
+#include "facts/swaps.h"
+#include "inverses.h"
+#include "test_machine.h"
+#include "testdata.h"
+
+namespace facts {
+namespace {
+
+// Only a regular file is read. A FIFO with no writer would hold a read
+// for ever, and a device such as /dev/zero never ends: each is a file that
+// cannot be looked at, at once. A regular file past its bound tells nothing
+// either, and is not read to its end.
+TEST(Files, OnlyARegularFileOfItsBoundIsRead) {
+  char directory[] = "/tmp/qelinfo-kinds-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string root = directory;
+  ASSERT_EQ(mkdir((root + "/etc").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo((root + "/etc/os-release").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (root + "/etc/resolv.conf").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (root + "/etc/timezone").c_str()), 0);
+  const std::string big = root + "/etc/locale.conf";
+  {
+    const int fd = open(big.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 1 << 30), 0);  // Sparse: a GiB of no disk.
+    close(fd);
+  }
+  const std::string fits = root + "/etc/hostname";
+  {
+    const int fd = open(fits.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 64 << 10), 0);
+    close(fd);
+  }
+  const LiveMachine machine(root);
+  for (const char* path : {"/etc/os-release", "/etc/resolv.conf", "/etc/timezone"}) {
+    errno = 0;
+    EXPECT_FALSE(readtext(machine, path).has_value()) << path;
+    EXPECT_EQ(errno, EINVAL) << path;
+    EXPECT_EQ(machine.kind(path), FileKind::other) << path;
+  }
+  size_t taken = 0;
+  EXPECT_FALSE(machine.readpieces("/etc/locale.conf", 1 << 20,
+                                  [&](std::string_view piece) { taken += piece.size(); }));
+  EXPECT_LE(taken, size_t{1} << 20);
+  EXPECT_FALSE(readtext(machine, "/etc/locale.conf").has_value());
+  ASSERT_TRUE(readtext(machine, "/etc/hostname").has_value());
+  EXPECT_EQ(readtext(machine, "/etc/hostname")->size(), size_t{64} << 10);
+  // A kernel's file is bound only by what a kernel writes.
+  EXPECT_EQ(wholebound("/proc/self/mountinfo"), size_t{16} << 20);
+  EXPECT_EQ(wholebound("/etc/hostname"), size_t{64} << 10);
+  for (const char* path : {"/etc/os-release", "/etc/resolv.conf", "/etc/timezone",
+                           "/etc/locale.conf", "/etc/hostname"}) {
+    unlink((root + path).c_str());
+  }
+  rmdir((root + "/etc").c_str());
+  rmdir(directory);
+}
+
+// A read that fails part way: the pieces before it are handed over, and
+// the reading fails; one cut by a signal is taken again, but not for ever;
+// a file past its bound fails before the piece that passes it.
+TEST(Files, AReadThatFailsPartWay) {
+  const auto interrupted = [](size_t times) {
+    return std::vector<std::string>(times, readinterrupted);
+  };
+  const auto then = [](std::vector<std::string> reads, const std::string& last) {
+    reads.push_back(last);
+    return reads;
+  };
+  const struct {
+    std::vector<std::string> reads;  // Then the end.
+    size_t most;
+    bool ok;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {{"abc\n", "def", readfails, "ghi"}, unbounded, false, {"abc\n", "def"}},
+      {{readfails}, unbounded, false, {}},
+      {{"abc", readinterrupted, "def"}, unbounded, true, {"abc", "def"}},
+      {then(interrupted(99), "abc"), unbounded, true, {"abc"}},
+      {then(interrupted(100), "abc"), unbounded, false, {}},
+      {{}, unbounded, true, {}},
+      {{"abc", "def"}, 6, true, {"abc", "def"}},
+      {{"abc", "defg"}, 6, false, {"abc"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> pieces;
+    const bool ok = readpiecesfrom(reading(c.reads), c.most,
+                                   [&](std::string_view piece) { pieces.emplace_back(piece); });
+    EXPECT_EQ(ok, c.ok) << c.reads.size();
+    EXPECT_EQ(pieces, c.pieces) << c.reads.size();
+  }
+}
+
+// Paths as the kernel writes them into /proc/swaps and mountinfo, and back:
+// each written out by hand, beside the round trip that the fuzz target
+// checks, so that one mistake made both ways cannot pass.
+TEST(Files, KernelEscapesInPathsBothWays) {
+  const struct {
+    std::string plain, written;
+  } both[] = {
+      {"/swap file", "/swap\\040file"},
+      {"a\tb\nc", "a\\011b\\012c"},
+      {"C:\\x", "C:\\134x"},
+      {"end ", "end\\040"},
+      {" 0", "\\0400"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"", ""},
+  };
+  for (const auto& c : both) {
+    EXPECT_EQ(escaped(c.plain), c.written) << c.plain;
+    EXPECT_EQ(unescaped(c.written), c.plain) << c.written;
+  }
+  // What is no escape of three octal digits stays as it is.
+  for (const std::string kept : {"cut\\04", "cut\\0", "\\", "\\089", "\\0a1", "\\+12"}) {
+    EXPECT_EQ(unescaped(kept), kept) << kept;
+  }
+}
+
+// The kernel separates its tables' fields with blanks and tabs, and writes
+// other white space in a path as it is: a carriage return or a vertical
+// tab stays part of the name.
+TEST(Files, KernelTablesSplitAtBlanksAndTabsOnly) {
+  EXPECT_EQ(decodeswaps("Filename\tType\tSize\tUsed\tPriority\n"
+                        "/swap\rfile\v1  file\t\t1024\t0\t-2\n"),
+            std::vector<Text>{Text("/swap\rfile\v1")});
+  EXPECT_EQ(decodebootdevice("22 1 259:2 / / rw - ext4 /dev/vd\fa\r rw\n").value_or(Text()).bytes(),
+            "/dev/vd\fa\r");
+}
+
+}  // namespace
+}  // namespace facts

@@ -1,0 +1,40 @@
+// getmac's table of the links' addresses.
+#include "reports/getmac.h"
+
+#include <gtest/gtest.h>
+#include <net/if.h>
+
+#include <cstdio>
+#include <string>
+
+#include "facts/snapshot.h"
+#include "sametext.h"
+#include "testdata.h"
+
+namespace reports {
+namespace {
+
+using namespace facts;
+
+// Every byte in every place of a physical address, as printf writes it.
+TEST(GetMac, EveryByteInEveryPlace) {
+  for (int value = 0; value < 256; ++value) {
+    for (int place = 0; place < 6; ++place) {
+      unsigned char bytes[6] = {0x02, 0x1a, 0x2b, 0xc3, 0xd4, 0xfe};
+      bytes[place] = static_cast<unsigned char>(value);
+      Link link{2, Text("eth0"), 1, IFF_UP | IFF_RUNNING,
+                std::string(reinterpret_cast<const char*>(bytes), 6)};
+      char expected[18];
+      std::snprintf(expected, sizeof expected, "%02X-%02X-%02X-%02X-%02X-%02X", bytes[0], bytes[1],
+                    bytes[2], bytes[3], bytes[4], bytes[5]);
+      const bool zero = std::string(link.address) == std::string(6, '\0');
+      const std::string row =
+          zero ? "No physical addresses found." : expected + std::string("   eth0");
+      const std::string text = printed(Known<Link>({link}), printgetmac);
+      EXPECT_EQ(text.substr(text.rfind("=\n") + 2), row + "\n") << value << " " << place;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace reports

@@ -1,0 +1,94 @@
+// The older /proc network tables: links, addresses and gateways.
+#include "facts/procnet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "facts/live/livemachine.h"
+#include "test_machine.h"
+#include "testdata.h"
+
+namespace facts {
+namespace {
+
+// The older tables tell what netlink tells: the link names past the two
+// heading lines, each IPv6 address with its link, prefix and flags, and the
+// main table's defaults with a router, each router once a link, but not
+// those of a source, cloned for one destination, refused or down.
+TEST(ProcNet, TablesTellTheLinksAddressesAndGateways) {
+  const TestMachine machine(typical), damagedmachine(malformed), none(missing);
+  const auto names = readlinknames(machine);
+  ASSERT_TRUE(names.has_value());
+  EXPECT_EQ(bytes(*names), (std::vector<std::string>{"lo", "eth0", "wlan0"}));
+
+  const auto addresses = readifinet6(machine);
+  ASSERT_TRUE(addresses.has_value());
+  std::vector<std::string> shown;
+  for (const Address& a : *addresses) {
+    shown.push_back(std::to_string(a.index) + " " + text(a) + "/" + std::to_string(a.prefix) + " " +
+                    std::to_string(a.flags) + (a.family == AF_INET6 ? "" : " not IPv6"));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 ::1/128 128", "2 fe80::5/64 128",
+                                             "2 2001:db8::5/64 0", "2 2001:db8::9a/64 1"}));
+
+  std::vector<Link> links(3);
+  for (int i = 0; i < 3; ++i) {
+    links[i].index = i + 1;
+    links[i].name = Text(i == 0 ? "lo" : i == 1 ? "eth0" : "wlan0");
+  }
+  const auto gateways = readprocgateways(machine, links);
+  ASSERT_TRUE(gateways.has_value());
+  shown.clear();
+  for (const Gateway& g : *gateways) shown.push_back(std::to_string(g.index) + " " + text(g));
+  EXPECT_EQ(shown, (std::vector<std::string>{"2 192.168.1.1", "2 fe80::1", "3 2001:db8::1"}));
+
+  // Rows cut short, of bad hex, of a name too long for a link, or of a link
+  // that is gone, are left out; a kernel without IPv6 has no IPv6 tables.
+  links[0].index = 7;
+  links[0].name = Text("eth1");
+  const auto damaged = readprocgateways(damagedmachine, {links[0]});
+  ASSERT_TRUE(damaged.has_value());
+  ASSERT_EQ(damaged->size(), 1u);
+  EXPECT_EQ(text((*damaged)[0]), "192.168.1.2");
+  EXPECT_EQ((*damaged)[0].index, 7);
+  const auto noipv6 = readifinet6(damagedmachine);
+  ASSERT_TRUE(noipv6.has_value());
+  EXPECT_TRUE(noipv6->empty());
+
+  // Without the tables there is nothing to tell: not the same as none.
+  EXPECT_FALSE(readlinknames(none).has_value());
+  EXPECT_FALSE(readifinet6(none).has_value());
+  EXPECT_FALSE(readprocgateways(none, links).has_value());
+}
+
+// Hand-written rows of each table at the edges of their fields.
+TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
+  const std::string v6 = "20010db8000000000000000000000001";
+  const struct {
+    std::string row;
+    bool kept;
+  } inet6[] = {{v6 + " 02 40 00 00 eth0", true},
+               {v6 + " 7fffffff 80 00 00 eth0", true},   // The largest index.
+               {v6 + " 80000000 40 00 00 eth0", false},  // Past an int.
+               {v6 + " 00 40 00 00 eth0", false},        // No link.
+               {v6 + " 02 81 00 00 eth0", false},        // A prefix past 128.
+               {v6.substr(1) + " 02 40 00 00 eth0", false},
+               {v6 + "0 02 40 00 00 eth0", false},
+               {v6 + " 02 40 00 eth0", false}};
+  for (const auto& c : inet6) {
+    std::vector<Address> found;
+    decodeifinet6(c.row + "\n", &found);
+    EXPECT_EQ(found.size(), c.kept ? 1u : 0u) << c.row;
+  }
+  std::vector<Text> names;
+  decodedevnames(
+      "heading\nheading\n  eth0: 1 2\nno colon\n: 1\n  a/b: 1\n"
+      "  fifteen-chars-x: 1\n  sixteen-chars-xy: 1\n",
+      &names);
+  EXPECT_EQ(bytes(names), (std::vector<std::string>{"eth0", "fifteen-chars-x"}));
+}
+
+}  // namespace
+}  // namespace facts

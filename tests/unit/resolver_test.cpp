@@ -1,0 +1,111 @@
+// The resolver's name servers and search list, as the C library reads them.
+#include "facts/resolver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "facts/live/livemachine.h"
+#include "test_machine.h"
+#include "testdata.h"
+
+namespace facts {
+namespace {
+
+TEST(Resolver, ReadsWhatTheCLibraryReads) {
+  const struct {
+    const char* text;
+    std::vector<std::string> servers;
+    std::string domain;
+  } cases[] = {
+      {"# Written by hand.\nsearch lan corp\nnameserver 192.168.1.1\nnameserver 2001:db8::53\n",
+       {"192.168.1.1", "2001:db8::53"},
+       "lan"},
+      {"nameserver 9.9.9.9#x\nnameserver\tfe80::1%eth0 ; comment\nnameserver  10.0.0.1 trailing\n",
+       {"fe80::1%eth0", "10.0.0.1"},
+       ""},
+      {" nameserver 10.0.0.2\nnameservers 10.0.0.3\n#nameserver 10.0.0.4\nnameserver 10.0.0.5\r\n",
+       {"127.0.0.1"},
+       ""},
+      {"nameserver 1.1.1.1\nnameserver 2.2.2.2\nnameserver 3.3.3.3\nnameserver 4.4.4.4\n",
+       {"1.1.1.1", "2.2.2.2", "3.3.3.3"},
+       ""},
+      {"nameserver 127.1\nnameserver 2001:DB8:0:0::1", {"127.0.0.1", "2001:db8::1"}, ""},
+      // Of domain and search, the later line counts.
+      {"domain corp.example\nsearch a.example b.example\n", {"127.0.0.1"}, "a.example"},
+      {"search a.example\ndomain corp.example extra\ndomain\n", {"127.0.0.1"}, "corp.example"},
+      // With no server that parses, the resolver asks this machine.
+      {"", {"127.0.0.1"}, ""},
+      // Written on Windows: the C library keeps the carriage return.
+      {"search a.example\r\nnameserver 10.0.0.1\r\n", {"127.0.0.1"}, "a.example\r"},
+  };
+  for (const auto& c : cases) {
+    const Resolver resolver = decoderesolver(c.text);
+    ASSERT_TRUE(resolver.servers && resolver.domain) << c.text;
+    EXPECT_EQ(bytes(*resolver.servers), c.servers) << c.text;
+    EXPECT_EQ(resolver.domain->bytes(), c.domain) << c.text;
+  }
+  // Without the file, the resolver's defaults; with one that cannot be read
+  // (here a folder), nothing is known but what LOCALDOMAIN tells.
+  const Resolver absent = readresolver(TestMachine(missing));
+  ASSERT_TRUE(absent.servers && absent.domain);
+  EXPECT_EQ(bytes(*absent.servers), std::vector<std::string>{"127.0.0.1"});
+  EXPECT_EQ(absent.domain->bytes(), "");
+  const std::string unreadable = fixtures + "/unreadable";
+  const Resolver unread = readresolver(TestMachine(unreadable));
+  EXPECT_FALSE(unread.servers || unread.domain);
+  facts::Environment local;
+  local.localdomain = "local.example";
+  const Resolver told = readresolver(TestMachine(unreadable, local));
+  EXPECT_FALSE(told.servers);
+  EXPECT_EQ(told.domain.value_or(Text("none")).bytes(), "local.example");
+  // LOCALDOMAIN's first word wins over the file's; set but empty, it clears
+  // the domain, as the C library does.
+  const struct {
+    const char* localdomain;
+    std::string domain;
+  } overrides[] = {
+      {nullptr, "example.lan"},
+      {" local.example other", "local.example"},
+      {"", ""},
+  };
+  for (const auto& c : overrides) {
+    facts::Environment environment;
+    environment.localdomain = c.localdomain;
+    EXPECT_EQ(readresolver(TestMachine(typical, environment)).domain.value_or(Text("none")).bytes(),
+              c.domain)
+        << (c.localdomain ? c.localdomain : "unset");
+  }
+}
+
+// The suffix search list: the later of the domain and search lines, all of
+// a search line's names; LOCALDOMAIN's words over them.
+TEST(Resolver, SearchList) {
+  const struct {
+    const char* text;
+    const char* localdomain;
+    std::vector<std::string> search;
+  } cases[] = {
+      {"search a.example b.example\tc.example\n", nullptr, {"a.example", "b.example", "c.example"}},
+      {"search a.example b.example\ndomain corp.example\n", nullptr, {"corp.example"}},
+      {"domain corp.example\nsearch a.example b.example\n", nullptr, {"a.example", "b.example"}},
+      {"search\nnameserver 10.0.0.1\n", nullptr, {}},
+      {"search a.example\n", " x.example  y.example ", {"x.example", "y.example"}},
+      {"search a.example\n", "", {}},
+  };
+  for (const auto& c : cases) {
+    facts::Environment environment;
+    environment.localdomain = c.localdomain;
+    TestMachine machine(missing, environment);
+    machine.replaced["/etc/resolv.conf"] = c.text;
+    const Resolver resolver = readresolver(machine);
+    ASSERT_TRUE(resolver.search && resolver.domain) << c.text;
+    EXPECT_EQ(bytes(*resolver.search), c.search) << c.text;
+    EXPECT_EQ(resolver.domain->bytes(), c.search.empty() ? "" : c.search.front()) << c.text;
+  }
+  EXPECT_FALSE(readresolver(TestMachine(fixtures + "/unreadable")).search.has_value());
+}
+
+}  // namespace
+}  // namespace facts

@@ -1,0 +1,77 @@
+// The connection table from sock_diag, and from /proc where the dump is
+// refused.
+#include "facts/sockdiag.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <linux/inet_diag.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "facts/netlink.h"
+#include "facts/snapshot.h"
+#include "recorded_sources.h"
+#include "test_machine.h"
+#include "testdata.h"
+
+namespace facts {
+namespace {
+
+// A sock_diag message of one state, as the kernel sends it.
+std::string diagmessage(unsigned char state) {
+  struct {
+    nlmsghdr header;
+    inet_diag_msg body;
+  } message{};
+  message.header.nlmsg_len = sizeof message;
+  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  message.body.idiag_family = AF_INET;
+  message.body.idiag_state = state;
+  message.body.id.idiag_sport = htons(8080);
+  return std::string(reinterpret_cast<const char*>(&message), sizeof message);
+}
+
+TEST(SockDiag, ListeningSocketsAreLeftOut) {
+  for (const unsigned char state : {1, 10}) {  // ESTABLISHED, LISTEN
+    std::vector<int> ports;
+    decodesockdiag(recorded("tcp") + diagmessage(state),
+                   [&](const Connection& c) { ports.push_back(c.localport); });
+    EXPECT_EQ(ports.size(), 8u + (state == 1)) << int{state};
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), 8080), state == 1) << int{state};
+  }
+}
+
+// Where sock_diag is refused, the /proc tables list the connections; where
+// it answers, they are not read as well. Where it fails after it has given
+// some, those stay, and the tables are not read: their rows would list
+// those again. Either way the family is not whole, and the report says so.
+TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
+  enum How { refused, answered, failedpartway };
+  // The typical tree's tables hold three connections and a listener; the
+  // recorded dump, eight connections of both families, and only the dump of
+  // both fails part way: its IPv4 rows stand, and IPv6's are asked again.
+  const struct {
+    How how;
+    int rows;
+    bool whole;
+  } cases[] = {{refused, 3, true}, {answered, 8, true}, {failedpartway, 8, false}};
+  for (const auto& c : cases) {
+    TestMachine machine(typical);
+    machine.kernel.diagdump = [&](int family, const Bytes& chunk) {
+      if (c.how == refused) return Dumped::failed;
+      recordeddiag(family, chunk);
+      return c.how == answered || family != AF_UNSPEC ? Dumped::whole : Dumped::failed;
+    };
+    const Connections table = Snapshot(machine).connections();
+    EXPECT_EQ(table.ipv4.size() + table.ipv6.size(), static_cast<size_t>(c.rows)) << c.how;
+    EXPECT_EQ(table.ipv4whole && table.ipv6whole, c.whole) << c.how;
+  }
+}
+
+}  // namespace
+}  // namespace facts

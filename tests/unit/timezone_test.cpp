@@ -1,0 +1,77 @@
+// The time zone's name, from the zone file that the C library applies.
+#include "facts/timezone.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "facts/live/livemachine.h"
+#include "test_machine.h"
+#include "testdata.h"
+
+namespace facts {
+namespace {
+
+// The zone as the C library applies it: its offset and abbreviation.
+facts::Environment zoneenvironment(const char* tz, long offset, const char* abbreviation) {
+  facts::Environment environment = utcenvironment(tz);
+  environment.utcoffset = offset;
+  environment.zoneabbreviation = Text(abbreviation);
+  return environment;
+}
+
+TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
+  const std::string zones = fixtures + "/zones";
+  const struct {
+    std::string root;
+    const char* tz;
+    long offset;
+    const char* abbreviation;
+    std::string name;
+  } cases[] = {
+      {zones + "/link", nullptr, 3600, "CET", "Europe/Berlin"},
+      {zones + "/link", nullptr, 7200, "CEST", "Europe/Berlin"},
+      {zones + "/posix", nullptr, 19800, "IST", "Asia/Kolkata"},  // A link into right/.
+      {zones + "/copy", nullptr, 3600, "CET", "Europe/Berlin"},  // A copy that /etc/timezone names.
+      {zones + "/chain", nullptr, 3600, "CET", "Europe/Berlin"},  // A zone file that is a link.
+      {zones + "/stray", nullptr, 3600, "CET", ""},  // /etc/timezone names another zone.
+      {zones + "/gone", nullptr, 0, "UTC", ""},      // A link to a zone file that is gone.
+      {missing, nullptr, 0, "UTC", ""},
+      // Where the C library could not read the zone that we can, it applies
+      // UTC: the name is not the zone's that it applies.
+      {zones + "/link", nullptr, 0, "UTC", ""},
+      {zones + "/link", nullptr, 3600, "WAT", ""},
+      // TZ comes first, as the C library takes it.
+      {zones + "/stray", "Europe/Berlin", 3600, "CET", "Europe/Berlin"},
+      {zones + "/stray", ":Europe/Berlin", 3600, "CET", "Europe/Berlin"},
+      {zones + "/stray", "Europe/Berlin", 0, "UTC", ""},
+      {zones + "/stray", "", 0, "UTC", "UTC"},
+      {zones + "/stray", ":", 0, "UTC", "UTC"},
+      {zones + "/stray", "", 3600, "CET", ""},
+      {zones + "/stray", "Asia/Kolkata", 0, "UTC", ""},  // No such zone file: no name.
+      {zones + "/stray", "CET-1CEST", 3600, "CET", ""},  // A rule, not a zone.
+      {zones + "/stray", "../../etc/localtime", 0, "UTC", ""},
+      // A file that is there, but out of the database.
+      {zones + "/stray", "../../../etc/localtime", 0, "UTC", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(
+        timezonename(TestMachine(c.root, zoneenvironment(c.tz, c.offset, c.abbreviation))).bytes(),
+        c.name)
+        << c.root << " TZ=" << (c.tz ? c.tz : "unset") << " " << c.offset << " " << c.abbreviation;
+  }
+  const std::string absolute = zones + "/copy/usr/share/zoneinfo/Europe/Berlin";
+  EXPECT_EQ(timezonename(TestMachine("", zoneenvironment(absolute.c_str(), 3600, "CET"))).bytes(),
+            "Europe/Berlin");
+  // TZDIR moves the database, for TZ's names and /etc/timezone's alike.
+  const auto withtzdir = [](const std::string& root, const std::string& tzdir) {
+    facts::Environment environment = zoneenvironment("Europe/Berlin", 3600, "CET");
+    environment.tzdir = tzdir.c_str();
+    return timezonename(TestMachine(root, environment)).bytes();
+  };
+  EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share/zoneinfo"), "Europe/Berlin");
+  EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share"), "");
+}
+
+}  // namespace
+}  // namespace facts
