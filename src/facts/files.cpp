@@ -1,7 +1,6 @@
 #include "facts/files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <memory>
 
@@ -13,9 +12,6 @@ namespace {
 
 // A line this long is no line of a table.
 const size_t linebound = 65536;
-
-// Reads cut by a signal, one after another, before a read counts as failed.
-const int interruptions = 100;
 
 // The lines of a text that ends with a line end, in runs, but for the long
 // ones.
@@ -33,28 +29,6 @@ void shortlines(std::string_view text, const Bytes& lines) {
 }
 
 }  // namespace
-
-bool readpiecesfrom(const Read& read, size_t most, const Bytes& piece) {
-  // Buffers are taken from the heap, where only the pages that a read fills
-  // are touched; on the stack, the guard probes touch every page of them,
-  // and each page a process touches first costs it a fault.
-  const size_t size = 65536;
-  const std::unique_ptr<char[]> buffer(new char[size]);
-  size_t total = 0;
-  for (int interrupted = 0;;) {
-    const ssize_t got = read(buffer.get(), size);
-    if (got < 0 && errno == EINTR && ++interrupted < interruptions) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    interrupted = 0;
-    total += static_cast<size_t>(got);
-    if (total > most) {
-      errno = EFBIG;
-      return false;
-    }
-    piece(std::string_view(buffer.get(), static_cast<size_t>(got)));
-  }
-}
 
 Bytes linesof(Bytes lines) {
   return [lines = std::move(lines), held = std::string(),

@@ -2,10 +2,7 @@
 // taking their lines and words apart.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,16 +19,6 @@ class Machine;  // facts/machine.h
 // as the kernel ends every line of its tables, and so is a line of 64 KiB
 // or more, which no table holds, from its start to its end.
 Bytes linesof(Bytes lines);
-
-// Answers as read(2) does: the next bytes into the buffer, 0 at the end, -1
-// when the read fails.
-using Read = std::function<ssize_t(char* buffer, size_t room)>;
-
-// A file's pieces through read, as Machine::readpieces hands them: false
-// when a read fails, or when more than most bytes come, after the pieces
-// that came before. A read cut by a signal is taken again, but not without
-// end. Tests stand in for a file with it.
-bool readpiecesfrom(const Read& read, size_t most, const Bytes& piece);
 
 // The most that a file read whole can hold: a kernel's file under /proc or
 // /sys some MiB on the biggest machines, any other (under /etc or /usr) a

@@ -1,13 +1,11 @@
-// The kernel's netlink answers: receiving a dump, and walking its messages.
+// The kernel's netlink answers: walking a dump's messages and attributes.
 // The kernel answers for the network namespace the program runs in.
 #pragma once
 
 #include <linux/netlink.h>
-#include <sys/types.h>
 
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 #include "facts/bytes.h"
@@ -18,17 +16,6 @@ namespace facts {
 // kernel's tables, links or addresses or routes coming or going while it
 // was taken: it may miss entries or hold some twice.
 enum class Dumped { failed, whole, interrupted };
-
-// One read of the answer into the buffer: its length, or -1 with errno set.
-// An answer longer than the room is left unread and its length told, so
-// that it is read again into a buffer of that size.
-using Receive = std::function<ssize_t(void* buffer, size_t room)>;
-
-// The answer's reads until the dump is done, as the live socket takes them
-// (live/dumps.cpp).
-// Only the messages of the request's sequence number, sent to this
-// socket's port, are the answer; any other is left out, as ip leaves it.
-Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, const Bytes& chunk);
 
 // Calls back with each message of a chunk, or of a recorded dump, until a
 // message would run past the end. The walks are templates, so that the

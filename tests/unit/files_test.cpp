@@ -15,6 +15,7 @@
 #include "facts/mounts.h"
 #include "facts/swaps.h"
 #include "inverses.h"
+#include "scripted_reads.h"
 #include "test_machine.h"
 #include "testdata.h"
 

@@ -6,8 +6,8 @@
 // clang-format off
 // | limit                                       | where                   | exact fit tested by                     |
 // |---------------------------------------------|-------------------------|-----------------------------------------|
-// | a read: 65536 bytes                         | facts/files.cpp         | Limits.AReadThatFillsTheBuffer          |
-// | a netlink answer: 32768 bytes, then its own | facts/netlink.cpp       | Limits.ANetlinkAnswerThatFillsTheBuffer |
+// | a read: 65536 bytes                         | facts/live/reads.cpp    | Limits.AReadThatFillsTheBuffer          |
+// | a netlink answer: 32768 bytes, then its own | facts/live/reads.cpp    | Limits.ANetlinkAnswerThatFillsTheBuffer |
 // | a /proc address: 8 or 32 hex digits         | facts/proctcp.cpp       | Limits.ProcFieldsOfTheirExactLengths    |
 // | a /proc port: 4, a state: 2 hex digits      | facts/proctcp.cpp       | Limits.ProcFieldsOfTheirExactLengths    |
 // | a /proc line: 65535 bytes before its end    | facts/files.cpp         | Limits.AProcLineOfTheLongestLength      |
@@ -46,6 +46,7 @@
 #include "facts/sysfs.h"
 #include "facts/timezone.h"
 #include "reports/netstat.h"
+#include "scripted_reads.h"
 #include "test_machine.h"
 #include "testdata.h"
 

@@ -18,6 +18,7 @@
 #include "facts/snapshot.h"
 #include "facts/sockdiag.h"
 #include "recorded_sources.h"
+#include "scripted_reads.h"
 #include "test_machine.h"
 #include "testdata.h"
 

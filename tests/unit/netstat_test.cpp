@@ -18,6 +18,7 @@
 #include "facts/proctcp.h"
 #include "facts/sockdiag.h"
 #include "sametext.h"
+#include "scripted_reads.h"
 #include "test_machine.h"
 #include "testdata.h"
 

@@ -17,9 +17,9 @@
 #include <utility>
 
 #include "facts/boottime.h"
-#include "facts/files.h"
 #include "facts/live/cpuid.h"
 #include "facts/live/netlinkdumps.h"
+#include "facts/live/reads.h"
 
 namespace facts {
 

@@ -11,6 +11,7 @@
 
 #include "facts/connection.h"
 #include "facts/live/descriptor.h"
+#include "facts/live/reads.h"
 #include "facts/rtnetlink.h"
 
 namespace facts {
