@@ -24,11 +24,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 # Flags for every configure step; make test makes warnings errors.
 CMAKE_FLAGS :=
 
-# Wine gets a throw-away prefix of its own under build/.
-export WINEPREFIX := $(CURDIR)/build/wine
-export WINEDEBUG := -all
-
-.PHONY: run test check bench fuzz package native windows arm64 arm64-tests sanitize wineprefix
+.PHONY: run test check bench fuzz package native windows arm64 arm64-tests sanitize
 
 # Installs the missing Debian packages of $(1) when run as root; otherwise
 # names them and stops.
@@ -79,9 +75,6 @@ windows:
 	cmake --preset windows-tests $(CMAKE_FLAGS)
 	cmake --build --preset windows-tests
 
-wineprefix:
-	@test -f $(WINEPREFIX)/system.reg || WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init
-
 # The unit tests of facts and reports, and the fuzz replays, once more with
 # AddressSanitizer and UBSan.
 sanitize:
@@ -100,7 +93,7 @@ test:
 	@mkdir -p build && tests/stages.sh start $(STAGES)
 	@$(stage) roots sh -c 'packaging/build-portable.sh --root; tests/release/check_roots.sh --roots' \
 	  > build/roots.log 2>&1 &
-	@$(stage) build $(MAKE) -j2 windows arm64-tests native sanitize wineprefix CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
+	@$(stage) build $(MAKE) -j2 windows arm64-tests native sanitize CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
 	  { tests/stages.sh summary $(STAGES); exit 1; }
 	@status=0; \
 	$(stage) release packaging/release.sh build/release/files || status=1; \
@@ -108,7 +101,7 @@ test:
 	$(stage) sanitize ctest --preset sanitize || status=1; \
 	$(stage) arm64 ctest --preset arm64 || status=1; \
 	$(stage) windows ctest --preset windows || status=1; \
-	wineserver -k 2>/dev/null || true; \
+	tests/wine.sh wineserver -k 2>/dev/null || true; \
 	tests/stages.sh summary $(STAGES); \
 	exit $$status
 
@@ -124,9 +117,9 @@ check:
 
 bench:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
-	$(MAKE) windows native wineprefix
+	$(MAKE) windows native
 	packaging/build-portable.sh
-	./build/native/tests/bench; status=$$?; wineserver -k 2>/dev/null || true; exit $$status
+	./build/native/tests/bench; status=$$?; tests/wine.sh wineserver -k 2>/dev/null || true; exit $$status
 
 # Each decoder's fuzzer for FUZZ_SECONDS (default 60), seeded from the
 # fixtures; fails on any finding.

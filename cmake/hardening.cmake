@@ -1,9 +1,8 @@
-# The Linux programs are built as Debian builds its packages: hardened, with
-# paths written relative to the source so that the bytes do not depend on
-# where the tree lies. The presets and the old root's build both turn this
-# on (QELINFO_HARDENED), so that every Linux program gets the same flags.
-set(flags -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -fstack-protector-strong
-          -fstack-clash-protection -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security)
+# The Linux programs are built hardened, as Debian builds its packages. The
+# presets and the old root's build both turn this on (QELINFO_HARDENED), so
+# that every Linux program gets the same flags.
+set(flags -fstack-protector-strong -fstack-clash-protection -D_FORTIFY_SOURCE=2 -Wformat
+          -Werror=format-security)
 # Control-flow protection has a flag of its own on each architecture.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
   list(APPEND flags -fcf-protection)

@@ -3,7 +3,7 @@
 # build/portable/ARCH. It is built in a Debian 11 root (glibc 2.31, gcc 10),
 # made once and kept in build/roots, so that it runs on every glibc from
 # 2.17 on. Where that root cannot be made, it says so in one line and builds
-# the program on this machine instead, for this machine's glibc (2.34 on).
+# the program on this machine instead, for this machine's glibc and later.
 #
 #   packaging/build-portable.sh [--root]
 #
@@ -12,8 +12,7 @@
 # tests name one that Debian no longer serves); QELINFO_ARCHITECTURES fewer
 # than "x86_64 aarch64".
 set -eu
-source=$(cd "$(dirname "$0")/.." && pwd)
-roots=${QELINFO_ROOTS:-$source/build/roots}
+. "$(dirname "$0")/common.sh"
 suite=${QELINFO_SUITE:-bullseye}
 root=$roots/$suite-build
 architectures=${QELINFO_ARCHITECTURES:-x86_64 aarch64}
@@ -43,15 +42,9 @@ if [ "${1:-}" = --root ]; then
 fi
 
 if reason=$(makeroot 2>&1); then
-  # The source is seen at /src in the root, through a mount that ends with
-  # the build.
-  mkdir -p "$root/src"
-  unshare --mount --fork sh -eu -c '
-    mount -t proc proc "$1/proc"
-    mount --bind "$2" "$1/src"
-    chroot "$1" sh -eu -c "$3"' sh "$root" "$source" "$(build /src)"
+  inroot "$root" proc,src 0:0 "" sh -eu -c "$(build /src)"
 else
   echo "${reason:-No Debian $suite root}: the portable program is built on this machine" \
-    "instead, for glibc 2.34 and later" >&2
+    "instead, for this machine's glibc and later" >&2
   sh -eu -c "$(build "$source")"
 fi

@@ -15,6 +15,20 @@ releasetrees=build/release
 # in: QELINFO_ROOTS where set (a second copy of the source shares them).
 roots=${QELINFO_ROOTS:-$source/build/roots}
 
+# Runs a command in a root as USER (uid:gid), under PREFIX (oldkernel, or
+# nothing), in a mount namespace of its own with each of MOUNTS (a list of
+# proc, sys and src, the source at /src); the namespace's mounts end with
+# the command.
+inroot() {  # ROOT MOUNTS USER PREFIX COMMAND...
+  unshare --mount --fork sh -eu -c '
+    source=$1 root=$2 mounts=$3 user=$4 prefix=$5
+    shift 5
+    case $mounts in *proc*) mount -t proc proc "$root/proc" ;; esac
+    case $mounts in *sys*) mount --rbind /sys "$root/sys" ;; esac
+    case $mounts in *src*) mkdir -p "$root/src" && mount --bind "$source" "$root/src" ;; esac
+    exec $prefix chroot --userspec="$user" "$root" "$@"' sh "$source" "$@" < /dev/null
+}
+
 # The time every release file takes: SOURCE_DATE_EPOCH where set, else the
 # last commit's.
 commitepoch() {

@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
     std::cerr << "run " << i + 1 << " of " << runs << "..." << std::endl;
     columns[0].runs.push_back(measure({QELINFO_NATIVE}, {}));
     columns[1].runs.push_back(measure({"sh", PEER_SCRIPT}, {}));
-    if (windows) columns[2].runs.push_back(measure({"wine", QELINFO_WINDOWS_EXE}, {}));
+    if (windows) columns[2].runs.push_back(measure({WINE, "wine", QELINFO_WINDOWS_EXE}, {}));
     for (int t = 0; t < 4; ++t) {
       for (int repeat = 0; repeat < 10; ++repeat)
         reporttimes[t].push_back(timereport(commands::tools[t]));

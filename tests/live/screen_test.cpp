@@ -33,7 +33,7 @@ Program nativewithpauses() { return {{QELINFO_NATIVE}, {}, loginname()}; }
 
 // The Windows executable under Wine, which takes the login name from USER.
 Program windows(const std::string& user) {
-  return {{"wine", QELINFO_WINDOWS_EXE}, {"USER=" + user, "LOGNAME=" + user}, user};
+  return {{WINE, "wine", QELINFO_WINDOWS_EXE}, {"USER=" + user, "LOGNAME=" + user}, user};
 }
 
 // Runs the program in a terminal of the given size, answers the prompt with

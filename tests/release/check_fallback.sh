@@ -4,9 +4,10 @@
 # which one line says, and they are held to this machine's glibc floor.
 # Built from a copy of the source kept in build/, with a suite that Debian
 # no longer serves and a folder of roots of its own; the x86_64 program
-# alone proves it.
+# alone proves it. BUILD is a build of this machine's, whose floor it must
+# share.
 #
-#   tests/release/check_fallback.sh
+#   tests/release/check_fallback.sh BUILD
 set -eu
 . "$(dirname "$0")/../../packaging/common.sh"
 copy=$source/build/fallback/source
@@ -17,9 +18,9 @@ QELINFO_SUITE=jessie QELINFO_ROOTS=$work/roots QELINFO_ARCHITECTURES=x86_64 \
   grep -q '^Debian jessie is no longer at .*: the portable program is built on this machine instead' \
     "$work/said" || fail "said $(cat "$work/said")"
 build=$copy/build/portable/x86_64
-# The floor of a build on this machine, as CMakeLists.txt sets it.
-floor=2.34
-[ "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" = $floor ] || fail "the floor is not this machine's"
+floor=$(cachevalue "$1" QELINFO_GLIBC_FLOOR)
+[ -n "$floor" ] && [ "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" = "$floor" ] ||
+  fail "the floor is not this machine's ($floor)"
 "$source/tests/release/check_portable.sh" $floor "$build/qelinfo-portable" > /dev/null || fail "not portable"
 [ "$failed" = 0 ] && echo "built on this machine, as said"
 exit "$failed"

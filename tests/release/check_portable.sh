@@ -1,8 +1,8 @@
 #!/bin/sh
 # Reads portable programs' dynamic sections and symbol versions: each may
 # need glibc's own libraries only (libc, libm, libpthread, libdl and the
-# loader), and no symbol version newer than FLOOR (2.17, or 2.34 for a
-# program built against a newer glibc).
+# loader), and no symbol version newer than FLOOR, as the build's
+# QELINFO_GLIBC_FLOOR holds it.
 #
 #   tests/release/check_portable.sh FLOOR PROGRAM...
 set -eu

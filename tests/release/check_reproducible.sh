@@ -16,7 +16,7 @@ unset SOURCE_DATE_EPOCH
 
 tree=$source/build/reproducible/qelinfo-another-copy
 syncsource "$tree"
-SOURCE_DATE_EPOCH=$epoch QELINFO_ROOTS=$source/build/roots \
+SOURCE_DATE_EPOCH=$epoch QELINFO_ROOTS=$roots \
   "$tree/packaging/release.sh" "$work/out" > "$work/log" 2>&1 ||
   { fail "the second build: $(cat "$work/log")"; exit 1; }
 cmp "$source/$releasetrees/windows/qelinfo.exe" "$tree/$releasetrees/windows/qelinfo.exe" ||

@@ -52,17 +52,6 @@ for suite in $allsuites; do
 done
 [ -n "$suites" ] || exit "$failed"
 
-# Runs a command in a root as USER (uid:gid), with MOUNTS (proc, sys, or
-# both) in a mount namespace of its own, under PREFIX (oldkernel, or
-# nothing); the report goes to stdout.
-inroot() {  # ROOT MOUNTS USER PREFIX COMMAND...
-  unshare --mount --fork sh -eu -c '
-    root=$1 mounts=$2 user=$3 prefix=$4
-    shift 4
-    case $mounts in *proc*) mount -t proc proc "$root/proc" ;; esac
-    case $mounts in *sys*) mount --rbind /sys "$root/sys" ;; esac
-    exec $prefix chroot --userspec="$user" "$root" "$@"' sh "$@" < /dev/null
-}
 
 # A run that reaches the prompt with exit status 0, every heading in its
 # report, and the name greeted as expected (the line after the greeting).

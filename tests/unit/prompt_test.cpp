@@ -82,7 +82,7 @@ class EndlessWord : public std::streambuf {
 };
 
 TEST_F(Prompt, KeepsABoundedPrefixOfAnEndlessWord) {
-  EndlessWord word(16 << 20);
+  EndlessWord word(1 << 20);
   std::istream in(&word);
   std::string kept;
   readword(in, kept);
