@@ -11,8 +11,9 @@ build=$(cd "$(dirname "$0")/.." && pwd)/build
 export WINEPREFIX="$build/wine" WINEDEBUG=-all
 if [ "$1" = wine ]; then
   mkdir -p "$build"
-  # Made once, however many tests start at the same moment.
-  flock "$build/wine.lock" sh -c \
-    '[ -f "$WINEPREFIX/system.reg" ] || WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init'
+  # Made once, however many tests start at the same moment, and quietly:
+  # what wineboot says would land in the first test's terminal.
+  flock "$build/wine.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] ||
+    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init > "$1/wineboot.log" 2>&1' sh "$build"
 fi
 exec "$@"
