@@ -11,7 +11,8 @@ namespace facts {
 
 namespace {
 
-// Reads cut by a signal, one after another, before a read counts as failed.
+// Reads that bring nothing, one after another (cut by a signal, or of a
+// netlink answer that did not fit), before the reading counts as failed.
 const int interruptions = 100;
 
 // The error that an NLMSG_ERROR or NLMSG_DONE message carries; a message
@@ -55,12 +56,12 @@ Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port, c
   size_t size = 32768;
   std::unique_ptr<char[]> owned(new char[size]);
   bool ok = true, interrupted = false;
-  // Reads that bring nothing, one after another: cut by a signal, or of an
-  // answer that did not fit. Past a few, the socket is not to be trusted.
+  // Past the bound of reads that bring nothing, the socket is not to be
+  // trusted.
   int idle = 0;
   for (bool done = false; ok && !done;) {
     const ssize_t got = receive(owned.get(), size);
-    if (++idle > 100) return Dumped::failed;
+    if (++idle > interruptions) return Dumped::failed;
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return Dumped::failed;
     // An answer longer than the buffer is read again into one of its size.
