@@ -7,6 +7,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -51,23 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string(256, 'w'), " x\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A stream of a word of size characters, then " next\n", that holds only a
-// small piece of it at a time.
+// A stream of a word of size characters, then the text after it, that
+// holds only a small piece of the word at a time.
 class EndlessWord : public std::streambuf {
  public:
-  explicit EndlessWord(size_t size) : left_(size) {}
+  EndlessWord(size_t size, std::string after) : left_(size), after_(std::move(after)) {}
 
  protected:
   int_type underflow() override {
     if (left_ > 0) {
-      const size_t n = std::min(left_, sizeof piece_);
-      std::fill(piece_, piece_ + n, 'w');
+      const size_t n = std::min(left_, piece_.size());
       left_ -= n;
-      setg(piece_, piece_, piece_ + n);
+      setg(&piece_[0], &piece_[0], &piece_[0] + n);
     } else if (!ended_) {
       ended_ = true;
-      std::copy(end_, end_ + 6, piece_);
-      setg(piece_, piece_, piece_ + 6);
+      setg(&after_[0], &after_[0], &after_[0] + after_.size());
     } else {
       return traits_type::eof();
     }
@@ -76,13 +75,13 @@ class EndlessWord : public std::streambuf {
 
  private:
   size_t left_;
+  std::string after_;
+  std::string piece_ = std::string(4096, 'w');
   bool ended_ = false;
-  const char* end_ = " next\n";
-  char piece_[4096];
 };
 
 TEST_F(Prompt, KeepsABoundedPrefixOfAnEndlessWord) {
-  EndlessWord word(1 << 20);
+  EndlessWord word(1 << 20, " next\n");
   std::istream in(&word);
   std::string kept;
   readword(in, kept);
