@@ -21,6 +21,7 @@ Row<addresssize> rowof(const Connection& connection) {
     at += addresssize + 2;
   }
   row.state = static_cast<unsigned char>(connection.state);
+  row.scope = connection.scope;
   return row;
 }
 
@@ -36,6 +37,7 @@ Connection connectionfrom(const Row<addresssize>& row, int family) {
     at += addresssize + 2;
   }
   connection.state = row.state;
+  connection.scope = row.scope;
   return connection;
 }
 

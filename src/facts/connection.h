@@ -12,6 +12,9 @@ struct Connection {
   unsigned char local[16] = {}, foreign[16] = {};
   unsigned short localport = 0, foreignport = 0;
   int state = 0;  // The kernel's TCP state, from 1 (ESTABLISHED).
+  // The link that a link-local connection runs on, which its addresses
+  // need to say which link they are of; 0 where it is not told.
+  int scope = 0;
 };
 
 // The kernel's TCP states run from ESTABLISHED (1) to NEW_SYN_RECV (12).
@@ -30,6 +33,7 @@ struct Row {
   static constexpr size_t keysize = 2 * (addresssize + 2);
   unsigned char key[keysize];
   unsigned char state;
+  int scope;
 };
 using Row4 = Row<4>;
 using Row6 = Row<16>;

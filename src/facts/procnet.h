@@ -12,6 +12,7 @@
 
 #include "facts/links.h"
 #include "facts/machine.h"
+#include "facts/reach.h"
 #include "facts/text.h"
 
 namespace facts {
@@ -40,6 +41,15 @@ void decoderoute(std::string_view table, std::vector<NamedGateway>* gateways);
 // source-specific ones. It names no table.
 void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways);
 
+// The same tables' routes, offered to each destination they cover, each on
+// the link of its name; one on a link not among the links reaches none.
+// Unreachable routes send nothing out, and routes cloned for one
+// destination or specific to a source are not taken.
+void decoderoutereaches(std::string_view table, const std::vector<Link>& links,
+                        std::vector<Reach>* reaches);
+void decodeipv6routereaches(std::string_view table, const std::vector<Link>& links,
+                            std::vector<Reach>* reaches);
+
 // The tables of the namespace the program runs in (/proc/self/net, which a
 // /proc mounted with subset=pid still shows, where /proc/net is hidden);
 // nothing when a table cannot be read. A kernel without IPv6 has no IPv6
@@ -53,5 +63,10 @@ std::optional<std::vector<Address>> readifinet6(const Machine& machine);
 // once a link; one on a link not among the links is left out.
 std::optional<std::vector<Gateway>> readprocgateways(const Machine& machine,
                                                      const std::vector<Link>& links);
+// The gateways as readprocgateways reads them, with each destination
+// offered the routes of the same tables.
+std::optional<std::vector<Gateway>> readprocroutes(const Machine& machine,
+                                                   const std::vector<Link>& links,
+                                                   std::vector<Reach>* reaches);
 
 }  // namespace facts

@@ -52,14 +52,16 @@ std::string rtrequest(Dump what, int family) {
 namespace {
 
 // A whole dump through its decoder, taken again while a change cuts across
-// it; nothing when netlink fails or memory runs out.
-template <typename T>
-std::optional<std::vector<T>> readentries(const Machine& machine, Dump what,
-                                          void (*decode)(std::string_view, std::vector<T>*)) {
+// it; nothing when netlink fails or memory runs out. Each try starts anew:
+// what restart sets back, and the entries.
+template <typename T, typename Decode, typename Restart>
+std::optional<std::vector<T>> readentries(const Machine& machine, Dump what, const Decode& decode,
+                                          const Restart& restart) {
   try {
     std::vector<T> found;
     for (int tries = 1;; ++tries) {
       found.clear();
+      restart();
       const Dumped how =
           machine.rtdump(what, [&](std::string_view chunk) { decode(chunk, &found); });
       if (how == Dumped::failed) return std::nullopt;
@@ -68,6 +70,12 @@ std::optional<std::vector<T>> readentries(const Machine& machine, Dump what,
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+}
+
+template <typename T>
+std::optional<std::vector<T>> readentries(const Machine& machine, Dump what,
+                                          void (*decode)(std::string_view, std::vector<T>*)) {
+  return readentries<T>(machine, what, decode, [] {});
 }
 
 }  // namespace
@@ -81,7 +89,20 @@ std::optional<std::vector<Address>> readaddresses(const Machine& machine) {
 }
 
 std::optional<std::vector<Gateway>> readgateways(const Machine& machine) {
-  auto gateways = readentries(machine, Dump::routes, decodegateways);
+  std::vector<Reach> none;
+  return readroutes(machine, &none);
+}
+
+std::optional<std::vector<Gateway>> readroutes(const Machine& machine,
+                                               std::vector<Reach>* reaches) {
+  const std::vector<Reach> asked = *reaches;
+  auto gateways = readentries<Gateway>(
+      machine, Dump::routes,
+      [&](std::string_view chunk, std::vector<Gateway>* found) {
+        decodegateways(chunk, found);
+        decodereaches(chunk, reaches);
+      },
+      [&] { *reaches = asked; });
   if (gateways) uniquegateways(&*gateways);
   return gateways;
 }

@@ -163,6 +163,42 @@ void decodegateways(std::string_view dump, std::vector<Gateway>* gateways) {
   });
 }
 
+void decodereaches(std::string_view dump, std::vector<Reach>* reaches) {
+  if (reaches->empty()) return;
+  eachentry<rtmsg>(dump, RTM_NEWROUTE, [&](const rtmsg& header, std::string_view entry) {
+    const size_t size = addresslength(header.rtm_family);
+    if (size == 0 || header.rtm_src_len != 0 || (header.rtm_flags & RTM_F_CLONED) != 0) return;
+    const bool unicast = header.rtm_type == RTN_UNICAST;
+    if (!unicast && header.rtm_type != RTN_BLACKHOLE && header.rtm_type != RTN_UNREACHABLE &&
+        header.rtm_type != RTN_PROHIBIT) {
+      return;
+    }
+    std::optional<unsigned> table = header.rtm_table;
+    std::optional<int> index = 0;
+    std::optional<unsigned> metric = 0u;
+    unsigned char destination[16] = {};
+    bool whole = header.rtm_dst_len == 0;
+    eachattribute(entry, [&](unsigned short type, std::string_view payload) {
+      if (type == RTA_TABLE) table = scalar<unsigned>(payload);
+      if (type == RTA_OIF) index = scalar<int>(payload);
+      if (type == RTA_PRIORITY) metric = scalar<unsigned>(payload);
+      if (type == RTA_DST && payload.size() == size) {
+        std::memcpy(destination, payload.data(), size);
+        whole = true;
+      }
+      // A multipath route's first next hop, as the kernel's older table
+      // writes it.
+      if (type == RTA_MULTIPATH && index == 0 && payload.size() >= sizeof(rtnexthop)) {
+        const auto hop = front<rtnexthop>(payload);
+        if (hop.rtnh_len >= sizeof hop) index = hop.rtnh_ifindex;
+      }
+    });
+    if (table != RT_TABLE_MAIN || !index || !metric || !whole) return;
+    offerroute(reaches, header.rtm_family, destination, header.rtm_dst_len, *metric,
+               unicast ? *index : 0);
+  });
+}
+
 void uniquegateways(std::vector<Gateway>* gateways) {
   std::unordered_set<std::string> seen;
   seen.reserve(gateways->size());

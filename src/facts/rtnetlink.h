@@ -12,6 +12,7 @@
 #include "facts/links.h"
 #include "facts/machine.h"
 #include "facts/netlink.h"
+#include "facts/reach.h"
 
 namespace facts {
 
@@ -21,6 +22,11 @@ void decodeaddresses(std::string_view dump, std::vector<Address>* addresses);
 // next hop of a multipath route on its own; source-specific routes are not
 // the machine's gateways. A router may come more than once.
 void decodegateways(std::string_view dump, std::vector<Gateway>* gateways);
+
+// The main table's routes (unicast, or those that send nothing out),
+// offered to each destination that they cover; source-specific routes are
+// not taken.
+void decodereaches(std::string_view dump, std::vector<Reach>* reaches);
 
 // Leaves each router once a link, where it was first, as the same router at
 // another metric is the same gateway.
@@ -37,5 +43,8 @@ std::string rtrequest(Dump what, int family);
 std::optional<std::vector<Link>> readlinks(const Machine& machine);
 std::optional<std::vector<Address>> readaddresses(const Machine& machine);
 std::optional<std::vector<Gateway>> readgateways(const Machine& machine);
+// The gateways as readgateways reads them, with each destination offered
+// the routes of the same dump.
+std::optional<std::vector<Gateway>> readroutes(const Machine& machine, std::vector<Reach>* reaches);
 
 }  // namespace facts

@@ -1,6 +1,7 @@
 #include "facts/snapshot.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "facts/ifioctl.h"
 #include "facts/procnet.h"
@@ -89,10 +90,23 @@ const Addresses& Snapshot::addresses() {
   return *(addresses_ = std::move(addresses));
 }
 
-Known<Gateway> Snapshot::gateways() {
-  if (auto gateways = readgateways(machine_)) return gateways;
+Routing Snapshot::routing() {
+  const Known<Text>& servers = resolver().servers;
+  const std::vector<Reach> asked = serverreaches(servers ? *servers : std::vector<Text>());
+  std::vector<Reach> reaches = asked;
+  Routing routing;
+  routing.gateways = readroutes(machine_, &reaches);
   const Known<Link>& known = links();
-  return readprocgateways(machine_, known ? *known : std::vector<Link>());
+  const std::vector<Link> nolinks;
+  const std::vector<Link>& linklist = known ? *known : nolinks;
+  if (!routing.gateways) {
+    reaches = asked;
+    routing.gateways = readprocroutes(machine_, linklist, &reaches);
+  }
+  Known<Reach> reached;
+  if (routing.gateways) reached = std::move(reaches);
+  if (servers) routing.servers = placeservers(*servers, reached, linklist, addresses().list);
+  return routing;
 }
 
 const Resolver& Snapshot::resolver() {
@@ -101,8 +115,20 @@ const Resolver& Snapshot::resolver() {
 }
 
 Connections Snapshot::connections() {
-  return gatherconnections(
+  Connections table = gatherconnections(
       [this](int family, const ConnectionSink& sink) { return connections(family, sink); });
+  // /proc's tables do not tell a link-local connection's link: the link
+  // that holds its local address does.
+  for (Row6& row : table.ipv6) {
+    if (row.scope != 0 || !islinklocal(AF_INET6, row.key)) continue;
+    for (const Address& address : addresses().list) {
+      if (address.family == AF_INET6 && std::memcmp(address.bytes, row.key, 16) == 0) {
+        row.scope = address.index;
+        break;
+      }
+    }
+  }
+  return table;
 }
 
 bool Snapshot::connections(int family, const ConnectionSink& sink) {

@@ -20,9 +20,17 @@
 #include "facts/connection.h"
 #include "facts/links.h"
 #include "facts/machine.h"
+#include "facts/reach.h"
 #include "facts/resolver.h"
 
 namespace facts {
+
+// What one read of the routes tells: the default routes' gateways, and the
+// name servers, each on the link that the main table sends it out of.
+struct Routing {
+  Known<Gateway> gateways;
+  Known<NameServer> servers;
+};
 
 class Snapshot {
  public:
@@ -33,7 +41,8 @@ class Snapshot {
   // Each read when first asked for.
   const Known<Link>& links();
   const Addresses& addresses();
-  Known<Gateway> gateways();
+  // Read afresh.
+  Routing routing();
   // The name servers and the domain: systeminfo's Domain and ipconfig's
   // suffix read in one moment.
   const Resolver& resolver();

@@ -30,6 +30,8 @@ void decodesockdiag(std::string_view chunk, const ConnectionSink& sink) {
     connection.localport = ntohs(diag.id.idiag_sport);
     connection.foreignport = ntohs(diag.id.idiag_dport);
     connection.state = diag.idiag_state;
+    // The link a socket is bound to: for a link-local address, its scope.
+    connection.scope = static_cast<int>(diag.id.idiag_if);
     sink(connection);
   });
 }

@@ -50,6 +50,11 @@ struct Labels {
               linklocal = label("Link-local IPv6 Address"), ipv4 = label("IPv4 Address"),
               mask = label("Subnet Mask"), gateway = label("Default Gateway"),
               search = label("DNS Suffix Search List"), servers = label("DNS Servers");
+  // A list that could not be read is said under a label of its own, which
+  // no reader of the tool's text takes for an entry of the list.
+  std::string noadapters = label("Network Adapters"), nosearch = label("DNS Search Suffixes"),
+              noipv6 = label("IPv6 Addresses"), noipv4 = label("IPv4 Addresses"),
+              nogateways = label("Default Gateways");
 };
 
 // A labelled field of several values, one a line, lined up under the first.
@@ -98,7 +103,7 @@ void maskline(std::string& text, const std::string& label, int prefix) {
 // not be read says so in its place.
 void addresses(std::string& text, const Labels& labels, const facts::Addresses& known,
                LinkGroups<Address>::Group group) {
-  if (!known.ipv6) line(text, labels.ipv6, untold());
+  if (!known.ipv6) line(text, labels.noipv6, untold());
   for (const Address* entry : group) {
     if (entry->family == AF_INET6 && !facts::islinklocal(entry->family, entry->bytes) &&
         !facts::istemporary(*entry)) {
@@ -115,7 +120,7 @@ void addresses(std::string& text, const Labels& labels, const facts::Addresses& 
       addressline(text, labels.linklocal, *entry);
     }
   }
-  if (!known.ipv4) line(text, labels.ipv4, untold());
+  if (!known.ipv4) line(text, labels.noipv4, untold());
   for (const Address* entry : group) {
     if (entry->family != AF_INET) continue;
     addressline(text, labels.ipv4, *entry);
@@ -123,32 +128,42 @@ void addresses(std::string& text, const Labels& labels, const facts::Addresses& 
   }
 }
 
-// One adapter's gateways, each with its zone where it is link-local.
+// One adapter's gateways, each with its zone where it is link-local:
+// IPv6's before IPv4's, as the Windows tool lists them.
 std::vector<std::string> routers(LinkGroups<Gateway>::Group group) {
   std::vector<std::string> texts;
-  for (const Gateway* gateway : group) {
-    texts.emplace_back();
-    address(texts.back(), gateway->family, gateway->bytes, gateway->index);
+  for (const int family : {AF_INET6, AF_INET}) {
+    for (const Gateway* gateway : group) {
+      if (gateway->family != family) continue;
+      texts.emplace_back();
+      address(texts.back(), gateway->family, gateway->bytes, gateway->index);
+    }
   }
   return texts;
 }
 
-// Each text shown, or the word for a list that could not be read.
-std::vector<std::string> shown(const std::optional<std::vector<facts::Text>>& list) {
+std::vector<std::string> servertexts(LinkGroups<facts::NameServer>::Group group) {
   std::vector<std::string> texts;
-  if (!list) texts.emplace_back(untold());
-  for (size_t i = 0; list && i < list->size(); ++i) texts.push_back(visible((*list)[i]));
+  for (const facts::NameServer* server : group) texts.push_back(visible(server->text));
   return texts;
 }
 
 // The machine's own facts, under the heading as ipconfig /all holds them:
-// the resolver's suffix search list, where it has one, and its servers.
-std::string machineblock(const Labels& labels, const facts::Resolver& resolver) {
+// the resolver's suffix search list, where it has one. What could not be
+// read says so there too: the adapters, and the name servers, which
+// otherwise stand on the adapter that reaches each.
+std::string machineblock(const Labels& labels, const IpConfig& config, bool linksknown) {
   std::string text;
-  if (!resolver.search || !resolver.search->empty()) {
-    values(text, labels.search, shown(resolver.search));
+  const auto& search = config.resolver.search;
+  if (!search) {
+    line(text, labels.nosearch, untold());
+  } else if (!search->empty()) {
+    std::vector<std::string> texts;
+    for (const facts::Text& name : *search) texts.push_back(visible(name));
+    values(text, labels.search, texts);
   }
-  values(text, labels.servers, shown(resolver.servers));
+  if (!linksknown) line(text, labels.noadapters, untold());
+  if (!config.servers) line(text, labels.servers, untold());
   return text;
 }
 
@@ -156,22 +171,23 @@ std::string machineblock(const Labels& labels, const facts::Resolver& resolver) 
 
 void printipconfig(const IpConfig& config, std::ostream& out) {
   const Labels labels;
-  const facts::Resolver& resolver = config.resolver;
-  const std::string domain = orunavailable(resolver.domain, visible);
+  const std::string domain = orunavailable(config.resolver.domain, visible);
+  const bool known = config.links != nullptr && config.links->has_value();
   // The heading, a blank line and the machine's block, as ipconfig /all
   // writes them; each adapter starts with a blank line of its own.
-  out << "\nLinux IP Configuration\n\n" << machineblock(labels, resolver);
-  const bool known = config.links != nullptr && config.links->has_value();
-  if (!known) out << "\nNetwork adapters: " << untold() << '\n';
+  out << "\nLinux IP Configuration\n\n" << machineblock(labels, config, known);
   // Each list or an empty one of its own, never a copy.
   const std::vector<Link> nolinks;
   const facts::Addresses noaddresses;
   const std::vector<Gateway> nogateways;
+  const std::vector<facts::NameServer> noservers;
   const std::vector<Link>& links = known ? **config.links : nolinks;
   const facts::Addresses& told = config.addresses != nullptr ? *config.addresses : noaddresses;
   const LinkPlaces places(links);
   const LinkGroups<Address> addressgroups(places, told.list);
   const LinkGroups<Gateway> gatewaygroups(places, config.gateways ? *config.gateways : nogateways);
+  const LinkGroups<facts::NameServer> servergroups(places,
+                                                   config.servers ? *config.servers : noservers);
   std::string text;
   text.reserve(batch + 4096);
   for (size_t i = 0; i < links.size(); ++i) {
@@ -180,14 +196,22 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
     text += " adapter ";
     text += visible(links[i].name);
     text += ":\n\n";
-    if (!facts::isup(links[i])) line(text, labels.media, "Media disconnected");
+    // A disconnected adapter has its state and its suffix, and no more.
+    if (!facts::isup(links[i])) {
+      line(text, labels.media, "Media disconnected");
+      line(text, labels.suffix, domain);
+      writebatch(text, out);
+      continue;
+    }
     line(text, labels.suffix, domain);
     addresses(text, labels, told, addressgroups.of(i));
     if (config.gateways) {
       values(text, labels.gateway, routers(gatewaygroups.of(i)));
     } else {
-      line(text, labels.gateway, untold());
+      line(text, labels.nogateways, untold());
     }
+    const std::vector<std::string> servers = servertexts(servergroups.of(i));
+    if (!servers.empty()) values(text, labels.servers, servers);
     writebatch(text, out);
   }
   out << text << std::flush;

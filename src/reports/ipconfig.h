@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "facts/links.h"
+#include "facts/reach.h"
 #include "facts/resolver.h"
 
 namespace reports {
@@ -15,6 +16,9 @@ struct IpConfig {
   const facts::Known<facts::Link>* links = nullptr;
   const facts::Addresses* addresses = nullptr;
   facts::Known<facts::Gateway> gateways;
+  // Each on the link that reaches it; one that no route reaches stands on
+  // no adapter.
+  facts::Known<facts::NameServer> servers;
   facts::Resolver resolver;
 };
 

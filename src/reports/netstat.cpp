@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "facts/inettext.h"
+#include "facts/links.h"
 #include "reports/batches.h"
 #include "reports/unknown.h"
 
@@ -31,19 +33,27 @@ std::string_view statename(int state) {
 struct Written {
   int family = 0;
   unsigned char address[16] = {};
+  int scope = 0;
   std::string text;
 };
 
-// "127.0.0.1:8080" or "[::1]:8080".
-void endpoint(int family, const unsigned char* address, unsigned short port, Written& last,
-              std::string& out) {
+// "127.0.0.1:8080", "[::1]:8080", or "[fe80::1%3]:8080" with the index of
+// the link that a link-local address is on, where it is told.
+void endpoint(int family, const unsigned char* address, int scope, unsigned short port,
+              Written& last, std::string& out) {
   const size_t size = family == AF_INET ? 4 : 16;
-  if (last.text.empty() || family != last.family || std::memcmp(address, last.address, size) != 0) {
+  if (last.text.empty() || family != last.family || scope != last.scope ||
+      std::memcmp(address, last.address, size) != 0) {
     last.text.clear();
     if (family == AF_INET6) last.text += '[';
     facts::appendinet(last.text, family, address);
+    if (scope != 0 && facts::islinklocal(family, address)) {
+      last.text += '%';
+      last.text += std::to_string(scope);
+    }
     if (family == AF_INET6) last.text += ']';
     last.family = family;
+    last.scope = scope;
     std::memcpy(last.address, address, size);
   }
   out += last.text;
@@ -60,12 +70,11 @@ void pad(size_t start, std::string& out) {
   out.append(used < 21 ? 23 - used : 2, ' ');
 }
 
-// The line that stands for a family's connections, or the rest of them,
-// where they could not be read.
-void unavailableline(int family, std::string& out) {
-  out += family == AF_INET ? "  TCP    IPv4 connections: " : "  TCP    IPv6 connections: ";
-  out += untold();
-  out += '\n';
+// The line that says a family's connections, or the rest of them, could not
+// be read. It stands above the table, in three words, so that no reader of
+// the table takes it for a row or for a part of one.
+void unavailableline(int family, std::ostream& out) {
+  out << (family == AF_INET ? "\nIPv4 connections: " : "\nIPv6 connections: ") << untold() << '\n';
 }
 
 void formatrow(const Connection& connection, Written written[2], std::string& out) {
@@ -73,10 +82,12 @@ void formatrow(const Connection& connection, Written written[2], std::string& ou
   if (state.empty()) return;
   out += "  TCP    ";
   size_t start = out.size();
-  endpoint(connection.family, connection.local, connection.localport, written[0], out);
+  endpoint(connection.family, connection.local, connection.scope, connection.localport, written[0],
+           out);
   pad(start, out);
   start = out.size();
-  endpoint(connection.family, connection.foreign, connection.foreignport, written[1], out);
+  endpoint(connection.family, connection.foreign, connection.scope, connection.foreignport,
+           written[1], out);
   pad(start, out);
   out += state;
   out += '\n';
@@ -85,6 +96,8 @@ void formatrow(const Connection& connection, Written written[2], std::string& ou
 }  // namespace
 
 void printnetstat(const facts::Connections& table, std::ostream& out) {
+  if (!table.ipv4whole) unavailableline(AF_INET, out);
+  if (!table.ipv6whole) unavailableline(AF_INET6, out);
   out << "\nActive Connections\n\n"
       << "  Proto  Local Address          Foreign Address        State\n";
   std::string text;
@@ -94,12 +107,10 @@ void printnetstat(const facts::Connections& table, std::ostream& out) {
     formatrow(facts::connectionof(row), written, text);
     writebatch(text, out);
   }
-  if (!table.ipv4whole) unavailableline(AF_INET, text);
   for (const facts::Row6& row : table.ipv6) {
     formatrow(facts::connectionof(row), written, text);
     writebatch(text, out);
   }
-  if (!table.ipv6whole) unavailableline(AF_INET6, text);
   out << text << std::flush;
 }
 

@@ -1,4 +1,5 @@
 #include <new>
+#include <utility>
 
 #include "commands.h"
 #include "facts/snapshot.h"
@@ -22,7 +23,9 @@ void ipconfig(facts::Snapshot& snapshot, std::ostream& out) {
   IpConfig config;
   config.links = &snapshot.links();
   config.addresses = &snapshot.addresses();
-  config.gateways = snapshot.gateways();
+  facts::Routing routing = snapshot.routing();
+  config.gateways = std::move(routing.gateways);
+  config.servers = std::move(routing.servers);
   config.resolver = snapshot.resolver();
   printipconfig(config, out);
 }

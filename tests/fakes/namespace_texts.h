@@ -14,12 +14,11 @@ inline const std::string typicalipconfigheading =
     "\n"
     "Linux IP Configuration\n"
     "\n"
-    "   DNS Suffix Search List. . . . . . : example.lan\n"
-    "   DNS Servers . . . . . . . . . . . : 192.168.1.1\n"
-    "                                       2001:db8::53\n";
+    "   DNS Suffix Search List. . . . . . : example.lan\n";
 
 // The network that tests/live/netns.sh lays out, as the reports show it, with the
-// name servers of the typical tree.
+// name servers of the typical tree: both on v0, which the main table's
+// defaults go out of first.
 inline const std::string namespaceipconfig =
     typicalipconfigheading +
     "\n"
@@ -46,8 +45,10 @@ inline const std::string namespaceipconfig =
     "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
     "   IPv4 Address. . . . . . . . . . . : 10.2.0.2\n"
     "   Subnet Mask . . . . . . . . . . . : 255.255.0.0\n"
-    "   Default Gateway . . . . . . . . . : 10.1.0.1\n"
-    "                                       2001:db8:1::1\n"
+    "   Default Gateway . . . . . . . . . : 2001:db8:1::1\n"
+    "                                       10.1.0.1\n"
+    "   DNS Servers . . . . . . . . . . . : 192.168.1.1\n"
+    "                                       2001:db8::53\n"
     "\n"
     "Ethernet adapter v1p:\n"
     "\n"
@@ -62,30 +63,23 @@ inline const std::string namespaceipconfig =
     "   Link-local IPv6 Address . . . . . : fe80::ff:fe00:2%{v1}\n"
     "   IPv4 Address. . . . . . . . . . . : 10.3.0.2\n"
     "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
-    "   Default Gateway . . . . . . . . . : 10.3.0.1\n"
-    "                                       fe80::1%{v1}\n"
+    "   Default Gateway . . . . . . . . . : fe80::1%{v1}\n"
+    "                                       10.3.0.1\n"
     "\n"
     "Ethernet adapter v2p:\n"
     "\n"
     "   Media State . . . . . . . . . . . : Media disconnected\n"
     "   Connection-specific DNS Suffix  . : example.lan\n"
-    "   Default Gateway . . . . . . . . . : \n"
     "\n"
     "Ethernet adapter v2:\n"
     "\n"
     "   Media State . . . . . . . . . . . : Media disconnected\n"
     "   Connection-specific DNS Suffix  . : example.lan\n"
-    "   IPv4 Address. . . . . . . . . . . : 10.4.0.2\n"
-    "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\n"
-    "   Default Gateway . . . . . . . . . : \n"
     "\n"
     "Tunnel adapter tun0:\n"
     "\n"
     "   Media State . . . . . . . . . . . : Media disconnected\n"
-    "   Connection-specific DNS Suffix  . : example.lan\n"
-    "   IPv4 Address. . . . . . . . . . . : 10.8.0.1\n"
-    "   Subnet Mask . . . . . . . . . . . : 255.255.255.255\n"
-    "   Default Gateway . . . . . . . . . : \n";
+    "   Connection-specific DNS Suffix  . : example.lan\n";
 
 inline const char* const namespacegetmac =
     "\n"

@@ -347,8 +347,11 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
         IpConfig config;
         config.links = &links;
         config.addresses = &addresses;
-        config.gateways = readgateways(machine);
         config.resolver = readresolver(TestMachine(typical));
+        const std::vector<Text> servers = config.resolver.servers.value_or(std::vector<Text>());
+        std::vector<Reach> reaches = serverreaches(servers);
+        config.gateways = readroutes(machine, &reaches);
+        config.servers = placeservers(servers, reaches, *links, addresses.list);
         return withindexes(std::string(namespaceipconfig) + namespacegetmac, *links) + '\0' +
                printed(config, printipconfig) + printed(links, printgetmac);
       },
@@ -443,7 +446,8 @@ TEST(Live, NetlinkRefusedReportsTheSameFromTheOlderTables) {
     if (!holdconnections(&v4, &v6)) return std::string("no loopback connections");
     const std::string expected = report({});
     std::string wrong;
-    if (!contains(expected, "Default Gateway . . . . . . . . . : 10.1.0.1\n")) {
+    if (!contains(expected, "Default Gateway . . . . . . . . . : 2001:db8:1::1\n"
+                            "                                       10.1.0.1\n")) {
       wrong += "the namespace's gateway is missing:\n" + expected;
     }
     for (const char* error : {"97", "1"}) {             // EAFNOSUPPORT, EPERM
@@ -529,8 +533,8 @@ TEST(Live, ConnectionsOfAUserUnderHiddenProcWithoutSockDiag) {
       if (code == 77) return std::string("SKIP: this kernel mounts no /proc with subset=pid");
       if (code == 127) return std::string("SKIP: the user nobody cannot run the program here");
       if (code != 0) return "the run ended with " + std::to_string(code) + ":\n" + text;
-      const bool listed = contains(text, "  TCP    IPv4 connections: unavailable\n") &&
-                          contains(text, "  TCP    IPv6 connections: unavailable\n");
+      const bool listed = contains(text, "\nIPv4 connections: unavailable\n") &&
+                          contains(text, "\nIPv6 connections: unavailable\n");
       if (noproc && !listed) wrong += "without /proc, no word of the connections:\n" + text;
       if (!noproc) wrong += missingrows(text, {&v4, &v6});
     }

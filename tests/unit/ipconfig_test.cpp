@@ -27,14 +27,21 @@ namespace {
 using namespace facts;
 
 // ipconfig's report of the links, addresses and gateways, with the name
-// servers of the tree's resolv.conf.
+// servers of the tree's resolv.conf, each on the link that the routes
+// reach it by: by default, none.
 IpConfig ipconfigof(const Known<Link>& links, const Addresses& addresses, Known<Gateway> gateways,
-                    const std::string& root) {
+                    const std::string& root, const std::string& routes = "") {
   IpConfig config;
   config.links = &links;
   config.addresses = &addresses;
   config.gateways = std::move(gateways);
   config.resolver = readresolver(TestMachine(root));
+  if (config.resolver.servers) {
+    std::vector<Reach> reaches = serverreaches(*config.resolver.servers);
+    decodereaches(routes, &reaches);
+    config.servers = placeservers(*config.resolver.servers, reaches,
+                                  links.value_or(std::vector<Link>()), addresses.list);
+  }
   return config;
 }
 
@@ -50,7 +57,7 @@ TEST(IpConfig, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   decodegateways(recorded("routes"), &gateways);
   uniquegateways(&gateways);
   const Addresses both = bothfamilies(addresses);
-  const IpConfig config = ipconfigof(links, both, gateways, typical);
+  const IpConfig config = ipconfigof(links, both, gateways, typical, recorded("routes"));
   EXPECT_TRUE(sametext(printed(config, printipconfig), withindexes(namespaceipconfig, *links)));
   EXPECT_TRUE(sametext(printed(links, printgetmac), namespacegetmac));
   // The veths and the tunnel name their kind; the loopback link has none.
@@ -115,9 +122,10 @@ TEST(IpConfig, LinksNotInIndexOrder) {
 
 TEST(IpConfig, AdapterWordsAndAddressKinds) {
   Known<Link> links(std::vector<Link>(5));
+  const unsigned up = IFF_UP | IFF_RUNNING;
   (*links)[0] = {1, Text("lo"), 772, 0x8, ""};   // ARPHRD_LOOPBACK
-  (*links)[1] = {2, Text("eth0"), 1, 0, ""};     // ARPHRD_ETHER
-  (*links)[2] = {3, Text("wlan0"), 1, 0, ""};    // Wireless where sysfs says so.
+  (*links)[1] = {2, Text("eth0"), 1, up, ""};    // ARPHRD_ETHER
+  (*links)[2] = {3, Text("wlan0"), 1, up, ""};   // Wireless where sysfs says so.
   (*links)[3] = {4, Text("wg0"), 65534, 0, ""};  // ARPHRD_NONE
   (*links)[4] = {5, Text("ppp0"), 512, 0, ""};   // ARPHRD_PPP
   const Known<Address> none;
@@ -149,6 +157,7 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   // IPv6 addresses sort into global, temporary (privacy) and link-local
   // (fe80::/10, which fec0:: is past), each kind in the kernel's order,
   // then IPv4 ones with their masks. Each address shows on its own link.
+  // IPv6 gateways come before IPv4 ones, whatever order the routes gave.
   const Known<Address> addresses =
       std::vector<Address>{address(2, "2001:db8::5", 64),
                            address(2, "10.0.0.2", 20),
@@ -160,12 +169,11 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
                            address(3, "10.0.0.3", 32),
                            address(7, "10.0.0.7", 24)};
   const Known<Gateway> gateways =
-      std::vector<Gateway>{gateway(2, "fe80::1"), gateway(2, "10.0.0.1")};
+      std::vector<Gateway>{gateway(2, "10.0.0.1"), gateway(2, "fe80::1"), gateway(2, "10.0.0.9")};
   const std::string text =
       printed(ipconfigof(links, bothfamilies(addresses), gateways, typical), printipconfig);
   EXPECT_TRUE(contains(text,
                        "\nEthernet adapter eth0:\n\n"
-                       "   Media State . . . . . . . . . . . : Media disconnected\n"
                        "   Connection-specific DNS Suffix  . : example.lan\n"
                        "   IPv6 Address. . . . . . . . . . . : 2001:db8::5\n"
                        "   IPv6 Address. . . . . . . . . . . : fec0::1\n"
@@ -177,8 +185,8 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
                        "   Subnet Mask . . . . . . . . . . . : 255.255.240.0\n"
                        "   Default Gateway . . . . . . . . . : fe80::1%2\n"
                        "                                       10.0.0.1\n"
+                       "                                       10.0.0.9\n"
                        "\nWireless LAN adapter wlan0:\n\n"
-                       "   Media State . . . . . . . . . . . : Media disconnected\n"
                        "   Connection-specific DNS Suffix  . : example.lan\n"
                        "   IPv4 Address. . . . . . . . . . . : 10.0.0.3\n"
                        "   Subnet Mask . . . . . . . . . . . : 255.255.255.255\n"

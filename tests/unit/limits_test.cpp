@@ -232,10 +232,11 @@ TEST(Limits, RowsThatFillTheOutputChunk) {
 }
 
 // Where the dump of both families fails after IPv4 rows that end 10 bytes
-// short of a chunk, the line that says so is added there, and the longest
-// IPv6 rows follow it: all come out, and nothing is written past the
-// text's room (the sanitizers' run checks that).
-TEST(Limits, TheLineOfAnUnreadFamilyAtTheEndOfAChunk) {
+// short of a chunk, the line that says so stands above the table, and the
+// longest IPv6 rows follow the IPv4 ones across the chunk's end: all come
+// out, and nothing is written past the text's room (the sanitizers' run
+// checks that).
+TEST(Limits, AnUnreadFamilyAndRowsAcrossAChunk) {
   const int ipv4 = 978;  // Rows of 67 bytes: 65526.
   const facts::Connection longest =
       connection(AF_INET6, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1", 65535);
@@ -250,13 +251,13 @@ TEST(Limits, TheLineOfAnUnreadFamilyAtTheEndOfAChunk) {
       },
       printsource);
   const std::vector<std::string> found = tablerows(text);
-  ASSERT_EQ(found.size(), ipv4 + 1 + 100u);
+  ASSERT_EQ(text.rfind("\nIPv4 connections: unavailable\n\nActive Connections\n", 0), 0u);
+  ASSERT_EQ(found.size(), ipv4 + 100u);
   EXPECT_EQ(found[ipv4 - 1], "  TCP    10.0.0.1:1000          10.0.0.1:1000          ESTABLISHED");
-  EXPECT_EQ(found[ipv4], "  TCP    IPv4 connections: unavailable");
   const std::string longrow =
       "  TCP    [ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535  "
       "[ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535  ESTABLISHED";
-  EXPECT_EQ(found[ipv4 + 1], longrow);
+  EXPECT_EQ(found[ipv4], longrow);
   EXPECT_EQ(found.back(), longrow);
 }
 

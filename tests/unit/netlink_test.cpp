@@ -17,6 +17,7 @@
 #include "facts/rtnetlink.h"
 #include "facts/snapshot.h"
 #include "facts/sockdiag.h"
+#include "netlink_messages.h"
 #include "recorded_sources.h"
 #include "scripted_reads.h"
 #include "test_machine.h"
@@ -314,31 +315,6 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
     EXPECT_EQ(tries, c.tries) << c.answers.size();
     EXPECT_EQ(got ? std::optional<size_t>(got->size()) : std::nullopt, c.found) << c.answers.size();
   }
-}
-
-// A message of the type, its fixed header and its attributes.
-template <typename Header>
-std::string message(unsigned short type, const Header& header,
-                    const std::vector<std::pair<unsigned short, std::string>>& attributes) {
-  std::string body(reinterpret_cast<const char*>(&header), sizeof header);
-  body.resize(NLMSG_ALIGN(body.size()));
-  for (const auto& [kind, payload] : attributes) {
-    const nlattr attribute{static_cast<unsigned short>(NLA_HDRLEN + payload.size()), kind};
-    body.append(reinterpret_cast<const char*>(&attribute), sizeof attribute);
-    body += payload;
-    body.resize(NLA_ALIGN(body.size()));
-  }
-  nlmsghdr top{};
-  top.nlmsg_len = static_cast<unsigned>(NLMSG_HDRLEN + body.size());
-  top.nlmsg_type = type;
-  return std::string(reinterpret_cast<const char*>(&top), sizeof top) + body;
-}
-
-template <typename T>
-std::string bytesof(const T& value, size_t size = sizeof(T)) {
-  std::string bytes(reinterpret_cast<const char*>(&value), sizeof value);
-  bytes.resize(size);
-  return bytes;
 }
 
 // An attribute that holds a number is of the number's size, as libmnl

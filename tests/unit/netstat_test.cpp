@@ -227,10 +227,15 @@ TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
   EXPECT_EQ(rows, (std::vector<std::string>{
                       "  TCP    127.0.0.1:3306         127.0.0.1:41922        ESTABLISHED",
                       "  TCP    127.0.0.1:3307         127.0.0.1:41923        TIME_WAIT"}));
-  // Tables that cannot be read list nothing, and say so.
+  // Tables that cannot be read list nothing, and say so above the table,
+  // where no reader of it takes the words for a row.
   collect(missing);
-  EXPECT_EQ(rows, (std::vector<std::string>{"  TCP    IPv4 connections: unavailable",
-                                            "  TCP    IPv6 connections: unavailable"}));
+  EXPECT_EQ(rows, std::vector<std::string>());
+  EXPECT_EQ(printed(proctables(TestMachine(missing)), printsource),
+            "\nIPv4 connections: unavailable\n"
+            "\nIPv6 connections: unavailable\n"
+            "\nActive Connections\n\n"
+            "  Proto  Local Address          Foreign Address        State\n");
 }
 
 // A table whose read fails part way: the rows of the whole lines read
@@ -288,12 +293,12 @@ TEST(NetStat, BothFamiliesAtOnce) {
   const struct {
     Both both;
     int ipv6;                   // Rows, each after an IPv4 one.
-    std::string ipv4end;        // What follows the IPv4 rows.
+    std::string notes;          // What stands above the table.
     std::vector<int> askedfor;  // The families asked for on their own.
   } cases[] = {
       {whole, 10, "", {}},
       {whole, 30000, "", {}},
-      {failsafterrows, 10, "  TCP    IPv4 connections: unavailable\n", {AF_INET6}},
+      {failsafterrows, 10, "\nIPv4 connections: unavailable\n", {AF_INET6}},
       {failsbefore, 10, "", {AF_INET, AF_INET6}},
   };
   for (const auto& c : cases) {
@@ -332,8 +337,9 @@ TEST(NetStat, BothFamiliesAtOnce) {
       }
     };
     rows(AF_INET, c.both == failsafterrows ? 2 : c.ipv6);
-    expected += c.ipv4end;
     rows(AF_INET6, c.ipv6);
+    EXPECT_EQ(table.substr(0, table.find("\nActive Connections\n")), c.notes)
+        << c.both << " " << c.ipv6;
     const size_t start = table.find("  TCP ");
     EXPECT_TRUE(sametext(start == std::string::npos ? "" : table.substr(start), expected))
         << c.both << " " << c.ipv6;

@@ -45,18 +45,24 @@ std::vector<Link> recordedlinks() {
   return links;
 }
 
-// The run's text with the gateways that the older tables tell: routes of
+// The run's text with the routes that the older tables tell: routes of
 // every table, the first hop of a multipath one, and no IPv4 route through
-// an IPv6 router.
-std::string withprocgateways(std::string text) {
-  const std::string told = withindexes(
-      "   Default Gateway . . . . . . . . . : 10.3.0.1\n"
-      "                                       fe80::1%{v1}\n",
-      recordedlinks());
-  const size_t at = text.find(told);
-  EXPECT_NE(at, std::string::npos) << text;
-  if (at != std::string::npos) {
-    text.replace(at, told.size(), "   Default Gateway . . . . . . . . . : 2001:db8:3::1\n");
+// an IPv6 router. Another table's IPv6 default, first in the table, takes
+// the IPv6 name server to v1.
+std::string withprocroutes(std::string text) {
+  const std::vector<Link> links = recordedlinks();
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"   Default Gateway . . . . . . . . . : fe80::1%{v1}\n"
+            "                                       10.3.0.1\n",
+            "   Default Gateway . . . . . . . . . : 2001:db8:3::1\n"
+            "   DNS Servers . . . . . . . . . . . : 2001:db8::53\n"},
+           {"   DNS Servers . . . . . . . . . . . : 192.168.1.1\n"
+            "                                       2001:db8::53\n",
+            "   DNS Servers . . . . . . . . . . . : 192.168.1.1\n"}}) {
+    const std::string told = withindexes(from, links);
+    const size_t at = text.find(told);
+    EXPECT_NE(at, std::string::npos) << told << "\nmissing in:\n" << text;
+    if (at != std::string::npos) text.replace(at, told.size(), to);
   }
   return text;
 }
@@ -122,24 +128,27 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
        false,
        {"/proc/self/net/dev", "/sys/class/net"},
        {"\nNetwork Card(s):           unavailable\nHyper-V",
-        typicalipconfigheading + "\nNetwork adapters: unavailable\n\nPhysical Address",
+        typicalipconfigheading +
+            "   Network Adapters. . . . . . . . . : unavailable\n\nPhysical Address",
         "=\nPhysical addresses: unavailable\n\nActive Connections"}},
       {Dump::addresses,
        false,
        {"/proc/self/net/if_inet6"},
        // The ioctls still tell IPv4's.
-       {"   IPv6 Address. . . . . . . . . . . : unavailable\n"
+       {"   IPv6 Addresses. . . . . . . . . . : unavailable\n"
         "   IPv4 Address. . . . . . . . . . . : 10.1.0.2\n",
         "Connection Name: v0\n" + under + "IP address(es)\n" + under + "[01]: 10.1.0.2\n" + under +
             "[02]: 10.2.0.2\n" + under + "IPv6: unavailable\n"}},
       {Dump::routes,
        false,
        {"/proc/self/net/route"},
-       {"   Default Gateway . . . . . . . . . : unavailable\n"}},
+       // The name servers' adapters need the routes too.
+       {"   DNS Servers . . . . . . . . . . . : unavailable\n",
+        "   Default Gateways. . . . . . . . . : unavailable\n"}},
       {Dump::links,
        true,
        {"/proc/self/net/tcp", "/proc/self/net/tcp6"},
-       {"  TCP    IPv4 connections: unavailable\n", "  TCP    IPv6 connections: unavailable\n"}},
+       {"\nIPv4 connections: unavailable\n", "\nIPv6 connections: unavailable\n"}},
   };
   for (const auto& c : cases) {
     for (const How how : {refused, failspartway, allgone}) {
@@ -174,7 +183,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
         // The older tables tell routes of any table, and only the first
         // hop of a multipath one.
         EXPECT_TRUE(sametext(
-            text, c.dump == Dump::routes && !c.connections ? withprocgateways(expected) : expected))
+            text, c.dump == Dump::routes && !c.connections ? withprocroutes(expected) : expected))
             << which;
         continue;
       }
@@ -202,18 +211,18 @@ TEST(Sources, EachFamilyKnownOnItsOwn) {
        true,
        {"   IPv6 Address. . . . . . . . . . . : 2001:db8:1::2\n"
         "   Link-local IPv6 Address . . . . . : fe80::",
-        "   IPv4 Address. . . . . . . . . . . : unavailable\n   Default Gateway",
+        "   IPv4 Addresses. . . . . . . . . . : unavailable\n   Default Gateway",
         "Connection Name: v0\n" + under + "IP address(es)\n" + under + "[01]: 2001:db8:1::2\n",
         under + "IPv4: unavailable\n"}},
       {true,
        false,
-       {"   IPv6 Address. . . . . . . . . . . : unavailable\n"
+       {"   IPv6 Addresses. . . . . . . . . . : unavailable\n"
         "   IPv4 Address. . . . . . . . . . . : 10.1.0.2\n",
         under + "[02]: 10.2.0.2\n" + under + "IPv6: unavailable\n"}},
       {false,
        false,
-       {"   IPv6 Address. . . . . . . . . . . : unavailable\n"
-        "   IPv4 Address. . . . . . . . . . . : unavailable\n   Default Gateway",
+       {"   IPv6 Addresses. . . . . . . . . . : unavailable\n"
+        "   IPv4 Addresses. . . . . . . . . . : unavailable\n   Default Gateway",
         "Connection Name: v0\n" + under + "IP address(es)\n" + under + "unavailable\n"}},
   };
   for (const auto& c : cases) {
@@ -290,7 +299,7 @@ TEST(Sources, NoneOnlyFromASourceThatLooked) {
       "Inter-|   Receive                            |  Transmit\n"
       " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs "
       "drop fifo colls carrier compressed\n";
-  const std::string adaptersunavailable = "\nNetwork adapters: unavailable\n";
+  const std::string adaptersunavailable = "   Network Adapters. . . . . . . . . : unavailable\n";
   const std::string cardsunavailable = "\nNetwork Card(s):           unavailable\n";
   const struct {
     const char* name;
@@ -356,7 +365,7 @@ TEST(Sources, NoneOnlyFromASourceThatLooked) {
          m.kernel.diagdump = nullptr;
          m.absent.insert("/proc/self/net/tcp");
        },
-       "  TCP    IPv4 connections: unavailable\n"},
+       "\nIPv4 connections: unavailable\n"},
   };
   for (const auto& c : cases) {
     TestMachine machine = noroutingnetlink();

@@ -1,0 +1,228 @@
+// Which adapter each name server stands on: the link that the main table
+// sends it out of, as the kernel's lookup decides, from netlink's routes
+// and from the older /proc tables alike.
+#include "facts/reach.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <linux/rtnetlink.h>
+#include <net/if.h>
+#include <net/route.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "facts/procnet.h"
+#include "facts/rtnetlink.h"
+#include "netlink_messages.h"
+#include "testdata.h"
+
+namespace facts {
+namespace {
+
+enum { lo = 1, eth0 = 2, eth1 = 3, wg0 = 4, gone = 5 };
+
+std::vector<Link> links() {
+  const unsigned up = IFF_UP | IFF_RUNNING;
+  return {{lo, Text("lo"), 772, up | IFF_LOOPBACK, ""},
+          {eth0, Text("eth0"), 1, up, ""},
+          {eth1, Text("eth1"), 1, up, ""},
+          {wg0, Text("wg0"), 65534, up, ""}};
+}
+
+// A route of the table, as both kinds of source hold it.
+struct Route {
+  const char* destination;
+  int prefix;
+  int link;  // 0 for a blackhole.
+  unsigned metric = 0;
+  unsigned char table = RT_TABLE_MAIN;
+  int sourceprefix = 0;
+  bool cloned = false;
+  int secondhop = 0;  // A multipath route's second next hop.
+};
+
+const Route routes[] = {
+    {"0.0.0.0", 0, eth0, 100},
+    {"0.0.0.0", 0, eth1, 200},
+    {"192.168.5.0", 24, eth1},
+    {"198.51.100.0", 24, eth1, 0, 100},
+    {"203.0.113.0", 24, 0},
+    {"203.0.113.128", 25, wg0},
+    {"8.8.4.4", 32, eth1, 0, RT_TABLE_MAIN, 0, true},
+    {"100.64.0.0", 10, wg0, 0, RT_TABLE_MAIN, 0, false, eth1},
+    {"::", 0, eth0, 1024},
+    {"2001:db8:5::", 64, eth1, 256},
+    {"2001:db8:7::", 48, wg0, 0, RT_TABLE_MAIN, 64},
+    {"2001:db8:dead::", 48, 0},
+    {"192.168.9.0", 24, gone},
+};
+
+// Each server, and the link it stands on; 0 for none.
+const struct {
+  const char* server;
+  int link;
+} servers[] = {
+    {"127.0.0.53", lo},        // Loopback, which no route of the main table holds.
+    {"10.0.0.2", lo},          // The machine's own address: the local table's.
+    {"::1", lo},               //
+    {"192.168.5.1", eth1},     // A longer prefix over the defaults.
+    {"8.8.8.8", eth0},         // The default of the lower metric.
+    {"198.51.100.1", eth0},    // Another table's route is not the main one's.
+    {"203.0.113.5", 0},        // A blackhole sends nothing out.
+    {"203.0.113.200", wg0},    // A longer prefix over the blackhole.
+    {"8.8.4.4", eth0},         // A route cloned for one destination is not the table's.
+    {"100.64.1.1", wg0},       // A multipath route's first next hop.
+    {"2001:db8:5::53", eth1},  //
+    {"2001:db8:7::1", eth0},   // A source-specific route is no route for any source.
+    {"2001:db8:dead::1", 0},   // Unreachable, though the kernel names lo for it.
+    {"192.168.9.1", 0},        // Out of a link that is not among the links.
+    {"fe80::1%eth1", eth1},    // A link-local server's link, by name
+    {"fe80::1%4", wg0},        // or by index;
+    {"fe80::1%nosuch", 0},     // a link that is not there.
+};
+
+std::string bytesoftext(int family, const char* text) {
+  unsigned char bytes[16] = {};
+  EXPECT_EQ(inet_pton(family, text, bytes), 1) << text;
+  return std::string(reinterpret_cast<const char*>(bytes), family == AF_INET ? 4 : 16);
+}
+
+std::string netlinkdump() {
+  std::string dump;
+  for (const Route& route : routes) {
+    const int family =
+        std::string(route.destination).find(':') == std::string::npos ? AF_INET : AF_INET6;
+    rtmsg header{};
+    header.rtm_family = static_cast<unsigned char>(family);
+    header.rtm_dst_len = static_cast<unsigned char>(route.prefix);
+    header.rtm_src_len = static_cast<unsigned char>(route.sourceprefix);
+    header.rtm_table = route.table;
+    header.rtm_type = route.link != 0     ? RTN_UNICAST
+                      : family == AF_INET ? RTN_BLACKHOLE
+                                          : RTN_UNREACHABLE;
+    header.rtm_flags = route.cloned ? RTM_F_CLONED : 0;
+    std::vector<std::pair<unsigned short, std::string>> attributes = {
+        {RTA_TABLE, bytesof(static_cast<unsigned>(route.table))},
+        {RTA_PRIORITY, bytesof(route.metric)}};
+    if (route.prefix != 0) attributes.push_back({RTA_DST, bytesoftext(family, route.destination)});
+    if (route.secondhop != 0) {
+      std::string hops;
+      for (const int hop : {route.link, route.secondhop}) {
+        rtnexthop next{};
+        next.rtnh_len = sizeof next;
+        next.rtnh_ifindex = hop;
+        hops += bytesof(next);
+      }
+      attributes.push_back({RTA_MULTIPATH, hops});
+    } else {
+      attributes.push_back({RTA_OIF, bytesof(route.link == 0 ? static_cast<int>(lo) : route.link)});
+    }
+    dump += message(RTM_NEWROUTE, header, attributes);
+  }
+  return dump;
+}
+
+// The same routes as /proc/net/route and ipv6_route write them; these
+// hold only the main table, a multipath route's first hop, and blackholes
+// on no link as rejecting routes.
+std::pair<std::string, std::string> proctables() {
+  std::string ipv4 =
+      "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+  std::string ipv6;
+  const char* names[] = {"*", "lo", "eth0", "eth1", "wg0", "gone0"};
+  for (const Route& route : routes) {
+    if (route.table != RT_TABLE_MAIN) continue;
+    const bool v4 = std::string(route.destination).find(':') == std::string::npos;
+    const std::string bytes = bytesoftext(v4 ? AF_INET : AF_INET6, route.destination);
+    unsigned flags = RTF_UP | (route.link == 0 ? RTF_REJECT : 0) | (route.cloned ? 0x01000000 : 0);
+    char line[256];
+    if (v4) {
+      unsigned destination = 0, mask = htonl(route.prefix == 0 ? 0 : ~0u << (32 - route.prefix));
+      std::memcpy(&destination, bytes.data(), 4);
+      std::snprintf(line, sizeof line, "%s\t%08X\t00000000\t%04X\t0\t0\t%u\t%08X\t0\t0\t0\n",
+                    names[route.link], destination, flags, route.metric, mask);
+      ipv4 += line;
+    } else {
+      std::string hex;
+      for (const unsigned char byte : bytes) {
+        std::snprintf(line, sizeof line, "%02x", byte);
+        hex += line;
+      }
+      std::snprintf(line, sizeof line, "%s %02x %s %02x %s %08x 00000001 00000000 %08x %8s\n",
+                    hex.c_str(), route.prefix, std::string(32, '0').c_str(), route.sourceprefix,
+                    std::string(32, '0').c_str(), route.metric, flags,
+                    route.link == 0 ? "lo" : names[route.link]);
+      ipv6 += line;
+    }
+  }
+  return {ipv4, ipv6};
+}
+
+std::vector<Text> servertexts() {
+  std::vector<Text> texts;
+  for (const auto& c : servers) texts.emplace_back(c.server);
+  return texts;
+}
+
+std::vector<Address> addresses() { return {address(eth0, "10.0.0.2", 24)}; }
+
+void expectplaced(const Known<NameServer>& placed, const char* source) {
+  ASSERT_TRUE(placed) << source;
+  ASSERT_EQ(placed->size(), std::size(servers)) << source;
+  for (size_t i = 0; i < placed->size(); ++i) {
+    EXPECT_EQ((*placed)[i].text.bytes(), servers[i].server) << source;
+    EXPECT_EQ((*placed)[i].index, servers[i].link) << source << ": " << servers[i].server;
+  }
+}
+
+TEST(Reach, EachServerOnTheLinkThatTheMainTableSendsItOutOf) {
+  std::vector<Reach> reaches = serverreaches(servertexts());
+  decodereaches(netlinkdump(), &reaches);
+  expectplaced(placeservers(servertexts(), reaches, links(), addresses()), "netlink");
+
+  const auto [ipv4, ipv6] = proctables();
+  std::vector<Reach> fromproc = serverreaches(servertexts());
+  decoderoutereaches(ipv4, links(), &fromproc);
+  decodeipv6routereaches(ipv6, links(), &fromproc);
+  expectplaced(placeservers(servertexts(), fromproc, links(), addresses()), "/proc");
+}
+
+// Routes handed over in any order give the same answer: the longest prefix
+// wins wherever it stands, and of equal ones the lower metric.
+TEST(Reach, TheOrderOfTheRoutesDoesNotMatter) {
+  const std::vector<Text> two = {Text("192.168.5.9"), Text("9.9.9.9")};
+  for (const bool reversed : {false, true}) {
+    std::vector<Reach> reaches = serverreaches(two);
+    const unsigned char any[4] = {}, network[4] = {192, 168, 5, 0};
+    const auto offers = [&](int step) {
+      if (step == 0) offerroute(&reaches, AF_INET, any, 0, 200, eth1);
+      if (step == 1) offerroute(&reaches, AF_INET, network, 24, 500, wg0);
+      if (step == 2) offerroute(&reaches, AF_INET, any, 0, 100, eth0);
+    };
+    for (int step = 0; step < 3; ++step) offers(reversed ? 2 - step : step);
+    const auto placed = placeservers(two, reaches, links(), {});
+    ASSERT_TRUE(placed);
+    EXPECT_EQ((*placed)[0].index, wg0) << reversed;
+    EXPECT_EQ((*placed)[1].index, eth0) << reversed;
+  }
+}
+
+// Where the routes could not be read, a server that needs them stands on no
+// known link, and the servers' places are unknown; loopback, own and
+// link-local servers need no route.
+TEST(Reach, WithoutRoutesOnlyWhatNeedsNoRoute) {
+  const std::vector<Text> local = {Text("127.0.0.53"), Text("10.0.0.2"), Text("fe80::1%eth1")};
+  const auto placed = placeservers(local, std::nullopt, links(), addresses());
+  ASSERT_TRUE(placed);
+  EXPECT_EQ((*placed)[0].index, lo);
+  EXPECT_EQ((*placed)[1].index, lo);
+  EXPECT_EQ((*placed)[2].index, eth1);
+  EXPECT_FALSE(placeservers({Text("127.0.0.53"), Text("8.8.8.8")}, std::nullopt, links(), {}));
+}
+
+}  // namespace
+}  // namespace facts
