@@ -80,9 +80,10 @@ TEST(IpConfig, AnUnreadableResolverIsUnavailable) {
   EXPECT_TRUE(contains(text, "   DNS Servers . . . . . . . . . . . : unavailable\n")) << text;
 }
 
-// The resolver's facts are the machine's: they stand once, under the
-// heading, and on no adapter, with a blank line before the first one.
-TEST(IpConfig, TheResolverStandsOnNoAdapter) {
+// The search list is the machine's: it stands once, under the heading,
+// with a blank line before the first adapter. Name servers that no route
+// reaches stand nowhere, neither there nor on an adapter.
+TEST(IpConfig, TheSearchListUnderTheHeadingAndUnreachedServersNowhere) {
   Known<Link> links(std::in_place);
   links->push_back({1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""});
   links->push_back({2, Text("eth0"), 1, IFF_UP, ""});

@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/inet_diag.h>
+#include <linux/sock_diag.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include "facts/files.h"
 #include "facts/proctcp.h"
+#include "facts/snapshot.h"
 #include "facts/sockdiag.h"
 #include "sametext.h"
 #include "scripted_reads.h"
@@ -345,6 +348,54 @@ TEST(NetStat, BothFamiliesAtOnce) {
         << c.both << " " << c.ipv6;
     EXPECT_EQ(askedfor, c.askedfor) << c.both << " " << c.ipv6;
   }
+}
+
+// A link-local address names its link by index, as Windows writes it and
+// as ipconfig does for the same link: from sock_diag's socket, or, where
+// /proc's tables stand in, from the link that holds the local address.
+// The same address on two links is two endpoints.
+TEST(NetStat, LinkLocalAddressesWithTheirLinksIndex) {
+  const auto diag = [](const char* local, const char* foreign, unsigned short port, unsigned link) {
+    struct {
+      nlmsghdr header;
+      inet_diag_msg body;
+    } message{};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.body.idiag_family = AF_INET6;
+    message.body.idiag_state = 1;
+    inet_pton(AF_INET6, local, message.body.id.idiag_src);
+    inet_pton(AF_INET6, foreign, message.body.id.idiag_dst);
+    message.body.id.idiag_sport = htons(port);
+    message.body.id.idiag_dport = htons(50000);
+    message.body.id.idiag_if = link;
+    return std::string(reinterpret_cast<const char*>(&message), sizeof message);
+  };
+  TestMachine machine(typical);
+  machine.kernel.diagdump = [&](int, const Bytes& chunk) {
+    chunk(diag("fe80::1", "fe80::2", 22, 3) + diag("fe80::1", "fe80::2", 23, 4) +
+          diag("2001:db8::1", "2001:db8::2", 24, 5));
+    return Dumped::whole;
+  };
+  EXPECT_EQ(tablerows(printed(Snapshot(machine).connections(), printnetstat)),
+            (std::vector<std::string>{
+                "  TCP    [2001:db8::1]:24       [2001:db8::2]:50000    ESTABLISHED",
+                "  TCP    [fe80::1%3]:22         [fe80::2%3]:50000      ESTABLISHED",
+                "  TCP    [fe80::1%4]:23         [fe80::2%4]:50000      ESTABLISHED"}));
+
+  TestMachine proc(typical);
+  proc.replaced["/proc/self/net/tcp"] = "  sl  local_address rem_address   st\n";
+  proc.replaced["/proc/self/net/tcp6"] =
+      "  sl  local_address                         remote_address                        st\n"
+      "   0: 000080FE000000000000000001000000:0016 000080FE000000000000000002000000:C350 01\n"
+      "   1: 000080FE000000000000000009000000:0017 000080FE000000000000000002000000:C350 01\n";
+  proc.replaced["/proc/self/net/if_inet6"] =
+      "fe800000000000000000000000000001 07 40 20 80     eth7\n";
+  EXPECT_EQ(tablerows(printed(Snapshot(proc).connections(), printnetstat)),
+            (std::vector<std::string>{
+                "  TCP    [fe80::1%7]:22         [fe80::2%7]:50000      ESTABLISHED",
+                // An address that no link holds any more tells no link.
+                "  TCP    [fe80::9]:23           [fe80::2]:50000        ESTABLISHED"}));
 }
 
 }  // namespace
