@@ -17,9 +17,13 @@ PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) $(ARM64_PACKAGES) dpkg-dev file lintian 
 # qemu-user-static runs the aarch64 program inside a Debian root.
 TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(PACKAGE_PACKAGES) \
                  wine wine64 icoutils iproute2 tzdata groff-base devscripts qemu-user-static \
-                 clang-format rsync strace
+                 clang-format rsync strace nftables
 BENCH_PACKAGES := util-linux procps net-tools
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+
+# The Python packages that the tests' parsers need, at the versions that
+# tests/parsers/requirements.txt pins, in a Python of the build's own.
+PYTOOLS := build/pytools
 
 # Flags for every configure step; make test makes warnings errors.
 CMAKE_FLAGS :=
@@ -88,8 +92,14 @@ sanitize:
 STAGES := build/stages.log
 stage := tests/stages.sh run $(STAGES)
 
+$(PYTOOLS)/installed: tests/parsers/requirements.txt
+	python3 -m venv $(PYTOOLS)
+	$(PYTOOLS)/bin/pip install --quiet --disable-pip-version-check -r $<
+	touch $@
+
 test:
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	@$(MAKE) --no-print-directory $(PYTOOLS)/installed
 	@mkdir -p build && tests/stages.sh start $(STAGES)
 	@$(stage) roots sh -c 'packaging/build-portable.sh --root; tests/release/check_roots.sh --roots' \
 	  > build/roots.log 2>&1 &

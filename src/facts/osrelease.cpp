@@ -19,7 +19,8 @@ std::optional<Text> readosname(const Machine& machine) {
 
 std::optional<Text> readhostname(const Machine& machine) {
   const auto name = firstline(machine, "/proc/sys/kernel/hostname");
-  if (!name) return std::nullopt;
+  // The kernel names every machine: an empty file is not its.
+  if (!name || name->empty()) return std::nullopt;
   return Text(*name);
 }
 

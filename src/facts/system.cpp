@@ -98,13 +98,16 @@ System readsystem(Snapshot& snapshot) {
   System system;
   system.hostname = guarded([&] {
     auto name = readhostname(machine);
-    if (!name && uname) name = Text(uname->nodename);
+    // An empty name is none: no machine is named so.
+    if (!name && uname && uname->nodename[0] != '\0') name = Text(uname->nodename);
     return name;
   });
   system.osname = guarded([&] { return readosname(machine); });
   system.osversion = guarded([&] {
     auto version = readkernelversion(machine);
-    if (!version && uname) version = Text(std::string(uname->release) + " " + uname->version);
+    if (!version && uname && uname->release[0] != '\0') {
+      version = Text(std::string(uname->release) + " " + uname->version);
+    }
     return version;
   });
   system.installdate = local(machine.rootbirth());

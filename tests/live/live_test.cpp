@@ -446,8 +446,9 @@ TEST(Live, NetlinkRefusedReportsTheSameFromTheOlderTables) {
     if (!holdconnections(&v4, &v6)) return std::string("no loopback connections");
     const std::string expected = report({});
     std::string wrong;
-    if (!contains(expected, "Default Gateway . . . . . . . . . : 2001:db8:1::1\n"
-                            "                                       10.1.0.1\n")) {
+    if (!contains(expected,
+                  "Default Gateway . . . . . . . . . : 2001:db8:1::1\n"
+                  "                                       10.1.0.1\n")) {
       wrong += "the namespace's gateway is missing:\n" + expected;
     }
     for (const char* error : {"97", "1"}) {             // EAFNOSUPPORT, EPERM

@@ -177,10 +177,11 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "Input Locale:              de-latin1", "Domain:                    corp.example",
         "Hyper-V Requirements:      A hypervisor has been detected. Features required for Hyper-V "
         "will not be displayed."}},
-      // An empty host name and a maker of blanks are told, as empty: not
-      // the same as unreadable.
+      // An empty host name file is not the kernel's, which names every
+      // machine; a maker of blanks is told, as empty: not the same as
+      // unreadable.
       {malformed,
-       {"Host Name:                 ", "Total Physical Memory:     unavailable",
+       {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
         "System Boot Time:          unavailable", "System Manufacturer:       ",
         "System Model:              unavailable", "BIOS Version:              unavailable",
         "Boot Device:               unavailable", "System Locale:             unavailable",
