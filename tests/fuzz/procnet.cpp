@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,5 +53,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       require(std::memcmp(gateway.bytes, none, gateway.family == AF_INET ? 4 : 16) != 0);
     }
   }
+  // Each route offered on its own line: the tables decoded whole give each
+  // destination what they give it a line at a time, and a link of the
+  // links, or none.
+  const std::vector<facts::Link> links = {{1, facts::Text("lo"), 772, 0, ""},
+                                          {2, facts::Text("eth0"), 1, 0, ""}};
+  std::vector<facts::Reach> whole(2), parts;
+  whole[0].family = AF_INET;
+  whole[1].family = AF_INET6;
+  for (facts::Reach& reach : whole) std::memcpy(reach.bytes, data, std::min<size_t>(size, 16));
+  parts = whole;
+  facts::decoderoutereaches(table, links, &whole);
+  facts::decodeipv6routereaches(table, links, &whole);
+  for (std::string_view rest = table; !rest.empty();) {
+    const size_t end = std::min(rest.find('\n'), rest.size() - 1) + 1;
+    facts::decoderoutereaches(rest.substr(0, end), links, &parts);
+    facts::decodeipv6routereaches(rest.substr(0, end), links, &parts);
+    rest.remove_prefix(end);
+  }
+  for (size_t i = 0; i < whole.size(); ++i) {
+    require(whole[i].index >= 0 && whole[i].index <= 2);
+    require(whole[i].prefix >= -1 && whole[i].prefix <= (i == 0 ? 32 : 128));
+    require(whole[i].index == parts[i].index && whole[i].prefix == parts[i].prefix);
+  }
+  // A destination that differs from one only past its route's prefix is
+  // covered by that route too, and given one at least as long.
+  std::vector<facts::Reach> again = whole;
+  for (size_t i = 0; i < again.size(); ++i) {
+    const int bits = i == 0 ? 32 : 128;
+    again[i] = facts::Reach();
+    again[i].family = whole[i].family;
+    std::memcpy(again[i].bytes, whole[i].bytes, 16);
+    if (whole[i].prefix >= 0 && whole[i].prefix < bits) again[i].bytes[bits / 8 - 1] ^= 1;
+  }
+  facts::decoderoutereaches(table, links, &again);
+  facts::decodeipv6routereaches(table, links, &again);
+  for (size_t i = 0; i < again.size(); ++i) require(again[i].prefix >= whole[i].prefix);
   return 0;
 }

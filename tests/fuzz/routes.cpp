@@ -1,6 +1,7 @@
 // The rtnetlink decoder of a dump of routes.
 #include <linux/rtnetlink.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,5 +26,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               std::memcmp(found[j].bytes, found[i].bytes, 16) != 0);
     }
   }
+  // Destinations from the input's own bytes. The route each is given is
+  // the best of all the dump's: the same whether the dump comes whole or a
+  // message at a time, as its chunks may come; and never more than its
+  // family's length.
+  std::vector<facts::Reach> whole(2), parts;
+  whole[0].family = AF_INET;
+  whole[1].family = AF_INET6;
+  for (facts::Reach& reach : whole) std::memcpy(reach.bytes, data, std::min<size_t>(size, 16));
+  parts = whole;
+  facts::decodereaches(dump, &whole);
+  for (std::string_view rest = dump; rest.size() >= sizeof(nlmsghdr);) {
+    nlmsghdr header;
+    std::memcpy(&header, rest.data(), sizeof header);
+    if (header.nlmsg_len < sizeof header || header.nlmsg_len > rest.size()) break;
+    const size_t step = std::min<size_t>(NLMSG_ALIGN(header.nlmsg_len), rest.size());
+    facts::decodereaches(rest.substr(0, step), &parts);
+    rest.remove_prefix(step);
+  }
+  for (size_t i = 0; i < whole.size(); ++i) {
+    require(whole[i].prefix >= -1 && whole[i].prefix <= (i == 0 ? 32 : 128));
+    require(whole[i].prefix >= 0 || whole[i].index == 0);
+    require(whole[i].index == parts[i].index && whole[i].prefix == parts[i].prefix &&
+            whole[i].metric == parts[i].metric);
+  }
+  // A destination that differs from one only past its route's prefix is
+  // covered by that route too, and given one at least as long.
+  std::vector<facts::Reach> again = whole;
+  for (size_t i = 0; i < again.size(); ++i) {
+    const int bits = i == 0 ? 32 : 128;
+    again[i] = facts::Reach();
+    again[i].family = whole[i].family;
+    std::memcpy(again[i].bytes, whole[i].bytes, 16);
+    if (whole[i].prefix >= 0 && whole[i].prefix < bits) again[i].bytes[bits / 8 - 1] ^= 1;
+  }
+  facts::decodereaches(dump, &again);
+  for (size_t i = 0; i < again.size(); ++i) require(again[i].prefix >= whole[i].prefix);
   return 0;
 }
