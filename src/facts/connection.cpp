@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -9,9 +10,10 @@ namespace facts {
 
 namespace {
 
-template <size_t addresssize>
-Row<addresssize> rowof(const Connection& connection) {
-  Row<addresssize> row{};
+// A row of the connection; addresssize of each address in its key.
+template <typename Row, size_t addresssize = Row::keysize / 2 - 2>
+Row rowof(const Connection& connection) {
+  Row row{};
   unsigned char* at = row.key;
   for (const auto& [address, port] : {std::pair(connection.local, connection.localport),
                                       std::pair(connection.foreign, connection.foreignport)}) {
@@ -21,12 +23,11 @@ Row<addresssize> rowof(const Connection& connection) {
     at += addresssize + 2;
   }
   row.state = static_cast<unsigned char>(connection.state);
-  row.scope = connection.scope;
   return row;
 }
 
-template <size_t addresssize>
-Connection connectionfrom(const Row<addresssize>& row, int family) {
+template <typename Row, size_t addresssize = Row::keysize / 2 - 2>
+Connection connectionfrom(const Row& row, int family) {
   Connection connection;
   connection.family = family;
   const unsigned char* at = row.key;
@@ -37,28 +38,32 @@ Connection connectionfrom(const Row<addresssize>& row, int family) {
     at += addresssize + 2;
   }
   connection.state = row.state;
-  connection.scope = row.scope;
   return connection;
 }
 
 // The rows in the order of their keys' bytes, a byte at a time from the
-// last (a least significant digit first radix sort): one counting pass
-// for every byte, then one pass of moves for each byte that not all rows
-// share. A table's rows share most of their bytes, the addresses most of
-// all, so that few passes move anything; it sorts 20,000 rows five times
-// faster than std::sort, which the cost of the netstat report needs.
+// last (a least significant digit first radix sort): a counting pass and a
+// pass of moves for each byte that not all rows share. A table's rows share
+// most of their bytes, the addresses most of all, and which they share is
+// found once for the whole table, so that few passes run at all; it sorts
+// 20,000 rows five times faster than std::sort, which the cost of the
+// netstat report needs.
 template <typename Row>
 void sortrows(std::vector<Row>* rows) {
   const size_t count = rows->size();
   if (count < 2) return;
-  std::vector<uint32_t> counts(Row::keysize * 256);
+  unsigned char varies[Row::keysize] = {};
+  const Row first = (*rows)[0];
   for (const Row& row : *rows) {
-    for (size_t byte = 0; byte < Row::keysize; ++byte) ++counts[byte * 256 + row.key[byte]];
+    for (size_t byte = 0; byte < Row::keysize; ++byte)
+      varies[byte] |= row.key[byte] ^ first.key[byte];
   }
   std::vector<Row> moved(count);
+  uint32_t slots[256];
   for (size_t byte = Row::keysize; byte-- > 0;) {
-    uint32_t* const slots = &counts[byte * 256];
-    if (slots[(*rows)[0].key[byte]] == count) continue;
+    if (varies[byte] == 0) continue;
+    std::fill(slots, slots + 256, 0);
+    for (const Row& row : *rows) ++slots[row.key[byte]];
     uint32_t start = 0;
     for (size_t value = 0; value < 256; ++value) {
       const uint32_t here = slots[value];
@@ -73,15 +78,21 @@ void sortrows(std::vector<Row>* rows) {
 }  // namespace
 
 Connection connectionof(const Row4& row) { return connectionfrom(row, AF_INET); }
-Connection connectionof(const Row6& row) { return connectionfrom(row, AF_INET6); }
+
+Connection connectionof(const Row6& row) {
+  Connection connection = connectionfrom(row, AF_INET6);
+  connection.scope = row.scope;
+  return connection;
+}
 
 Connections gatherconnections(const ConnectionSource& source) {
   Connections table;
   const auto row = [&table](const Connection& connection) {
     if (connection.family == AF_INET) {
-      table.ipv4.push_back(rowof<4>(connection));
+      table.ipv4.push_back(rowof<Row4>(connection));
     } else {
-      table.ipv6.push_back(rowof<16>(connection));
+      table.ipv6.push_back(rowof<Row6>(connection));
+      table.ipv6.back().scope = connection.scope;
     }
   };
   if (source(AF_UNSPEC, row)) {

@@ -33,10 +33,12 @@ struct Row {
   static constexpr size_t keysize = 2 * (addresssize + 2);
   unsigned char key[keysize];
   unsigned char state;
-  int scope;
 };
 using Row4 = Row<4>;
-using Row6 = Row<16>;
+// IPv6's rows also hold the link that a link-local connection runs on.
+struct Row6 : Row<16> {
+  int scope;
+};
 
 Connection connectionof(const Row4& row);
 Connection connectionof(const Row6& row);

@@ -67,13 +67,13 @@ char* writeipv6(const unsigned char* address, char* out) {
   return out;
 }
 
+}  // namespace
+
 char* writeinet(int family, const unsigned char* address, char* out) {
   if (family == AF_INET) return writeipv4(address, out);
   if (family == AF_INET6) return writeipv6(address, out);
   return out;
 }
-
-}  // namespace
 
 void appendinet(std::string& out, int family, const unsigned char* address) {
   const size_t at = out.size();

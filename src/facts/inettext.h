@@ -14,6 +14,9 @@ namespace facts {
 // an IPv4 address mapped or embedded after "::" or "::ffff:" written with
 // dots.
 void appendinet(std::string& out, int family, const unsigned char* address);
+// The same written at out, which has room for INET6_ADDRSTRLEN characters;
+// returns where the text ends.
+char* writeinet(int family, const unsigned char* address, char* out);
 std::string inettext(int family, const unsigned char* address);
 
 // A hardware address's bytes as two hex digits each, the separator between

@@ -1,10 +1,15 @@
 #include "reports/netstat.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "facts/inettext.h"
 #include "facts/links.h"
@@ -27,6 +32,14 @@ std::string_view statename(int state) {
   return statenames[state - 1];
 }
 
+// The longest endpoint: "[", an IPv6 address, "%" and a link's index,
+// "]:" and a port.
+constexpr size_t endpointbound = 1 + INET6_ADDRSTRLEN + 1 + 10 + 2 + 5;
+// The longest row: "  TCP    ", two endpoints with their blanks, the
+// longest state and the line's end; and room for the whole of an
+// endpoint's text and its most blanks past the last one's.
+constexpr size_t rowbound = 9 + 2 * (endpointbound + 23) + 12 + 1;
+
 // The last address written in a column and its text. A table names the same
 // few addresses over and over, and copying the text costs much less than
 // writing it anew.
@@ -34,40 +47,75 @@ struct Written {
   int family = 0;
   unsigned char address[16] = {};
   int scope = 0;
-  std::string text;
+  char text[endpointbound] = {};
+  size_t length = 0;
 };
 
-// "127.0.0.1:8080", "[::1]:8080", or "[fe80::1%3]:8080" with the index of
-// the link that a link-local address is on, where it is told.
-void endpoint(int family, const unsigned char* address, int scope, unsigned short port,
-              Written& last, std::string& out) {
-  const size_t size = family == AF_INET ? 4 : 16;
-  if (last.text.empty() || family != last.family || scope != last.scope ||
-      std::memcmp(address, last.address, size) != 0) {
-    last.text.clear();
-    if (family == AF_INET6) last.text += '[';
-    facts::appendinet(last.text, family, address);
-    if (scope != 0 && facts::islinklocal(family, address)) {
-      last.text += '%';
-      last.text += std::to_string(scope);
+// "00" to "99", for a port two digits at a time.
+struct Pairs {
+  char text[100][2];
+  constexpr Pairs() : text() {
+    for (int value = 0; value < 100; ++value) {
+      text[value][0] = static_cast<char>('0' + value / 10);
+      text[value][1] = static_cast<char>('0' + value % 10);
     }
-    if (family == AF_INET6) last.text += ']';
-    last.family = family;
-    last.scope = scope;
-    std::memcpy(last.address, address, size);
   }
-  out += last.text;
-  out += ':';
-  char digits[5];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, port).ptr);
+};
+
+constexpr Pairs pairs;
+
+char* writeport(unsigned port, char* out) {
+  char digits[6];
+  char* start = digits + sizeof digits;
+  while (port >= 100) {
+    start -= 2;
+    std::memcpy(start, pairs.text[port % 100], 2);
+    port /= 100;
+  }
+  if (port >= 10) {
+    start -= 2;
+    std::memcpy(start, pairs.text[port], 2);
+  } else {
+    *--start = static_cast<char>('0' + port);
+  }
+  const size_t length = static_cast<size_t>(digits + sizeof digits - start);
+  std::memcpy(out, start, length);
+  return out + length;
 }
 
-// A field padded to 21 characters from start, and two blanks after it, as
-// the Windows tool writes its addresses: a longer one pushes the rest of
-// its row to the right, and every row stays one line.
-void pad(size_t start, std::string& out) {
-  const size_t used = out.size() - start;
-  out.append(used < 21 ? 23 - used : 2, ' ');
+// "127.0.0.1:8080", "[::1]:8080", or "[fe80::1%3]:8080" with the index of
+// the link that a link-local address is on, where it is told; then the
+// blanks that pad it to 21 characters and two more, as the Windows tool
+// writes its addresses: a longer one pushes the rest of its row to the
+// right, and every row stays one line.
+char* endpoint(int family, const unsigned char* address, int scope, unsigned short port,
+               Written& last, char* out) {
+  // Sizes fixed at compile time, which the compiler copies in a few moves.
+  const bool same = family == AF_INET ? std::memcmp(address, last.address, 4) == 0
+                                      : std::memcmp(address, last.address, 16) == 0;
+  if (last.length == 0 || family != last.family || scope != last.scope || !same) {
+    char* at = last.text;
+    if (family == AF_INET6) *at++ = '[';
+    at = facts::writeinet(family, address, at);
+    if (scope != 0 && facts::islinklocal(family, address)) {
+      *at++ = '%';
+      at = std::to_chars(at, at + 10, static_cast<unsigned>(scope)).ptr;
+    }
+    if (family == AF_INET6) *at++ = ']';
+    *at++ = ':';
+    last.length = static_cast<size_t>(at - last.text);
+    last.family = family;
+    last.scope = scope;
+    std::memcpy(last.address, address, 16);
+  }
+  // The whole of the text's room, and the most blanks there can be: out
+  // has room for both, and what follows overwrites the rest.
+  char* const start = out;
+  std::memcpy(out, last.text, sizeof last.text);
+  out = writeport(port, out + last.length);
+  const size_t used = static_cast<size_t>(out - start);
+  std::memset(out, ' ', 23);
+  return out + (used < 21 ? 23 - used : 2);
 }
 
 // The line that says a family's connections, or the rest of them, could not
@@ -77,21 +125,48 @@ void unavailableline(int family, std::ostream& out) {
   out << (family == AF_INET ? "\nIPv4 connections: " : "\nIPv6 connections: ") << untold() << '\n';
 }
 
-void formatrow(const Connection& connection, Written written[2], std::string& out) {
+// The row of a connection at out, which has room for rowbound characters;
+// returns where it ends. A state that is not the kernel's writes nothing.
+char* formatrow(const Connection& connection, Written written[2], char* out) {
   const std::string_view state = statename(connection.state);
-  if (state.empty()) return;
-  out += "  TCP    ";
-  size_t start = out.size();
-  endpoint(connection.family, connection.local, connection.scope, connection.localport, written[0],
-           out);
-  pad(start, out);
-  start = out.size();
-  endpoint(connection.family, connection.foreign, connection.scope, connection.foreignport,
-           written[1], out);
-  pad(start, out);
-  out += state;
-  out += '\n';
+  if (state.empty()) return out;
+  std::memcpy(out, "  TCP    ", 9);
+  out = endpoint(connection.family, connection.local, connection.scope, connection.localport,
+                 written[0], out + 9);
+  out = endpoint(connection.family, connection.foreign, connection.scope, connection.foreignport,
+                 written[1], out);
+  std::memcpy(out, state.data(), state.size());
+  out += state.size();
+  *out++ = '\n';
+  return out;
 }
+
+// Rows written into one buffer, which goes out to the stream a batch at
+// a time.
+class RowText {
+ public:
+  explicit RowText(std::ostream& out) : out_(out), text_(new char[batch + rowbound]) {}
+  RowText(const RowText&) = delete;
+  RowText& operator=(const RowText&) = delete;
+  ~RowText() { out_.write(text_.get(), static_cast<std::streamsize>(used_)); }
+
+  template <typename Row>
+  void add(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+      used_ = static_cast<size_t>(formatrow(facts::connectionof(row), written_, &text_[used_]) -
+                                  text_.get());
+      if (used_ < batch) continue;
+      out_.write(text_.get(), static_cast<std::streamsize>(used_));
+      used_ = 0;
+    }
+  }
+
+ private:
+  std::ostream& out_;
+  std::unique_ptr<char[]> text_;
+  size_t used_ = 0;
+  Written written_[2];
+};
 
 }  // namespace
 
@@ -100,18 +175,12 @@ void printnetstat(const facts::Connections& table, std::ostream& out) {
   if (!table.ipv6whole) unavailableline(AF_INET6, out);
   out << "\nActive Connections\n\n"
       << "  Proto  Local Address          Foreign Address        State\n";
-  std::string text;
-  text.reserve(batch + 4096);
-  Written written[2];
-  for (const facts::Row4& row : table.ipv4) {
-    formatrow(facts::connectionof(row), written, text);
-    writebatch(text, out);
+  {
+    RowText text(out);
+    text.add(table.ipv4);
+    text.add(table.ipv6);
   }
-  for (const facts::Row6& row : table.ipv6) {
-    formatrow(facts::connectionof(row), written, text);
-    writebatch(text, out);
-  }
-  out << text << std::flush;
+  out << std::flush;
 }
 
 }  // namespace reports

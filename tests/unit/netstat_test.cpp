@@ -398,5 +398,75 @@ TEST(NetStat, LinkLocalAddressesWithTheirLinksIndex) {
                 "  TCP    [fe80::9]:23           [fe80::2]:50000        ESTABLISHED"}));
 }
 
+// The table's order and text at their edges: no row, one row, rows that
+// share every byte, rows whose every byte varies, and ports of every width;
+// each against std::sort and the endpoints' own texts.
+TEST(NetStat, RowsAtTheEdgesOfTheSortAndTheText) {
+  const auto endpointtext = [](const Connection& c, bool local) {
+    char text[INET6_ADDRSTRLEN];
+    inet_ntop(c.family, local ? c.local : c.foreign, text, sizeof text);
+    const std::string address = c.family == AF_INET6 ? "[" + std::string(text) + "]" : text;
+    return address + ":" + std::to_string(local ? c.localport : c.foreignport);
+  };
+  const auto rowtext = [&](const Connection& c) {
+    std::string row = "  TCP    ";
+    for (const bool local : {true, false}) {
+      const std::string end = endpointtext(c, local);
+      row += end + std::string(end.size() < 21 ? 23 - end.size() : 2, ' ');
+    }
+    return row + "ESTABLISHED";
+  };
+  unsigned seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  const auto random = [&](int family) {
+    Connection c;
+    c.family = family;
+    c.state = 1;
+    for (auto& byte : c.local) byte = static_cast<unsigned char>(next());
+    for (auto& byte : c.foreign) byte = static_cast<unsigned char>(next());
+    c.localport = static_cast<unsigned short>(next());
+    c.foreignport = static_cast<unsigned short>(next());
+    return c;
+  };
+  std::vector<std::vector<Connection>> tables = {{}, {random(AF_INET6)}};
+  tables.push_back(std::vector<Connection>(50, random(AF_INET)));
+  for (const int family : {AF_INET, AF_INET6}) {
+    std::vector<Connection> varied;
+    for (int i = 0; i < 3000; ++i) varied.push_back(random(family));
+    tables.push_back(varied);
+  }
+  std::vector<Connection> ports;
+  for (const unsigned short port : {0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 65535}) {
+    Connection c = random(AF_INET);
+    c.localport = port;
+    c.foreignport = static_cast<unsigned short>(65535 - port);
+    ports.push_back(c);
+  }
+  tables.push_back(ports);
+  for (const std::vector<Connection>& table : tables) {
+    std::vector<Connection> sorted = table;
+    const auto key = [](const Connection& c) {
+      std::string bytes(reinterpret_cast<const char*>(c.local), c.family == AF_INET ? 4 : 16);
+      bytes += static_cast<char>(c.localport >> 8);
+      bytes += static_cast<char>(c.localport);
+      bytes.append(reinterpret_cast<const char*>(c.foreign), c.family == AF_INET ? 4 : 16);
+      bytes += static_cast<char>(c.foreignport >> 8);
+      bytes += static_cast<char>(c.foreignport);
+      return std::pair(c.family == AF_INET6, bytes);
+    };
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const Connection& a, const Connection& b) { return key(a) < key(b); });
+    std::vector<std::string> expected;
+    for (const Connection& c : sorted) expected.push_back(rowtext(c));
+    const std::vector<std::string> rows =
+        tablerows(printed(inorder([&](const ConnectionSink& sink) {
+                            for (const Connection& c : table) sink(c);
+                          }),
+                          printsource));
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], expected[i]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace reports
