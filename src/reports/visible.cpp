@@ -22,8 +22,9 @@ void hex(unsigned char byte, std::string* out) {
 // locale.
 bool isplain(char c) { return c >= 0x20 && c < 0x7f && c != '\\'; }
 
+// The C1 controls (U+0080 to U+009F) are no printing characters to the C
+// library, glibc's and musl's alike.
 bool showable(wchar_t c) {
-  if (c >= 0x80 && c <= 0x9f) return false;                     // C1 controls
   if (c == 0x200e || c == 0x200f || c == 0x061c) return false;  // bidi marks
   if (c >= 0x202a && c <= 0x202e) return false;                 // bidi embeddings and overrides
   if (c >= 0x2066 && c <= 0x2069) return false;                 // bidi isolates
