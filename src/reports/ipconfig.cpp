@@ -197,21 +197,19 @@ void printipconfig(const IpConfig& config, std::ostream& out) {
     text += visible(links[i].name);
     text += ":\n\n";
     // A disconnected adapter has its state and its suffix, and no more.
-    if (!facts::isup(links[i])) {
-      line(text, labels.media, "Media disconnected");
-      line(text, labels.suffix, domain);
-      writebatch(text, out);
-      continue;
-    }
+    const bool up = facts::isup(links[i]);
+    if (!up) line(text, labels.media, "Media disconnected");
     line(text, labels.suffix, domain);
-    addresses(text, labels, told, addressgroups.of(i));
-    if (config.gateways) {
-      values(text, labels.gateway, routers(gatewaygroups.of(i)));
-    } else {
-      line(text, labels.nogateways, untold());
+    if (up) {
+      addresses(text, labels, told, addressgroups.of(i));
+      if (config.gateways) {
+        values(text, labels.gateway, routers(gatewaygroups.of(i)));
+      } else {
+        line(text, labels.nogateways, untold());
+      }
+      const std::vector<std::string> servers = servertexts(servergroups.of(i));
+      if (!servers.empty()) values(text, labels.servers, servers);
     }
-    const std::vector<std::string> servers = servertexts(servergroups.of(i));
-    if (!servers.empty()) values(text, labels.servers, servers);
     writebatch(text, out);
   }
   out << text << std::flush;
