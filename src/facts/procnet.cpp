@@ -229,17 +229,15 @@ std::optional<std::vector<Gateway>> readprocroutes(const Machine& machine,
                                                    const std::vector<Link>& links,
                                                    std::vector<Reach>* reaches) {
   std::vector<NamedGateway> named;
-  const auto both =
-      [&](void (*gateways)(std::string_view, std::vector<NamedGateway>*),
-          void (*routes)(std::string_view, const std::vector<Link>&, std::vector<Reach>*)) {
-        return [&, gateways, routes](std::string_view lines) {
-          gateways(lines, &named);
-          routes(lines, links, reaches);
-        };
-      };
-  if (!readnettable(machine, "route", linesof(both(decoderoute, decoderoutereaches))) ||
-      !readnettable(machine, "ipv6_route",
-                    linesof(both(decodeipv6route, decodeipv6routereaches)))) {
+  // Each table's lines through both of its decoders, in one read.
+  const auto read = [&](const std::string& name, auto gateways, auto routes) {
+    return readnettable(machine, name, linesof([&](std::string_view lines) {
+                          gateways(lines, &named);
+                          routes(lines, links, reaches);
+                        }));
+  };
+  if (!read("route", decoderoute, decoderoutereaches) ||
+      !read("ipv6_route", decodeipv6route, decodeipv6routereaches)) {
     return std::nullopt;
   }
   std::vector<Gateway> gateways;
