@@ -35,9 +35,13 @@ Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
     card.addresses.ipv4 = addresses.ipv4;
     card.addresses.ipv6 = addresses.ipv6;
     if (!groups) groups.emplace(LinkPlaces(links), addresses.list);
-    for (const int family : {AF_INET, AF_INET6}) {
+    // As Windows lists them: IPv4's, then the link-local ones, then the rest.
+    const auto rank = [](const Address& address) {
+      return address.family == AF_INET ? 0 : islinklocal(address.family, address.bytes) ? 1 : 2;
+    };
+    for (const int wanted : {0, 1, 2}) {
       for (const Address* address : groups->of(place)) {
-        if (address->family == family) card.addresses.list.push_back(*address);
+        if (rank(*address) == wanted) card.addresses.list.push_back(*address);
       }
     }
     cards.push_back(card);

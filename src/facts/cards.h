@@ -18,7 +18,9 @@ struct Card {
   std::optional<Text> description;
   Text connection;  // The link's name.
   bool connected = false;
-  Addresses addresses;  // The link's: IPv4's, then IPv6's.
+  // The link's, as Windows lists them: IPv4's, then IPv6's link-local
+  // ones, then its others.
+  Addresses addresses;
 };
 
 // sysfs tells which links have a device; without it, or where it is

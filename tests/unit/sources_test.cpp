@@ -203,7 +203,8 @@ TEST(Sources, EachFamilyKnownOnItsOwn) {
        {"   IPv6 Address. . . . . . . . . . . : 2001:db8:1::2\n"
         "   Link-local IPv6 Address . . . . . : fe80::",
         "   IPv4 Address. . . . . . . . . . . : unavailable\n   Default Gateway",
-        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "[01]: 2001:db8:1::2\n",
+        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "[01]: fe80::ff:fe00:1\n" +
+            under + "[02]: 2001:db8:1::2\n",
         under + "IPv4: unavailable\n"}},
       {true,
        false,

@@ -135,11 +135,22 @@ TEST(SystemInfo, ProcessorsByPackage) {
   }
 }
 
-// A processor entry without a model still counts.
-TEST(SystemInfo, ProcessorsWithoutAModelCount) {
+// Processor entries without a model count by their packages, where
+// /proc/cpuinfo tells them; else by sysfs's topology, or not at all: the
+// logical processors are no count of packages.
+TEST(SystemInfo, ProcessorsWithoutAModelCountByPackage) {
   const facts::System info = systemof(TestMachine(malformed, utcenvironment()));
-  EXPECT_EQ(info.processors.count, 1);
+  EXPECT_FALSE(info.processors.count.has_value());
   EXPECT_TRUE(info.processors.models.empty());
+  EXPECT_TRUE(contains(printed(info, printsysteminfo),
+                       "\nProcessor(s):              unavailable\nBIOS Version:"));
+
+  const std::string three = "processor\t: 0\nphysical id\t: 0\n\nprocessor\t: 1\n"
+                            "physical id\t: 1\n\nprocessor\t: 2\nphysical id\t: 1\n";
+  EXPECT_EQ(facts::decodecpuinfo(three).count, 2);
+  TestMachine packaged(fixtures + "/systemd", utcenvironment());
+  packaged.replaced["/proc/cpuinfo"] = "processor\t: 0\n\nprocessor\t: 1\n\nprocessor\t: 2\n";
+  EXPECT_EQ(systemof(std::move(packaged)).processors.count, 2);
 }
 
 // A sum beyond what a long long holds is no size at all.
@@ -214,7 +225,10 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
   const std::vector<Link> links = {{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""},
                                    {2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""},
                                    {3, Text("wlan0"), 1, IFF_UP, ""}};
-  const std::vector<Address> addresses = {address(2, "fe80::5", 64), address(2, "192.168.1.5", 24),
+  // Given global, link-local, IPv4: shown as Windows lists them, IPv4 first,
+  // then link-local, then global.
+  const std::vector<Address> addresses = {address(2, "2001:db8::5", 64), address(2, "fe80::5", 64),
+                                          address(2, "192.168.1.5", 24),
                                           address(3, "10.0.0.9", 24)};
   const struct {
     std::string root;
@@ -240,6 +254,7 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
                        "                                 IP address(es)\n"
                        "                                 [01]: 192.168.1.5\n"
                        "                                 [02]: fe80::5\n"
+                       "                                 [03]: 2001:db8::5\n"
                        "                           [02]: mt7601u, MT7601U Wireless Adapter\n"
                        "                                 Connection Name: wlan0\n"
                        "                                 Status:          Media disconnected\n"
