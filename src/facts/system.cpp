@@ -74,6 +74,7 @@ std::optional<HyperV> readhyperv(const Machine& machine, const Processors& proce
   if (hyperv.detected) return hyperv;
   if (processors.flags.empty()) return std::nullopt;
   hyperv.monitormode = hasflag(processors, "vmx") || hasflag(processors, "svm");
+  hyperv.firmware = hasflag(processors, "vmx") || hasflag(processors, "svm");
   hyperv.slat = hasflag(processors, "ept") || hasflag(processors, "npt");
   hyperv.dep = hasflag(processors, "nx");
   return hyperv;

@@ -42,6 +42,9 @@ struct HyperV {
   // Without a hypervisor: VM monitor mode extensions (vmx, svm), second
   // level address translation (ept, npt), and no-execute pages (nx).
   bool monitormode = false, slat = false, dep = false;
+  // Virtualization that the firmware left enabled: vmx or svm offered to
+  // the kernel, which hides the flag where the firmware disabled it.
+  bool firmware = false;
 };
 
 struct System {

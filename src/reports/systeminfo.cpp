@@ -153,6 +153,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   } else {
     field("Hyper-V Requirements",
           "VM Monitor Mode Extensions: " + yesorno(info.hyperv->monitormode));
+    field("", "Virtualization Enabled In Firmware: " + yesorno(info.hyperv->firmware));
     field("", "Second Level Address Translation: " + yesorno(info.hyperv->slat));
     field("", "Data Execution Prevention Available: " + yesorno(info.hyperv->dep));
   }

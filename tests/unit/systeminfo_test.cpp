@@ -179,6 +179,7 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "Page File Location(s):     /dev/nvme0n1p3\n                           /var/swap file",
         "Domain:                    example.lan",
         "Hyper-V Requirements:      VM Monitor Mode Extensions: Yes\n"
+        "                           Virtualization Enabled In Firmware: Yes\n"
         "                           Second Level Address Translation: Yes\n"
         "                           Data Execution Prevention Available: Yes"}},
       // An empty /etc/os-release, and /usr/lib's.
@@ -371,6 +372,37 @@ TEST(SystemInfo, DatesInTheUsersLocale) {
                          std::string("\nSystem Boot Time:          ") + c.shown + "\n"))
         << c.locale << ": " << printed(info, printsysteminfo).substr(0, 200);
   }
+}
+
+// Without a hypervisor, Windows' four lines of what the processor offers,
+// each from its own flags; where /proc/cpuinfo cannot be read, none.
+TEST(SystemInfo, HyperVRequirementsByTheProcessorsFlags) {
+  const struct {
+    const char* flags;
+    const char *monitor, *firmware, *slat, *dep;
+  } cases[] = {
+      {"fpu vmx ept nx", "Yes", "Yes", "Yes", "Yes"},
+      {"fpu svm npt", "Yes", "Yes", "Yes", "No"},
+      // Firmware that disabled VT-x leaves no vmx to the kernel.
+      {"fpu nx", "No", "No", "No", "Yes"},
+      {"vmxx svm2 ept2 nxe", "No", "No", "No", "No"},
+  };
+  for (const auto& c : cases) {
+    TestMachine machine(typical, utcenvironment());
+    machine.replaced["/proc/cpuinfo"] = std::string("processor\t: 0\nflags\t\t: ") + c.flags + "\n";
+    const std::string text = printed(systemof(std::move(machine)), printsysteminfo);
+    const std::string block = std::string("\nHyper-V Requirements:      VM Monitor Mode Extensions: ") +
+                              c.monitor + "\n" + std::string(27, ' ') +
+                              "Virtualization Enabled In Firmware: " + c.firmware + "\n" +
+                              std::string(27, ' ') + "Second Level Address Translation: " + c.slat +
+                              "\n" + std::string(27, ' ') +
+                              "Data Execution Prevention Available: " + c.dep + "\n";
+    EXPECT_TRUE(contains(text, block)) << c.flags << "\n" << text;
+  }
+  TestMachine unread(typical, utcenvironment());
+  unread.refused = {"/proc/cpuinfo"};
+  EXPECT_TRUE(contains(printed(systemof(std::move(unread)), printsysteminfo),
+                       "\nHyper-V Requirements:      unavailable\n"));
 }
 
 TEST(SystemInfo, HypervisorLines) {
