@@ -110,6 +110,8 @@ System readsystem(Snapshot& snapshot) {
   });
   system.installdate = local(machine.rootbirth());
   system.dateform = dateformof(environment.timelocale != nullptr ? environment.timelocale : "");
+  system.numberform =
+      numberformof(environment.numericlocale != nullptr ? environment.numericlocale : "");
   system.boottime = guarded([&] {
     const auto booted = readboottime(machine);
     return local(booted ? booted : machine.bootmoment());

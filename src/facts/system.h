@@ -62,6 +62,7 @@ struct System {
   std::optional<long> utcoffset;
   Text zoneabbreviation;
   Memory memory;
+  NumberForm numberform;  // How the user's locale groups the figures.
   // Physical memory and swap together, as Windows counts virtual memory.
   std::optional<long long> virtualmaxkb, virtualavailablekb, virtualinusekb;
   std::optional<std::vector<Text>> swaps;

@@ -19,6 +19,7 @@
 #include "facts/system.h"
 #include "reports/getmac.h"
 #include "reports/ipconfig.h"
+#include "charactertype.h"
 #include "reports/systeminfo.h"
 #include "test_machine.h"
 #include "testdata.h"
@@ -28,18 +29,6 @@ namespace {
 
 using facts::Text;
 namespace fs = std::filesystem;
-
-// Takes the character type of a locale for the length of a test.
-class CharacterType {
- public:
-  explicit CharacterType(const char* name) : saved_(std::setlocale(LC_CTYPE, nullptr)) {
-    EXPECT_NE(std::setlocale(LC_CTYPE, name), nullptr) << name;
-  }
-  ~CharacterType() { std::setlocale(LC_CTYPE, saved_.c_str()); }
-
- private:
-  std::string saved_;
-};
 
 TEST(Visible, ShowsPrintableCharactersAndEscapesEveryOtherByte) {
   CharacterType utf8("C.UTF-8");

@@ -51,6 +51,16 @@ struct CloseDirectory {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 
+// The locale of a category, as the C library chooses it: LC_ALL, the
+// category's own variable, then LANG, the first set and not empty.
+const char* localeof(const char* category) {
+  for (const char* name : {"LC_ALL", category, "LANG"}) {
+    const char* const value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Environment readenvironment() {
@@ -58,13 +68,8 @@ Environment readenvironment() {
   read.tz = std::getenv("TZ");
   read.tzdir = std::getenv("TZDIR");
   read.localdomain = std::getenv("LOCALDOMAIN");
-  for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
-    const char* const value = std::getenv(name);
-    if (value != nullptr && *value != '\0') {
-      read.timelocale = value;
-      break;
-    }
-  }
+  read.timelocale = localeof("LC_TIME");
+  read.numericlocale = localeof("LC_NUMERIC");
   read.localtime = localtime;
   if (const auto now = localtime(std::time(nullptr))) {
     read.utcoffset = now->tm_gmtoff;
