@@ -1,5 +1,6 @@
 #include "facts/cards.h"
 
+#include <linux/if_addr.h>
 #include <sys/socket.h>
 
 #include "facts/linkgroups.h"
@@ -43,6 +44,16 @@ Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
       for (const Address* address : groups->of(place)) {
         if (rank(*address) == wanted) card.addresses.list.push_back(*address);
       }
+    }
+    if (addresses.ipv4 && addresses.ipv4flags) {
+      std::vector<Address> leased;
+      for (const Address& address : card.addresses.list) {
+        if (address.family == AF_INET && (address.flags & IFA_F_PERMANENT) == 0) {
+          leased.push_back(address);
+        }
+      }
+      card.dhcp = !leased.empty();
+      if (!leased.empty()) card.dhcpserver = readdhcpserver(machine, link, leased);
     }
     cards.push_back(card);
   }

@@ -141,7 +141,14 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
     out << under << "Connection Name: " << visible(card.connection) << '\n';
     if (!card.connected) {
       out << under << "Status:          Media disconnected\n";
-    } else if (!card.addresses.ipv4 && !card.addresses.ipv6) {
+      continue;
+    }
+    out << under << "DHCP Enabled:    " << orunavailable(card.dhcp, yesorno) << '\n';
+    if (card.dhcpserver) {
+      out << under << "DHCP Server:     " << facts::inettext(AF_INET, card.dhcpserver->data())
+          << '\n';
+    }
+    if (!card.addresses.ipv4 && !card.addresses.ipv6) {
       out << under << "IP address(es)\n" << under << untold() << '\n';
     } else if (!card.addresses.list.empty() || !card.addresses.ipv4 || !card.addresses.ipv6) {
       out << under << "IP address(es)\n";

@@ -3,6 +3,7 @@
 #include "reports/systeminfo.h"
 
 #include <gtest/gtest.h>
+#include <linux/if_addr.h>
 #include <net/if.h>
 
 #include <climits>
@@ -255,6 +256,8 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
                        "\nNetwork Card(s):           2 NIC(s) Installed.\n"
                        "                           [01]: e1000e\n"
                        "                                 Connection Name: eth0\n"
+                       "                                 DHCP Enabled:    Yes\n"
+                       "                                 DHCP Server:     192.168.1.1\n"
                        "                                 IP address(es)\n"
                        "                                 [01]: 192.168.1.5\n"
                        "                                 [02]: fe80::5\n"
@@ -264,6 +267,43 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
                        "                                 Status:          Media disconnected\n"
                        "Hyper-V Requirements:"))
       << text;
+}
+
+// DHCP on a card as Windows writes it: enabled where its IPv4 address has
+// a lifetime, with the server of its lease where a lease file tells it;
+// not where each is permanent; unavailable where the addresses' source
+// tells no flags, or no IPv4 at all.
+TEST(SystemInfo, DhcpOfEachCard) {
+  const Link eth0{2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""};
+  const std::string under(33, ' ');
+  const auto permanent = [](const char* text) { return address(2, text, 24, IFA_F_PERMANENT); };
+  Addresses noflags = bothfamilies(std::vector<Address>{address(2, "192.168.1.5", 24)});
+  noflags.ipv4flags = false;
+  Addresses noipv4 = bothfamilies(std::vector<Address>{address(2, "fe80::5", 64)});
+  noipv4.ipv4 = false;
+  const struct {
+    Addresses addresses;
+    std::string lines;
+  } cases[] = {
+      {bothfamilies(std::vector<Address>{permanent("10.0.0.1"), address(2, "192.168.1.5", 24)}),
+       "DHCP Enabled:    Yes\n" + under + "DHCP Server:     192.168.1.1\n" + under +
+           "IP address(es)\n"},
+      // A lifetime, but the lease file names another address.
+      {bothfamilies(std::vector<Address>{address(2, "192.168.1.6", 24)}),
+       "DHCP Enabled:    Yes\n" + under + "IP address(es)\n"},
+      {bothfamilies(std::vector<Address>{permanent("192.168.1.5"), permanent("10.0.0.1")}),
+       "DHCP Enabled:    No\n" + under + "IP address(es)\n"},
+      {bothfamilies(std::vector<Address>{address(2, "fe80::5", 64, IFA_F_PERMANENT)}),
+       "DHCP Enabled:    No\n" + under + "IP address(es)\n"},
+      {noflags, "DHCP Enabled:    unavailable\n" + under + "IP address(es)\n"},
+      {noipv4, "DHCP Enabled:    unavailable\n" + under + "IP address(es)\n"},
+  };
+  for (const auto& c : cases) {
+    facts::System info;
+    info.cards = readcards(TestMachine(typical), {eth0}, c.addresses);
+    const std::string text = printed(info, printsysteminfo);
+    EXPECT_TRUE(contains(text, "Connection Name: eth0\n" + under + c.lines)) << text;
+  }
 }
 
 // sysfs tells of a link only where its entry has the link's index and
