@@ -15,7 +15,10 @@ namespace {
 
 // Dotted IPv4, and nothing else.
 std::optional<IPv4> ipv4of(std::string_view text) {
-  if (text.empty() || text.size() > 15) return std::nullopt;
+  if (text.empty() || text.size() > 15 ||
+      text.find_first_not_of("0123456789.") != std::string_view::npos) {
+    return std::nullopt;
+  }
   IPv4 address{};
   if (inet_pton(AF_INET, std::string(text).c_str(), address.data()) != 1) return std::nullopt;
   return address;

@@ -37,6 +37,7 @@ TEST(Leases, KeyedLeaseOfNetworkdAndNetworkManager) {
       // A key that only ends with the name, and values that are no address.
       {"XADDRESS=1.1.1.1\nMY_SERVER_ADDRESS=2.2.2.2\n", "none", "none"},
       {"ADDRESS=10.0.0.9 \nSERVER_ADDRESS=10.0.0.256\n", "none", "none"},
+      {std::string("ADDRESS=10.0.0.9\0x\nSERVER_ADDRESS=10.0.0.1\0", 43), "none", "none"},
       {"ADDRESS=10.0.0.9\nSERVER_ADDRESS=10.0.0.1", "10.0.0.9", "10.0.0.1"},
       {"", "none", "none"},
   };
