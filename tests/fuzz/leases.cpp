@@ -52,13 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                     dotted(server) + "\n");
   require(last.address == address && last.server == server);
 
-  // A whole lease before any bytes stands, unless they hold a later one of
-  // the interface, whose values they then hold.
-  const std::string lease = "lease {\n  interface \"eth0\";\n  fixed-address " + dotted(address) +
-                            ";\n  option dhcp-server-identifier " + dotted(server) + ";\n}\n";
-  const facts::Lease first = facts::decodedhclientleases(lease + std::string(text), "eth0");
-  require(first.address == address || !first.address || within(text, dotted(*first.address)));
-  require(first.server == server || !first.server || within(text, dotted(*first.server)));
-  require(first.address == address || within(text, "\"eth0\""));
+  // Whole leases before any bytes: the later stands, unless the bytes hold
+  // a later one of the interface, whose values they then hold.
+  const auto lease = [](const facts::IPv4& at, const facts::IPv4& by) {
+    return "lease {\n  interface \"eth0\";\n  fixed-address " + dotted(at) +
+           ";\n  option dhcp-server-identifier " + dotted(by) + ";\n}\n";
+  };
+  const facts::IPv4 earlier{10, 0, 0, 1};
+  const facts::Lease found = facts::decodedhclientleases(
+      lease(earlier, earlier) + lease(address, server) + std::string(text), "eth0");
+  require(found.address == address || !found.address || within(text, dotted(*found.address)));
+  require(found.server == server || !found.server || within(text, dotted(*found.server)));
+  require(found.address == address || within(text, "\"eth0\""));
   return 0;
 }
