@@ -140,7 +140,8 @@ std::optional<IPv4> readdhcpserver(const Machine& machine, const Link& link,
     }
   };
   const auto ends = [](const std::string& text, std::string_view end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
   };
   keyed("/run/systemd/netif/leases/" + std::to_string(link.index));
   for (const char* folder : {"/var/lib/NetworkManager", "/var/lib/dhcp", "/var/lib/dhclient"}) {
@@ -150,7 +151,8 @@ std::optional<IPv4> readdhcpserver(const Machine& machine, const Link& link,
       if (file.rfind("internal-", 0) == 0 && file.size() == 9 + 36 + 1 + name.size() + 6 &&
           ends(file, "-" + name + ".lease")) {
         keyed(path);
-      } else if (file.rfind("dhclient", 0) == 0 && (ends(file, ".leases") || ends(file, ".lease"))) {
+      } else if (file.rfind("dhclient", 0) == 0 &&
+                 (ends(file, ".leases") || ends(file, ".lease"))) {
         dhclient(path);
       }
     }

@@ -89,7 +89,8 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   };
   const facts::Memory& memory = info.memory;
   const auto size = [&info](const std::optional<long long>& kb) {
-    return orunavailable(kb, [&info](long long known) { return megabytes(known, info.numberform); });
+    return orunavailable(kb,
+                         [&info](long long known) { return megabytes(known, info.numberform); });
   };
   const facts::Processors& processors = info.processors;
   out << '\n';

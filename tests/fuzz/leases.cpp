@@ -40,16 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (keyed.server) require(within(lined, "\nSERVER_ADDRESS=" + dotted(*keyed.server) + "\n"));
 
   const facts::Lease leased = facts::decodedhclientleases(text, "eth0");
-  if (leased.server) require(within(text, "dhcp-server-identifier") && within(text, dotted(*leased.server)));
-  if (leased.address) require(within(text, "fixed-address") && within(text, dotted(*leased.address)));
+  if (leased.server)
+    require(within(text, "dhcp-server-identifier") && within(text, dotted(*leased.server)));
+  if (leased.address)
+    require(within(text, "fixed-address") && within(text, dotted(*leased.address)));
   if (leased.address || leased.server) require(within(text, "\"eth0\""));
 
   // Lines of a lease after any bytes set its values: the last line of a key
   // is the one that counts.
   const facts::IPv4 address = fourof(text, 0), server = fourof(text, 4);
-  const facts::Lease last = facts::decodekeyedlease(std::string(text) + "\nADDRESS=" +
-                                                    dotted(address) + "\nSERVER_ADDRESS=" +
-                                                    dotted(server) + "\n");
+  const facts::Lease last =
+      facts::decodekeyedlease(std::string(text) + "\nADDRESS=" + dotted(address) +
+                              "\nSERVER_ADDRESS=" + dotted(server) + "\n");
   require(last.address == address && last.server == server);
 
   // Whole leases before any bytes: the later stands, unless the bytes hold

@@ -115,16 +115,16 @@ TEST(Leases, ServerOfTheCardsLeaseFromEachClient) {
     const char* address;
     const char* server;
   } cases[] = {
-      {linkof(2, "eth0"), "192.168.1.5", "192.168.1.1"},    // systemd-networkd
-      {linkof(3, "wlan0"), "10.0.0.9", "10.0.0.1"},         // NetworkManager
-      {linkof(4, "eth1"), "172.16.0.5", "172.16.0.254"},    // dhclient, its last lease
-      {linkof(2, "eth0"), "192.168.1.6", "none"},           // Another address's lease.
-      {linkof(9, "wlan0x"), "10.0.0.9", "10.9.9.9"},
-      {linkof(9, "eth9"), "10.0.0.9", "none"},
+      {linkof(2, "eth0"), "192.168.1.5", "192.168.1.1"},  // systemd-networkd
+      {linkof(3, "wlan0"), "10.0.0.9", "10.0.0.1"},       // NetworkManager
+      {linkof(4, "eth1"), "172.16.0.5", "172.16.0.254"},  // dhclient, its last lease
+      {linkof(2, "eth0"), "192.168.1.6", "none"},         // Another address's lease.
+      {linkof(9, "wlan0x"), "10.0.0.9", "10.9.9.9"},     {linkof(9, "eth9"), "10.0.0.9", "none"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(shown(readdhcpserver(TestMachine(leases), c.link, {address(c.link.index, c.address, 24)})),
-              c.server)
+    EXPECT_EQ(
+        shown(readdhcpserver(TestMachine(leases), c.link, {address(c.link.index, c.address, 24)})),
+        c.server)
         << c.link.name.bytes();
   }
 

@@ -184,7 +184,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
       if (how != allgone && !partial) {
         // The older tables tell routes of any table, and only the first
         // hop of a multipath one.
-        const std::string told = c.connections             ? expected
+        const std::string told = c.connections               ? expected
                                  : c.dump == Dump::routes    ? withprocgateways(expected)
                                  : c.dump == Dump::addresses ? withioctladdresses(expected)
                                                              : expected;
@@ -217,7 +217,8 @@ TEST(Sources, EachFamilyKnownOnItsOwn) {
         "   Link-local IPv6 Address . . . . . : fe80::",
         "   IPv4 Address. . . . . . . . . . . : unavailable\n   Default Gateway",
         "Connection Name: v0\n" + under + "DHCP Enabled:    unavailable\n" + under +
-            "IP address(es)\n" + under + "[01]: fe80::ff:fe00:1\n" + under + "[02]: 2001:db8:1::2\n",
+            "IP address(es)\n" + under + "[01]: fe80::ff:fe00:1\n" + under +
+            "[02]: 2001:db8:1::2\n",
         under + "IPv4: unavailable\n"}},
       {true,
        false,

@@ -149,8 +149,9 @@ TEST(SystemInfo, ProcessorsWithoutAModelCountByPackage) {
   EXPECT_TRUE(contains(printed(info, printsysteminfo),
                        "\nProcessor(s):              unavailable\nBIOS Version:"));
 
-  const std::string three = "processor\t: 0\nphysical id\t: 0\n\nprocessor\t: 1\n"
-                            "physical id\t: 1\n\nprocessor\t: 2\nphysical id\t: 1\n";
+  const std::string three =
+      "processor\t: 0\nphysical id\t: 0\n\nprocessor\t: 1\n"
+      "physical id\t: 1\n\nprocessor\t: 2\nphysical id\t: 1\n";
   EXPECT_EQ(facts::decodecpuinfo(three).count, 2);
   TestMachine packaged(fixtures + "/systemd", utcenvironment());
   packaged.replaced["/proc/cpuinfo"] = "processor\t: 0\n\nprocessor\t: 1\n\nprocessor\t: 2\n";
@@ -461,8 +462,8 @@ TEST(SystemInfo, FiguresGroupedByTheLocalesMark) {
     const char* locale;
     const char* shown;
   } cases[] = {
-      {"nl_NL.UTF-8", "1.234.567 MB"}, {"el_GR", "1.234.567 MB"},  {"en_US.UTF-8", "1,234,567 MB"},
-      {"de_DE.UTF-8", "1,234,567 MB"}, {"", "1,234,567 MB"},       {"nl_BE", "1,234,567 MB"},
+      {"nl_NL.UTF-8", "1.234.567 MB"}, {"el_GR", "1.234.567 MB"}, {"en_US.UTF-8", "1,234,567 MB"},
+      {"de_DE.UTF-8", "1,234,567 MB"}, {"", "1,234,567 MB"},      {"nl_BE", "1,234,567 MB"},
       {"fy_NL", "1,234,567 MB"},       {"el_CY", "1,234,567 MB"},
   };
   for (const auto& c : cases) {
@@ -472,7 +473,8 @@ TEST(SystemInfo, FiguresGroupedByTheLocalesMark) {
     info.numberform = facts::numberformof(c.locale);
     const std::string text = printed(info, printsysteminfo);
     EXPECT_TRUE(contains(text, std::string("\nTotal Physical Memory:     ") + c.shown + "\n"))
-        << c.locale << "\n" << text;
+        << c.locale << "\n"
+        << text;
     EXPECT_TRUE(contains(text, "\nAvailable Physical Memory: 999 MB\n")) << c.locale;
   }
 }
@@ -522,7 +524,8 @@ TEST(SystemInfo, LocalesOfDatesAndFiguresAsTheCLibraryChooses) {
   Environment environment = utcenvironment();
   environment.timelocale = "nl_NL.UTF-8";
   environment.numericlocale = "en_US.UTF-8";
-  const std::string dutchdates = printed(systemof(TestMachine(typical, environment)), printsysteminfo);
+  const std::string dutchdates =
+      printed(systemof(TestMachine(typical, environment)), printsysteminfo);
   EXPECT_TRUE(contains(dutchdates, "\nSystem Boot Time:          15-12-2025, 12:00:00\n"))
       << dutchdates;
   EXPECT_TRUE(contains(dutchdates, "\nTotal Physical Memory:     7,850 MB\n")) << dutchdates;
@@ -551,12 +554,11 @@ TEST(SystemInfo, HyperVRequirementsByTheProcessorsFlags) {
     TestMachine machine(typical, utcenvironment());
     machine.replaced["/proc/cpuinfo"] = std::string("processor\t: 0\nflags\t\t: ") + c.flags + "\n";
     const std::string text = printed(systemof(std::move(machine)), printsysteminfo);
-    const std::string block = std::string("\nHyper-V Requirements:      VM Monitor Mode Extensions: ") +
-                              c.monitor + "\n" + std::string(27, ' ') +
-                              "Virtualization Enabled In Firmware: " + c.firmware + "\n" +
-                              std::string(27, ' ') + "Second Level Address Translation: " + c.slat +
-                              "\n" + std::string(27, ' ') +
-                              "Data Execution Prevention Available: " + c.dep + "\n";
+    const std::string block =
+        std::string("\nHyper-V Requirements:      VM Monitor Mode Extensions: ") + c.monitor +
+        "\n" + std::string(27, ' ') + "Virtualization Enabled In Firmware: " + c.firmware + "\n" +
+        std::string(27, ' ') + "Second Level Address Translation: " + c.slat + "\n" +
+        std::string(27, ' ') + "Data Execution Prevention Available: " + c.dep + "\n";
     EXPECT_TRUE(contains(text, block)) << c.flags << "\n" << text;
   }
   TestMachine unread(typical, utcenvironment());

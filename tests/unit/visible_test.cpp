@@ -6,20 +6,19 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "charactertype.h"
 #include "facts/resolver.h"
 #include "facts/rtnetlink.h"
 #include "facts/snapshot.h"
 #include "facts/system.h"
 #include "reports/getmac.h"
 #include "reports/ipconfig.h"
-#include "charactertype.h"
 #include "reports/systeminfo.h"
 #include "test_machine.h"
 #include "testdata.h"
