@@ -16,7 +16,7 @@ struct LocaleName {
   std::string_view language, territory, codeset;
 };
 
-LocaleName parts(std::string_view locale) {
+LocaleName localeparts(std::string_view locale) {
   LocaleName name;
   locale = locale.substr(0, locale.find('@'));
   const size_t dot = locale.find('.');
@@ -40,26 +40,26 @@ bool isutf8(std::string_view codeset) {
   return letters.empty();
 }
 
-bool is(const LocaleName& name, std::string_view language, std::string_view territory) {
+bool isculture(const LocaleName& name, std::string_view language, std::string_view territory) {
   return name.language == language && name.territory == territory;
 }
 
 }  // namespace
 
 DateForm dateformof(std::string_view locale) {
-  const LocaleName name = parts(locale);
+  const LocaleName name = localeparts(locale);
   if (name.territory.size() < 2) return DateForm{};
   const std::string_view territory = name.territory.substr(0, 2);
   DateForm form;
   form.utf8 = isutf8(name.codeset);
   // The locales that Windows' captures show.
-  if (is(name, "nl", "NL")) {
+  if (isculture(name, "nl", "NL")) {
     form.order = DateOrder::dmy;
     form.separator = '-';
     form.twelvehours = false;
     return form;
   }
-  if (is(name, "el", "GR")) {
+  if (isculture(name, "el", "GR")) {
     form.order = DateOrder::dmy;
     form.meridiem = Meridiem::greek;
     return form;
@@ -82,9 +82,9 @@ DateForm dateformof(std::string_view locale) {
 }
 
 NumberForm numberformof(std::string_view locale) {
-  const LocaleName name = parts(locale);
+  const LocaleName name = localeparts(locale);
   NumberForm form;
-  if (is(name, "nl", "NL") || is(name, "el", "GR")) form.groupmark = '.';
+  if (isculture(name, "nl", "NL") || isculture(name, "el", "GR")) form.groupmark = '.';
   return form;
 }
 

@@ -14,7 +14,7 @@ namespace facts {
 namespace {
 
 // Dotted IPv4, and nothing else.
-std::optional<IPv4> ipv4of(std::string_view text) {
+std::optional<IPv4> dottedipv4(std::string_view text) {
   if (text.empty() || text.size() > 15 ||
       text.find_first_not_of("0123456789.") != std::string_view::npos) {
     return std::nullopt;
@@ -27,9 +27,9 @@ std::optional<IPv4> ipv4of(std::string_view text) {
 // The words of dhclient's leases file: a quoted string (its quotes kept, its
 // escapes as written), one of ";{}", or a run of other characters between
 // blanks; a comment from "#" to the line's end is none.
-class Words {
+class LeaseWords {
  public:
-  explicit Words(std::string_view text) : text_(text) {}
+  explicit LeaseWords(std::string_view text) : text_(text) {}
 
   // The next word, or "" at the end.
   std::string_view next() {
@@ -65,14 +65,14 @@ class Words {
 };
 
 // The interface's name in a quoted word; nothing where it is none.
-std::optional<std::string_view> quoted(std::string_view word) {
+std::optional<std::string_view> quotedname(std::string_view word) {
   if (word.size() < 2 || word.front() != '"' || word.back() != '"') return std::nullopt;
   const std::string_view inside = word.substr(1, word.size() - 2);
   if (inside.find('\\') != std::string_view::npos) return std::nullopt;
   return inside;
 }
 
-bool has(const std::vector<Address>& addresses, const IPv4& address) {
+bool holds(const std::vector<Address>& addresses, const IPv4& address) {
   for (const Address& one : addresses) {
     if (one.family == AF_INET && std::memcmp(one.bytes, address.data(), 4) == 0) return true;
   }
@@ -87,8 +87,8 @@ Lease decodekeyedlease(std::string_view text) {
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
     const std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
-    if (key == "ADDRESS") lease.address = ipv4of(value);
-    if (key == "SERVER_ADDRESS") lease.server = ipv4of(value);
+    if (key == "ADDRESS") lease.address = dottedipv4(value);
+    if (key == "SERVER_ADDRESS") lease.server = dottedipv4(value);
   }
   return lease;
 }
@@ -96,7 +96,7 @@ Lease decodekeyedlease(std::string_view text) {
 Lease decodedhclientleases(std::string_view text, std::string_view interface) {
   Lease last, lease;
   std::optional<std::string_view> named;
-  Words words(text);
+  LeaseWords words(text);
   std::vector<std::string_view> statement;
   int depth = 0;
   bool inlease = false;  // Within a lease's own block, not one inside it.
@@ -113,10 +113,10 @@ Lease decodedhclientleases(std::string_view text, std::string_view interface) {
       if (--depth == 0 && inlease && named && *named == interface) last = lease;
     } else if (word == ";" && depth == 1 && inlease) {
       const size_t n = statement.size();
-      if (n == 2 && statement[0] == "interface") named = quoted(statement[1]);
-      if (n == 2 && statement[0] == "fixed-address") lease.address = ipv4of(statement[1]);
+      if (n == 2 && statement[0] == "interface") named = quotedname(statement[1]);
+      if (n == 2 && statement[0] == "fixed-address") lease.address = dottedipv4(statement[1]);
       if (n == 3 && statement[0] == "option" && statement[1] == "dhcp-server-identifier") {
-        lease.server = ipv4of(statement[2]);
+        lease.server = dottedipv4(statement[2]);
       }
     } else if (word != ";" && word != "}") {
       statement.push_back(word);
@@ -159,7 +159,7 @@ std::optional<IPv4> readdhcpserver(const Machine& machine, const Link& link,
   }
   std::optional<IPv4> server;
   for (const Lease& lease : leases) {
-    if (!lease.address || !lease.server || !has(leased, *lease.address)) continue;
+    if (!lease.address || !lease.server || !holds(leased, *lease.address)) continue;
     if (server && *server != *lease.server) return std::nullopt;
     server = lease.server;
   }
