@@ -69,6 +69,9 @@ class Machine {
   virtual std::optional<utsname> kernelnames() const = 0;
   // CPUID's hypervisor leaf's vendor signature, "" where there is none.
   virtual std::string cpuidsignature() const = 0;
+  // Whether CPUID tells VMX or SVM: the processor's own, whatever its
+  // firmware left enabled; nothing where the processor has no CPUID.
+  virtual std::optional<bool> cpuidvirtualization() const = 0;
   // sysinfo(2): memory and swap, for where /proc cannot be read.
   virtual std::optional<struct sysinfo> counts() const = 0;
   // The moment of boot: now less the time since boot (CLOCK_BOOTTIME).

@@ -73,8 +73,8 @@ std::optional<HyperV> readhyperv(const Machine& machine, const Processors& proce
   hyperv.detected = hasflag(processors, "hypervisor") || hyperv.hypervisor;
   if (hyperv.detected) return hyperv;
   if (processors.flags.empty()) return std::nullopt;
-  hyperv.monitormode = hasflag(processors, "vmx") || hasflag(processors, "svm");
   hyperv.firmware = hasflag(processors, "vmx") || hasflag(processors, "svm");
+  hyperv.monitormode = machine.cpuidvirtualization().value_or(hyperv.firmware);
   hyperv.slat = hasflag(processors, "ept") || hasflag(processors, "npt");
   hyperv.dep = hasflag(processors, "nx");
   return hyperv;

@@ -17,6 +17,7 @@
 //   domain           LOCALDOMAIN; /etc/resolv.conf; absent, the resolver's default
 //   network cards    the snapshot's links with /sys/class/net
 //   hypervisor       CPUID's hypervisor leaf; /sys/hypervisor/type
+//   virtualization   CPUID's VMX and SVM; /proc/cpuinfo's flags
 #pragma once
 
 #include <ctime>
@@ -39,8 +40,9 @@ class Snapshot;  // facts/snapshot.h
 struct HyperV {
   bool detected = false;
   std::optional<Text> hypervisor;  // Its name, where the processor or Xen tells it.
-  // Without a hypervisor: VM monitor mode extensions (vmx, svm), second
-  // level address translation (ept, npt), and no-execute pages (nx).
+  // Without a hypervisor: VM monitor mode extensions (CPUID's VMX or SVM,
+  // else the flags vmx, svm), second level address translation (ept, npt),
+  // and no-execute pages (nx).
   bool monitormode = false, slat = false, dep = false;
   // Virtualization that the firmware left enabled: vmx or svm offered to
   // the kernel, which hides the flag where the firmware disabled it.

@@ -107,6 +107,11 @@ std::string TestMachine::cpuidsignature() const {
   return kernel.cpuidsignature;
 }
 
+std::optional<bool> TestMachine::cpuidvirtualization() const {
+  fails();  // An instruction too.
+  return kernel.cpuidvirtualization;
+}
+
 std::optional<struct sysinfo> TestMachine::counts() const {
   if (fails()) return std::nullopt;
   return kernel.counts;

@@ -53,6 +53,7 @@ class TestMachine : public facts::Machine {
     std::function<int(unsigned long request, void* argument)> ifioctl;
     std::optional<utsname> names;
     std::string cpuidsignature;
+    std::optional<bool> cpuidvirtualization;
     std::optional<struct sysinfo> counts;
     std::optional<std::time_t> bootmoment, rootbirth;
   } kernel;
@@ -69,6 +70,7 @@ class TestMachine : public facts::Machine {
   int ifioctl(unsigned long request, void* argument) const override;
   std::optional<utsname> kernelnames() const override;
   std::string cpuidsignature() const override;
+  std::optional<bool> cpuidvirtualization() const override;
   std::optional<struct sysinfo> counts() const override;
   std::optional<std::time_t> bootmoment() const override;
   const facts::Environment& environment() const override { return env; }

@@ -542,16 +542,20 @@ TEST(SystemInfo, LocalesOfDatesAndFiguresAsTheCLibraryChooses) {
 TEST(SystemInfo, HyperVRequirementsByTheProcessorsFlags) {
   const struct {
     const char* flags;
+    std::optional<bool> cpuid;  // VMX or SVM; nothing without CPUID.
     const char *monitor, *firmware, *slat, *dep;
   } cases[] = {
-      {"fpu vmx ept nx", "Yes", "Yes", "Yes", "Yes"},
-      {"fpu svm npt", "Yes", "Yes", "Yes", "No"},
-      // Firmware that disabled VT-x leaves no vmx to the kernel.
-      {"fpu nx", "No", "No", "No", "Yes"},
-      {"vmxx svm2 ept2 nxe", "No", "No", "No", "No"},
+      {"fpu vmx ept nx", true, "Yes", "Yes", "Yes", "Yes"},
+      {"fpu svm npt", std::nullopt, "Yes", "Yes", "Yes", "No"},
+      // Firmware that disabled VT-x leaves no vmx to the kernel, but the
+      // processor has it.
+      {"fpu nx", true, "Yes", "No", "No", "Yes"},
+      {"fpu nx", std::nullopt, "No", "No", "No", "Yes"},
+      {"vmxx svm2 ept2 nxe", false, "No", "No", "No", "No"},
   };
   for (const auto& c : cases) {
     TestMachine machine(typical, utcenvironment());
+    machine.kernel.cpuidvirtualization = c.cpuid;
     machine.replaced["/proc/cpuinfo"] = std::string("processor\t: 0\nflags\t\t: ") + c.flags + "\n";
     const std::string text = printed(systemof(std::move(machine)), printsysteminfo);
     const std::string block =

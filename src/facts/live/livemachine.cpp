@@ -162,6 +162,10 @@ std::optional<utsname> LiveMachine::kernelnames() const {
 
 std::string LiveMachine::cpuidsignature() const { return facts::cpuidsignature(); }
 
+std::optional<bool> LiveMachine::cpuidvirtualization() const {
+  return facts::cpuidvirtualization();
+}
+
 std::optional<struct sysinfo> LiveMachine::counts() const {
   struct sysinfo counts {};
   if (sysinfo(&counts) != 0) return std::nullopt;
