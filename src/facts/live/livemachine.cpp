@@ -53,7 +53,7 @@ struct CloseDirectory {
 
 // The locale of a category, as the C library chooses it: LC_ALL, the
 // category's own variable, then LANG, the first set and not empty.
-const char* localeof(const char* category) {
+const char* categorylocale(const char* category) {
   for (const char* name : {"LC_ALL", category, "LANG"}) {
     const char* const value = std::getenv(name);
     if (value != nullptr && *value != '\0') return value;
@@ -68,8 +68,8 @@ Environment readenvironment() {
   read.tz = std::getenv("TZ");
   read.tzdir = std::getenv("TZDIR");
   read.localdomain = std::getenv("LOCALDOMAIN");
-  read.timelocale = localeof("LC_TIME");
-  read.numericlocale = localeof("LC_NUMERIC");
+  read.timelocale = categorylocale("LC_TIME");
+  read.numericlocale = categorylocale("LC_NUMERIC");
   read.localtime = localtime;
   if (const auto now = localtime(std::time(nullptr))) {
     read.utcoffset = now->tm_gmtoff;
