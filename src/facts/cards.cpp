@@ -1,5 +1,6 @@
 #include "facts/cards.h"
 
+#include <linux/if_addr.h>
 #include <sys/socket.h>
 
 #include "facts/linkgroups.h"
@@ -35,10 +36,24 @@ Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
     card.addresses.ipv4 = addresses.ipv4;
     card.addresses.ipv6 = addresses.ipv6;
     if (!groups) groups.emplace(LinkPlaces(links), addresses.list);
-    for (const int family : {AF_INET, AF_INET6}) {
+    // As Windows lists them: IPv4's, then the link-local ones, then the rest.
+    const auto rank = [](const Address& address) {
+      return address.family == AF_INET ? 0 : islinklocal(address.family, address.bytes) ? 1 : 2;
+    };
+    for (const int wanted : {0, 1, 2}) {
       for (const Address* address : groups->of(place)) {
-        if (address->family == family) card.addresses.list.push_back(*address);
+        if (rank(*address) == wanted) card.addresses.list.push_back(*address);
       }
+    }
+    if (addresses.ipv4 && addresses.ipv4flags) {
+      std::vector<Address> leased;
+      for (const Address& address : card.addresses.list) {
+        if (address.family == AF_INET && (address.flags & IFA_F_PERMANENT) == 0) {
+          leased.push_back(address);
+        }
+      }
+      card.dhcp = !leased.empty();
+      if (!leased.empty()) card.dhcpserver = readdhcpserver(machine, link, leased);
     }
     cards.push_back(card);
   }

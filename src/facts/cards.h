@@ -1,10 +1,12 @@
 // The network cards: the links backed by a device, with the driver that
-// runs each one, as the Windows systeminfo tool lists them.
+// runs each one and how each got its IPv4 address, as the Windows
+// systeminfo tool lists them.
 #pragma once
 
 #include <optional>
 #include <vector>
 
+#include "facts/leases.h"
 #include "facts/links.h"
 #include "facts/text.h"
 
@@ -18,7 +20,14 @@ struct Card {
   std::optional<Text> description;
   Text connection;  // The link's name.
   bool connected = false;
-  Addresses addresses;  // The link's: IPv4's, then IPv6's.
+  // The link's, as Windows lists them: IPv4's, then IPv6's link-local
+  // ones, then its others.
+  Addresses addresses;
+  // DHCP leased its IPv4 address: yes where one has a lifetime, no where
+  // each is permanent; nothing where the addresses' source tells no flags.
+  std::optional<bool> dhcp;
+  // The server that leased it, where a lease file of the link tells it.
+  std::optional<IPv4> dhcpserver;
 };
 
 // sysfs tells which links have a device; without it, or where it is

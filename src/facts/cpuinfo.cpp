@@ -1,6 +1,9 @@
 #include "facts/cpuinfo.h"
 
+#include <algorithm>
+
 #include "facts/files.h"
+#include "facts/machine.h"
 
 namespace facts {
 
@@ -116,11 +119,11 @@ Processors decodecpuinfo(std::string_view text) {
     }
     if (!known) processors.models.emplace_back(line);
   }
-  // Without a line to show, the packages where they can be told apart,
-  // else the logical processors, as before there were packages to count.
+  // Without a line to show, the packages where they can be told apart;
+  // never the logical processors, which are no count of packages.
   const size_t count = !processors.models.empty() ? processors.models.size()
                        : packaged                 ? packages.size()
-                                                  : logicals.size();
+                                                  : 0;
   if (count > 0) processors.count = static_cast<long>(count);
   return processors;
 }
@@ -129,6 +132,26 @@ std::optional<Processors> readcpuinfo(const Machine& machine) {
   const auto text = readtext(machine, "/proc/cpuinfo");
   if (!text) return std::nullopt;
   return decodecpuinfo(*text);
+}
+
+std::optional<long> readpackagecount(const Machine& machine) {
+  const std::string at = "/sys/devices/system/cpu/";
+  const auto names = machine.names("/sys/devices/system/cpu");
+  if (!names) return std::nullopt;
+  std::vector<std::string> packages;
+  for (const std::string& name : *names) {
+    if (name.size() < 4 || name.compare(0, 3, "cpu") != 0 || !number(name.substr(3))) continue;
+    const auto id = firstline(machine, at + name + "/topology/physical_package_id");
+    if (!id) {
+      // An offline processor has no topology to tell.
+      const auto online = firstline(machine, at + name + "/online");
+      if (online && *online == "0") continue;
+      return std::nullopt;
+    }
+    if (std::find(packages.begin(), packages.end(), *id) == packages.end()) packages.push_back(*id);
+  }
+  if (packages.empty()) return std::nullopt;
+  return static_cast<long>(packages.size());
 }
 
 bool hasflag(const Processors& processors, const std::string& flag) {

@@ -1,4 +1,4 @@
-// The processors, from /proc/cpuinfo.
+// The processors, from /proc/cpuinfo, and their packages from sysfs.
 #pragma once
 
 #include <optional>
@@ -26,6 +26,11 @@ Processors decodecpuinfo(std::string_view text);
 
 // Nothing when /proc/cpuinfo cannot be read.
 std::optional<Processors> readcpuinfo(const Machine& machine);
+
+// The physical packages, the distinct physical_package_id of
+// /sys/devices/system/cpu's processors; nothing where one that is online
+// cannot tell its own.
+std::optional<long> readpackagecount(const Machine& machine);
 
 // Whether the processor has the flag, such as "vmx".
 bool hasflag(const Processors& processors, const std::string& flag);

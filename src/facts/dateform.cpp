@@ -11,16 +11,61 @@ bool among(std::string_view territory, std::string_view list) {
   return false;
 }
 
+// A locale's name, language[_TERRITORY][.codeset][@modifier], in parts.
+struct LocaleName {
+  std::string_view language, territory, codeset;
+};
+
+LocaleName localeparts(std::string_view locale) {
+  LocaleName name;
+  locale = locale.substr(0, locale.find('@'));
+  const size_t dot = locale.find('.');
+  if (dot != std::string_view::npos) name.codeset = locale.substr(dot + 1);
+  locale = locale.substr(0, dot);
+  const size_t underscore = locale.find('_');
+  name.language = locale.substr(0, underscore);
+  if (underscore != std::string_view::npos) name.territory = locale.substr(underscore + 1);
+  return name;
+}
+
+// Whether the codeset is UTF-8, however it is spelt: "UTF-8", "utf8".
+bool isutf8(std::string_view codeset) {
+  std::string_view letters = "utf8";
+  for (const char c : codeset) {
+    if (c == '-') continue;
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (letters.empty() || lower != letters.front()) return false;
+    letters.remove_prefix(1);
+  }
+  return letters.empty();
+}
+
+bool isculture(const LocaleName& name, std::string_view language, std::string_view territory) {
+  return name.language == language && name.territory == territory;
+}
+
 }  // namespace
 
 DateForm dateformof(std::string_view locale) {
-  // language[_TERRITORY][.codeset][@modifier]
-  const size_t underscore = locale.find('_');
-  if (underscore == std::string_view::npos || locale.size() < underscore + 3) return DateForm{};
-  const std::string_view territory = locale.substr(underscore + 1, 2);
-  // The territories whose dates run month, day, year.
-  if (among(territory, "US PH BZ FM PW MH GU PR AS VI UM")) return DateForm{};
+  const LocaleName name = localeparts(locale);
+  if (name.territory.size() < 2) return DateForm{};
+  const std::string_view territory = name.territory.substr(0, 2);
   DateForm form;
+  form.utf8 = isutf8(name.codeset);
+  // The locales that Windows' captures show.
+  if (isculture(name, "nl", "NL")) {
+    form.order = DateOrder::dmy;
+    form.separator = '-';
+    form.twelvehours = false;
+    return form;
+  }
+  if (isculture(name, "el", "GR")) {
+    form.order = DateOrder::dmy;
+    form.meridiem = Meridiem::greek;
+    return form;
+  }
+  // The territories whose dates run month, day, year.
+  if (among(territory, "US PH BZ FM PW MH GU PR AS VI UM")) return form;
   form.padded = true;
   form.twelvehours = false;
   if (among(territory, "CN JP KR KP TW HU LT MN IR SE CA ZA")) {
@@ -33,6 +78,13 @@ DateForm dateformof(std::string_view locale) {
       among(territory, "DE AT CH RU PL CZ SK NO FI DK TR UA BY KZ RO BG HR RS SI EE LV AZ IS") ? '.'
       : among(territory, "NL IN BD")                                                           ? '-'
                                      : '/';
+  return form;
+}
+
+NumberForm numberformof(std::string_view locale) {
+  const LocaleName name = localeparts(locale);
+  NumberForm form;
+  if (isculture(name, "nl", "NL") || isculture(name, "el", "GR")) form.groupmark = '.';
   return form;
 }
 

@@ -23,9 +23,11 @@ struct Environment {
   std::optional<long> utcoffset;
   Text zoneabbreviation;
   LocalTime localtime = nullptr;  // Without it no moment is shown.
-  // The locale of dates and times: LC_ALL, LC_TIME or LANG, the first set;
-  // null where none is, the C locale.
+  // The locales of dates and times, and of numbers: LC_ALL, the category's
+  // own (LC_TIME, LC_NUMERIC) or LANG, the first set and not empty; null
+  // where none is, the C locale.
   const char* timelocale = nullptr;
+  const char* numericlocale = nullptr;
 };
 
 }  // namespace facts

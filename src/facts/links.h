@@ -65,14 +65,18 @@ struct Address {
 struct Addresses {
   std::vector<Address> list;  // Of the families known.
   bool ipv4 = false, ipv6 = false;
+  // IPv4's flags tell which addresses are permanent and which have a
+  // lifetime, as netlink's do; the ioctls' tell no flags.
+  bool ipv4flags = false;
 
   bool knows(int family) const { return family == AF_INET ? ipv4 : family == AF_INET6 && ipv6; }
 };
 
-// The addresses of a source that tells both families, or neither.
+// The addresses of a source that tells both families with their flags, or
+// neither.
 inline Addresses bothfamilies(Known<Address> addresses) {
   Addresses both;
-  both.ipv4 = both.ipv6 = addresses.has_value();
+  both.ipv4 = both.ipv6 = both.ipv4flags = addresses.has_value();
   if (addresses) both.list = std::move(*addresses);
   return both;
 }

@@ -69,12 +69,13 @@ class Machine {
   virtual std::optional<utsname> kernelnames() const = 0;
   // CPUID's hypervisor leaf's vendor signature, "" where there is none.
   virtual std::string cpuidsignature() const = 0;
+  // Whether CPUID tells VMX or SVM: the processor's own, whatever its
+  // firmware left enabled; nothing where the processor has no CPUID.
+  virtual std::optional<bool> cpuidvirtualization() const = 0;
   // sysinfo(2): memory and swap, for where /proc cannot be read.
   virtual std::optional<struct sysinfo> counts() const = 0;
   // The moment of boot: now less the time since boot (CLOCK_BOOTTIME).
   virtual std::optional<std::time_t> bootmoment() const = 0;
-  // The processors configured, as sysconf counts them; nothing when unknown.
-  virtual std::optional<long> processorcount() const = 0;
 
   // The process's environment and clock, read once where the run starts.
   virtual const Environment& environment() const = 0;

@@ -54,7 +54,7 @@ Memory readmemory(const Machine& machine) {
 
 Processors readprocessors(const Machine& machine) {
   Processors processors = readcpuinfo(machine).value_or(Processors{});
-  if (!processors.count) processors.count = machine.processorcount();
+  if (!processors.count) processors.count = readpackagecount(machine);
   return processors;
 }
 
@@ -73,7 +73,8 @@ std::optional<HyperV> readhyperv(const Machine& machine, const Processors& proce
   hyperv.detected = hasflag(processors, "hypervisor") || hyperv.hypervisor;
   if (hyperv.detected) return hyperv;
   if (processors.flags.empty()) return std::nullopt;
-  hyperv.monitormode = hasflag(processors, "vmx") || hasflag(processors, "svm");
+  hyperv.firmware = hasflag(processors, "vmx") || hasflag(processors, "svm");
+  hyperv.monitormode = machine.cpuidvirtualization().value_or(hyperv.firmware);
   hyperv.slat = hasflag(processors, "ept") || hasflag(processors, "npt");
   hyperv.dep = hasflag(processors, "nx");
   return hyperv;
@@ -112,6 +113,8 @@ System readsystem(Snapshot& snapshot) {
   });
   system.installdate = local(machine.rootbirth());
   system.dateform = dateformof(environment.timelocale != nullptr ? environment.timelocale : "");
+  system.numberform =
+      numberformof(environment.numericlocale != nullptr ? environment.numericlocale : "");
   system.boottime = guarded([&] {
     const auto booted = readboottime(machine);
     return local(booted ? booted : machine.bootmoment());

@@ -8,7 +8,7 @@
 //   boot time        /proc/stat's btime; now less CLOCK_BOOTTIME
 //   firmware         /sys/class/dmi/id
 //   system type      uname(2)
-//   processors       /proc/cpuinfo; the count alone from sysconf
+//   processors       /proc/cpuinfo; the packages alone from sysfs's topology
 //   boot device      /proc/self/mountinfo
 //   locales          /etc/default/locale, /etc/locale.conf; keyboard, vconsole.conf
 //   time zone        TZ, /etc/localtime, /etc/timezone, each with its zone file
@@ -17,6 +17,7 @@
 //   domain           LOCALDOMAIN; /etc/resolv.conf; absent, the resolver's default
 //   network cards    the snapshot's links with /sys/class/net
 //   hypervisor       CPUID's hypervisor leaf; /sys/hypervisor/type
+//   virtualization   CPUID's VMX and SVM; /proc/cpuinfo's flags
 #pragma once
 
 #include <ctime>
@@ -39,9 +40,13 @@ class Snapshot;  // facts/snapshot.h
 struct HyperV {
   bool detected = false;
   std::optional<Text> hypervisor;  // Its name, where the processor or Xen tells it.
-  // Without a hypervisor: VM monitor mode extensions (vmx, svm), second
-  // level address translation (ept, npt), and no-execute pages (nx).
+  // Without a hypervisor: VM monitor mode extensions (CPUID's VMX or SVM,
+  // else the flags vmx, svm), second level address translation (ept, npt),
+  // and no-execute pages (nx).
   bool monitormode = false, slat = false, dep = false;
+  // Virtualization that the firmware left enabled: vmx or svm offered to
+  // the kernel, which hides the flag where the firmware disabled it.
+  bool firmware = false;
 };
 
 struct System {
@@ -59,6 +64,7 @@ struct System {
   std::optional<long> utcoffset;
   Text zoneabbreviation;
   Memory memory;
+  NumberForm numberform;  // How the user's locale groups the figures.
   // Physical memory and swap together, as Windows counts virtual memory.
   std::optional<long long> virtualmaxkb, virtualavailablekb, virtualinusekb;
   std::optional<std::vector<Text>> swaps;

@@ -13,10 +13,11 @@ namespace reports {
 
 namespace {
 
-std::string megabytes(long long kb) {
+// "24,099 MB", grouped by the locale's mark.
+std::string megabytes(long long kb, const facts::NumberForm& form) {
   std::string digits = std::to_string(kb / 1024);
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<size_t>(at), ",");
+    digits.insert(static_cast<size_t>(at), 1, form.groupmark);
   }
   return digits + " MB";
 }
@@ -26,12 +27,19 @@ std::string orunavailable(const std::optional<facts::Text>& value) {
   return reports::orunavailable(value, visible);
 }
 
-std::string orunavailable(const std::optional<long long>& kb) {
-  return reports::orunavailable(kb, megabytes);
+// The words for before and after noon, in the locale's codeset where it is
+// not UTF-8 (Greek's ISO-8859-7), shown as any text is in the user's
+// character type.
+std::string meridiem(bool morning, const facts::DateForm& form) {
+  if (form.meridiem == facts::Meridiem::english) return morning ? " AM" : " PM";
+  const char* const words = form.utf8 ? (morning ? "\xcf\x80\xce\xbc" : "\xce\xbc\xce\xbc")
+                                      : (morning ? "\xf0\xec" : "\xec\xec");
+  return " " + visible(facts::Text(words));
 }
 
 // A moment as the Windows tool writes it in the user's locale:
-// "1/3/2027, 3:17:35 AM" in en-US, "03.01.2027, 03:17:35" in de-DE.
+// "1/3/2027, 3:17:35 AM" in en-US, "03.01.2027, 03:17:35" in de-DE,
+// "3/1/2027, 3:17:35 πμ" in el-GR.
 std::string when(const std::tm& local, const facts::DateForm& form) {
   const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
   const auto part = [&](int value) { return form.padded ? two(value) : std::to_string(value); };
@@ -45,7 +53,7 @@ std::string when(const std::tm& local, const facts::DateForm& form) {
   if (form.twelvehours) {
     const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
     text += std::to_string(hour) + ":" + two(local.tm_min) + ":" + two(local.tm_sec) +
-            (local.tm_hour < 12 ? " AM" : " PM");
+            meridiem(local.tm_hour < 12, form);
   } else {
     text += two(local.tm_hour) + ":" + two(local.tm_min) + ":" + two(local.tm_sec);
   }
@@ -80,6 +88,10 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
     out << std::left << std::setw(width) << (label.empty() ? "" : label + ":") << value << '\n';
   };
   const facts::Memory& memory = info.memory;
+  const auto size = [&info](const std::optional<long long>& kb) {
+    return orunavailable(kb,
+                         [&info](long long known) { return megabytes(known, info.numberform); });
+  };
   const facts::Processors& processors = info.processors;
   out << '\n';
   field("Host Name", orunavailable(info.hostname));
@@ -103,11 +115,11 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   field("Input Locale", orunavailable(info.inputlocale));
   field("Time Zone",
         orunavailable(info.utcoffset, [&](long offset) { return zone(info, offset); }));
-  field("Total Physical Memory", orunavailable(memory.totalkb));
-  field("Available Physical Memory", orunavailable(memory.availablekb));
-  field("Virtual Memory: Max Size", orunavailable(info.virtualmaxkb));
-  field("Virtual Memory: Available", orunavailable(info.virtualavailablekb));
-  field("Virtual Memory: In Use", orunavailable(info.virtualinusekb));
+  field("Total Physical Memory", size(memory.totalkb));
+  field("Available Physical Memory", size(memory.availablekb));
+  field("Virtual Memory: Max Size", size(info.virtualmaxkb));
+  field("Virtual Memory: Available", size(info.virtualavailablekb));
+  field("Virtual Memory: In Use", size(info.virtualinusekb));
   if (!info.swaps) {
     field("Page File Location(s)", untold());
   } else if (info.swaps->empty()) {
@@ -130,7 +142,14 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
     out << under << "Connection Name: " << visible(card.connection) << '\n';
     if (!card.connected) {
       out << under << "Status:          Media disconnected\n";
-    } else if (!card.addresses.ipv4 && !card.addresses.ipv6) {
+      continue;
+    }
+    out << under << "DHCP Enabled:    " << orunavailable(card.dhcp, yesorno) << '\n';
+    if (card.dhcpserver) {
+      out << under << "DHCP Server:     " << facts::inettext(AF_INET, card.dhcpserver->data())
+          << '\n';
+    }
+    if (!card.addresses.ipv4 && !card.addresses.ipv6) {
       out << under << "IP address(es)\n" << under << untold() << '\n';
     } else if (!card.addresses.list.empty() || !card.addresses.ipv4 || !card.addresses.ipv6) {
       out << under << "IP address(es)\n";
@@ -153,6 +172,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   } else {
     field("Hyper-V Requirements",
           "VM Monitor Mode Extensions: " + yesorno(info.hyperv->monitormode));
+    field("", "Virtualization Enabled In Firmware: " + yesorno(info.hyperv->firmware));
     field("", "Second Level Address Translation: " + yesorno(info.hyperv->slat));
     field("", "Data Execution Prevention Available: " + yesorno(info.hyperv->dep));
   }

@@ -107,6 +107,11 @@ std::string TestMachine::cpuidsignature() const {
   return kernel.cpuidsignature;
 }
 
+std::optional<bool> TestMachine::cpuidvirtualization() const {
+  fails();  // An instruction too.
+  return kernel.cpuidvirtualization;
+}
+
 std::optional<struct sysinfo> TestMachine::counts() const {
   if (fails()) return std::nullopt;
   return kernel.counts;
@@ -115,9 +120,4 @@ std::optional<struct sysinfo> TestMachine::counts() const {
 std::optional<std::time_t> TestMachine::bootmoment() const {
   if (fails()) return std::nullopt;
   return kernel.bootmoment;
-}
-
-std::optional<long> TestMachine::processorcount() const {
-  if (fails()) return std::nullopt;
-  return kernel.processorcount;
 }

@@ -53,9 +53,9 @@ class TestMachine : public facts::Machine {
     std::function<int(unsigned long request, void* argument)> ifioctl;
     std::optional<utsname> names;
     std::string cpuidsignature;
+    std::optional<bool> cpuidvirtualization;
     std::optional<struct sysinfo> counts;
     std::optional<std::time_t> bootmoment, rootbirth;
-    std::optional<long> processorcount;
   } kernel;
   facts::Environment env;
 
@@ -70,9 +70,9 @@ class TestMachine : public facts::Machine {
   int ifioctl(unsigned long request, void* argument) const override;
   std::optional<utsname> kernelnames() const override;
   std::string cpuidsignature() const override;
+  std::optional<bool> cpuidvirtualization() const override;
   std::optional<struct sysinfo> counts() const override;
   std::optional<std::time_t> bootmoment() const override;
-  std::optional<long> processorcount() const override;
   const facts::Environment& environment() const override { return env; }
 
  private:

@@ -74,6 +74,7 @@ TEST(Live, HostNameAndProcessorsAreTheKernels) {
   ASSERT_FALSE(packages.empty()) << "the kernel tells no package";
   EXPECT_EQ(info.processors.count, static_cast<long>(packages.size()));
   EXPECT_EQ(info.processors.models.size(), packages.size());
+  EXPECT_EQ(readpackagecount(machine), static_cast<long>(packages.size()));
 }
 
 // A directory made now was born now, and a change a second later moves its

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "facts/cpuinfo.h"
 #include "facts/ifioctl.h"
 #include "facts/snapshot.h"
 #include "facts/system.h"
@@ -40,9 +41,9 @@ TEST(Fallbacks, EveryIPv4AddressPastTheFirstBuffer) {
 }
 
 // Where /proc shows only processes (systemd's ProcSubset=pid), the boot
-// time, memory and processor count come from the kernel's calls; where
-// those fail as well, they are unavailable. Xen's sysfs names a hypervisor
-// that CPUID does not.
+// time and memory come from the kernel's calls, and the processors'
+// packages from sysfs's topology; where those fail as well, they are
+// unavailable. Xen's sysfs names a hypervisor that CPUID does not.
 TEST(Fallbacks, SystemFactsWithoutProc) {
   TestMachine machine(fixtures + "/systemd", utcenvironment());
   machine.refused = {"/proc/stat", "/proc/meminfo", "/proc/cpuinfo"};
@@ -55,10 +56,11 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   machine.kernel.counts = counts;
   machine.kernel.bootmoment = 1765800000;
 
-  machine.kernel.processorcount = 3;
   Snapshot snapshot(machine);
   const System system = readsystem(snapshot);
-  EXPECT_EQ(system.processors.count, 3);
+  // Four processors online in two packages, and one offline, which tells
+  // no package; never the count of logical processors.
+  EXPECT_EQ(system.processors.count, 2);
   EXPECT_EQ(system.memory.totalkb, 4096LL * 1024);
   EXPECT_FALSE(system.memory.availablekb.has_value());
   EXPECT_EQ(system.memory.swapfreekb, 2048LL * 1024);
@@ -95,9 +97,37 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   machine.kernel = {};
   machine.replaced.clear();
   machine.refused.insert("/proc/stat");
+  machine.refused.insert("/sys/devices/system/cpu/cpu3/topology");
   Snapshot none(machine);
   const System unknown = readsystem(none);
   EXPECT_FALSE(unknown.processors.count || unknown.memory.totalkb || unknown.boottime);
+}
+
+// The packages of sysfs's topology, each of its answers failing in turn:
+// the listing, an online processor's package, or an offline one's state
+// that cannot be read leaves the count unknown, never a smaller one.
+TEST(Fallbacks, PackagesWhereEachAnswerFails) {
+  TestMachine machine(fixtures + "/systemd", utcenvironment());
+  EXPECT_EQ(readpackagecount(machine), 2);
+  const long asked = machine.answers;
+  ASSERT_GT(asked, 0);
+  // Only the offline processor's package, which is not there to read, may
+  // fail and leave the count as it is.
+  int stood = 0;
+  for (long answer = 0; answer < asked; ++answer) {
+    TestMachine failing(fixtures + "/systemd", utcenvironment());
+    failing.failing = {answer};
+    const auto count = readpackagecount(failing);
+    EXPECT_TRUE(!count || *count == 2) << "answer " << answer << ": " << *count;
+    stood += count ? 1 : 0;
+  }
+  EXPECT_EQ(stood, 1);
+  // A processor whose package is another's counts once; one of a third
+  // package counts.
+  machine.replaced["/sys/devices/system/cpu/cpu3/topology/physical_package_id"] = "0\n";
+  EXPECT_EQ(readpackagecount(machine), 2);
+  machine.replaced["/sys/devices/system/cpu/cpu3/topology/physical_package_id"] = "7\n";
+  EXPECT_EQ(readpackagecount(machine), 3);
 }
 
 }  // namespace

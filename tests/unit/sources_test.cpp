@@ -67,6 +67,16 @@ std::string withprocroutes(std::string text) {
   return text;
 }
 
+// The run's text with the addresses that the ioctls tell, which have no
+// flags to tell a lease by.
+std::string withioctladdresses(std::string text) {
+  const std::string told = "DHCP Enabled:    No\n";
+  const size_t at = text.find(told);
+  EXPECT_NE(at, std::string::npos) << text;
+  if (at != std::string::npos) text.replace(at, told.size(), "DHCP Enabled:    unavailable\n");
+  return text;
+}
+
 // The reports of one run share one reading of the links and one of the
 // addresses; the next run reads afresh.
 TEST(Sources, EachRunReadsTheLinksAndAddressesOnce) {
@@ -137,8 +147,9 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
        // The ioctls still tell IPv4's.
        {"   IPv6 Addresses. . . . . . . . . . : unavailable\n"
         "   IPv4 Address. . . . . . . . . . . : 10.1.0.2\n",
-        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "[01]: 10.1.0.2\n" + under +
-            "[02]: 10.2.0.2\n" + under + "IPv6: unavailable\n"}},
+        "Connection Name: v0\n" + under + "DHCP Enabled:    unavailable\n" + under +
+            "IP address(es)\n" + under + "[01]: 10.1.0.2\n" + under + "[02]: 10.2.0.2\n" + under +
+            "IPv6: unavailable\n"}},
       {Dump::routes,
        false,
        {"/proc/self/net/route"},
@@ -182,9 +193,11 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
       if (how != allgone && !partial) {
         // The older tables tell routes of any table, and only the first
         // hop of a multipath one.
-        EXPECT_TRUE(sametext(
-            text, c.dump == Dump::routes && !c.connections ? withprocroutes(expected) : expected))
-            << which;
+        const std::string told = c.connections               ? expected
+                                 : c.dump == Dump::routes    ? withprocroutes(expected)
+                                 : c.dump == Dump::addresses ? withioctladdresses(expected)
+                                                             : expected;
+        EXPECT_TRUE(sametext(text, told)) << which;
         continue;
       }
       for (const std::string& words : c.unavailable) {
@@ -212,7 +225,9 @@ TEST(Sources, EachFamilyKnownOnItsOwn) {
        {"   IPv6 Address. . . . . . . . . . . : 2001:db8:1::2\n"
         "   Link-local IPv6 Address . . . . . : fe80::",
         "   IPv4 Addresses. . . . . . . . . . : unavailable\n   Default Gateway",
-        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "[01]: 2001:db8:1::2\n",
+        "Connection Name: v0\n" + under + "DHCP Enabled:    unavailable\n" + under +
+            "IP address(es)\n" + under + "[01]: fe80::ff:fe00:1\n" + under +
+            "[02]: 2001:db8:1::2\n",
         under + "IPv4: unavailable\n"}},
       {true,
        false,
@@ -223,7 +238,8 @@ TEST(Sources, EachFamilyKnownOnItsOwn) {
        false,
        {"   IPv6 Addresses. . . . . . . . . . : unavailable\n"
         "   IPv4 Addresses. . . . . . . . . . : unavailable\n   Default Gateway",
-        "Connection Name: v0\n" + under + "IP address(es)\n" + under + "unavailable\n"}},
+        "Connection Name: v0\n" + under + "DHCP Enabled:    unavailable\n" + under +
+            "IP address(es)\n" + under + "unavailable\n"}},
   };
   for (const auto& c : cases) {
     TestMachine machine = recordedmachine();

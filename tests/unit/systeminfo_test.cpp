@@ -3,6 +3,7 @@
 #include "reports/systeminfo.h"
 
 #include <gtest/gtest.h>
+#include <linux/if_addr.h>
 #include <net/if.h>
 
 #include <climits>
@@ -135,11 +136,23 @@ TEST(SystemInfo, ProcessorsByPackage) {
   }
 }
 
-// A processor entry without a model still counts.
-TEST(SystemInfo, ProcessorsWithoutAModelCount) {
+// Processor entries without a model count by their packages, where
+// /proc/cpuinfo tells them; else by sysfs's topology, or not at all: the
+// logical processors are no count of packages.
+TEST(SystemInfo, ProcessorsWithoutAModelCountByPackage) {
   const facts::System info = systemof(TestMachine(malformed, utcenvironment()));
-  EXPECT_EQ(info.processors.count, 1);
+  EXPECT_FALSE(info.processors.count.has_value());
   EXPECT_TRUE(info.processors.models.empty());
+  EXPECT_TRUE(contains(printed(info, printsysteminfo),
+                       "\nProcessor(s):              unavailable\nBIOS Version:"));
+
+  const std::string three =
+      "processor\t: 0\nphysical id\t: 0\n\nprocessor\t: 1\n"
+      "physical id\t: 1\n\nprocessor\t: 2\nphysical id\t: 1\n";
+  EXPECT_EQ(facts::decodecpuinfo(three).count, 2);
+  TestMachine packaged(fixtures + "/systemd", utcenvironment());
+  packaged.replaced["/proc/cpuinfo"] = "processor\t: 0\n\nprocessor\t: 1\n\nprocessor\t: 2\n";
+  EXPECT_EQ(systemof(std::move(packaged)).processors.count, 2);
 }
 
 // A sum beyond what a long long holds is no size at all.
@@ -168,6 +181,7 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "Page File Location(s):     /dev/nvme0n1p3\n                           /var/swap file",
         "Domain:                    example.lan",
         "Hyper-V Requirements:      VM Monitor Mode Extensions: Yes\n"
+        "                           Virtualization Enabled In Firmware: Yes\n"
         "                           Second Level Address Translation: Yes\n"
         "                           Data Execution Prevention Available: Yes"}},
       // An empty /etc/os-release, and /usr/lib's.
@@ -215,7 +229,10 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
   const std::vector<Link> links = {{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""},
                                    {2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""},
                                    {3, Text("wlan0"), 1, IFF_UP, ""}};
-  const std::vector<Address> addresses = {address(2, "fe80::5", 64), address(2, "192.168.1.5", 24),
+  // Given global, link-local, IPv4: shown as Windows lists them, IPv4 first,
+  // then link-local, then global.
+  const std::vector<Address> addresses = {address(2, "2001:db8::5", 64), address(2, "fe80::5", 64),
+                                          address(2, "192.168.1.5", 24),
                                           address(3, "10.0.0.9", 24)};
   const struct {
     std::string root;
@@ -238,14 +255,54 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
                        "\nNetwork Card(s):           2 NIC(s) Installed.\n"
                        "                           [01]: e1000e\n"
                        "                                 Connection Name: eth0\n"
+                       "                                 DHCP Enabled:    Yes\n"
+                       "                                 DHCP Server:     192.168.1.1\n"
                        "                                 IP address(es)\n"
                        "                                 [01]: 192.168.1.5\n"
                        "                                 [02]: fe80::5\n"
+                       "                                 [03]: 2001:db8::5\n"
                        "                           [02]: mt7601u, MT7601U Wireless Adapter\n"
                        "                                 Connection Name: wlan0\n"
                        "                                 Status:          Media disconnected\n"
                        "Hyper-V Requirements:"))
       << text;
+}
+
+// DHCP on a card as Windows writes it: enabled where its IPv4 address has
+// a lifetime, with the server of its lease where a lease file tells it;
+// not where each is permanent; unavailable where the addresses' source
+// tells no flags, or no IPv4 at all.
+TEST(SystemInfo, DhcpOfEachCard) {
+  const Link eth0{2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""};
+  const std::string under(33, ' ');
+  const auto permanent = [](const char* text) { return address(2, text, 24, IFA_F_PERMANENT); };
+  Addresses noflags = bothfamilies(std::vector<Address>{address(2, "192.168.1.5", 24)});
+  noflags.ipv4flags = false;
+  Addresses noipv4 = bothfamilies(std::vector<Address>{address(2, "fe80::5", 64)});
+  noipv4.ipv4 = false;
+  const struct {
+    Addresses addresses;
+    std::string lines;
+  } cases[] = {
+      {bothfamilies(std::vector<Address>{permanent("10.0.0.1"), address(2, "192.168.1.5", 24)}),
+       "DHCP Enabled:    Yes\n" + under + "DHCP Server:     192.168.1.1\n" + under +
+           "IP address(es)\n"},
+      // A lifetime, but the lease file names another address.
+      {bothfamilies(std::vector<Address>{address(2, "192.168.1.6", 24)}),
+       "DHCP Enabled:    Yes\n" + under + "IP address(es)\n"},
+      {bothfamilies(std::vector<Address>{permanent("192.168.1.5"), permanent("10.0.0.1")}),
+       "DHCP Enabled:    No\n" + under + "IP address(es)\n"},
+      {bothfamilies(std::vector<Address>{address(2, "fe80::5", 64, IFA_F_PERMANENT)}),
+       "DHCP Enabled:    No\n" + under + "IP address(es)\n"},
+      {noflags, "DHCP Enabled:    unavailable\n" + under + "IP address(es)\n"},
+      {noipv4, "DHCP Enabled:    unavailable\n" + under + "IP address(es)\n"},
+  };
+  for (const auto& c : cases) {
+    facts::System info;
+    info.cards = readcards(TestMachine(typical), {eth0}, c.addresses);
+    const std::string text = printed(info, printsysteminfo);
+    EXPECT_TRUE(contains(text, "Connection Name: eth0\n" + under + c.lines)) << text;
+  }
 }
 
 // sysfs tells of a link only where its entry has the link's index and
@@ -322,41 +379,38 @@ TEST(SystemInfo, MemoryFiguresAndZonesAtTheirEnds) {
   }
 }
 
-// Dates as the Windows tool writes them in the user's locale: en-US's in
-// the C locale, each locale's order of day, month and year elsewhere, and
-// hours to 12 only where the month comes first.
-TEST(SystemInfo, DatesInTheUsersLocale) {
+// Without a hypervisor, Windows' four lines of what the processor offers,
+// each from its own flags; where /proc/cpuinfo cannot be read, none.
+TEST(SystemInfo, HyperVRequirementsByTheProcessorsFlags) {
   const struct {
-    const char* locale;
-    int hour;
-    const char* shown;
+    const char* flags;
+    std::optional<bool> cpuid;  // VMX or SVM; nothing without CPUID.
+    const char *monitor, *firmware, *slat, *dep;
   } cases[] = {
-      {"", 3, "1/3/2027, 3:17:35 AM"},
-      {"C", 0, "1/3/2027, 12:17:35 AM"},
-      {"POSIX", 12, "1/3/2027, 12:17:35 PM"},
-      {"C.UTF-8", 15, "1/3/2027, 3:17:35 PM"},
-      {"en_US.UTF-8", 23, "1/3/2027, 11:17:35 PM"},
-      {"de_DE.UTF-8@euro", 3, "03.01.2027, 03:17:35"},
-      {"en_GB.UTF-8", 15, "03/01/2027, 15:17:35"},
-      {"ja_JP.EUC-JP", 3, "2027/01/03, 03:17:35"},
-      {"sv_SE", 3, "2027-01-03, 03:17:35"},
-      {"nl_NL.UTF-8", 3, "03-01-2027, 03:17:35"},
+      {"fpu vmx ept nx", true, "Yes", "Yes", "Yes", "Yes"},
+      {"fpu svm npt", std::nullopt, "Yes", "Yes", "Yes", "No"},
+      // Firmware that disabled VT-x leaves no vmx to the kernel, but the
+      // processor has it.
+      {"fpu nx", true, "Yes", "No", "No", "Yes"},
+      {"fpu nx", std::nullopt, "No", "No", "No", "Yes"},
+      {"vmxx svm2 ept2 nxe", false, "No", "No", "No", "No"},
   };
   for (const auto& c : cases) {
-    facts::System info;
-    std::tm local{};
-    local.tm_year = 127;
-    local.tm_mon = 0;
-    local.tm_mday = 3;
-    local.tm_hour = c.hour;
-    local.tm_min = 17;
-    local.tm_sec = 35;
-    info.boottime = local;
-    info.dateform = facts::dateformof(c.locale);
-    EXPECT_TRUE(contains(printed(info, printsysteminfo),
-                         std::string("\nSystem Boot Time:          ") + c.shown + "\n"))
-        << c.locale << ": " << printed(info, printsysteminfo).substr(0, 200);
+    TestMachine machine(typical, utcenvironment());
+    machine.kernel.cpuidvirtualization = c.cpuid;
+    machine.replaced["/proc/cpuinfo"] = std::string("processor\t: 0\nflags\t\t: ") + c.flags + "\n";
+    const std::string text = printed(systemof(std::move(machine)), printsysteminfo);
+    const std::string block =
+        std::string("\nHyper-V Requirements:      VM Monitor Mode Extensions: ") + c.monitor +
+        "\n" + std::string(27, ' ') + "Virtualization Enabled In Firmware: " + c.firmware + "\n" +
+        std::string(27, ' ') + "Second Level Address Translation: " + c.slat + "\n" +
+        std::string(27, ' ') + "Data Execution Prevention Available: " + c.dep + "\n";
+    EXPECT_TRUE(contains(text, block)) << c.flags << "\n" << text;
   }
+  TestMachine unread(typical, utcenvironment());
+  unread.refused = {"/proc/cpuinfo"};
+  EXPECT_TRUE(contains(printed(systemof(std::move(unread)), printsysteminfo),
+                       "\nHyper-V Requirements:      unavailable\n"));
 }
 
 TEST(SystemInfo, HypervisorLines) {

@@ -6,13 +6,13 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "charactertype.h"
 #include "facts/resolver.h"
 #include "facts/rtnetlink.h"
 #include "facts/snapshot.h"
@@ -28,18 +28,6 @@ namespace {
 
 using facts::Text;
 namespace fs = std::filesystem;
-
-// Takes the character type of a locale for the length of a test.
-class CharacterType {
- public:
-  explicit CharacterType(const char* name) : saved_(std::setlocale(LC_CTYPE, nullptr)) {
-    EXPECT_NE(std::setlocale(LC_CTYPE, name), nullptr) << name;
-  }
-  ~CharacterType() { std::setlocale(LC_CTYPE, saved_.c_str()); }
-
- private:
-  std::string saved_;
-};
 
 TEST(Visible, ShowsPrintableCharactersAndEscapesEveryOtherByte) {
   CharacterType utf8("C.UTF-8");

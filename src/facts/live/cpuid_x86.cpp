@@ -18,4 +18,11 @@ std::string cpuidsignature() {
   return signature;
 }
 
+std::optional<bool> cpuidvirtualization() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return std::nullopt;
+  if ((ecx & (1u << 5)) != 0) return true;
+  return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 2)) != 0;
+}
+
 }  // namespace facts

@@ -51,6 +51,16 @@ struct CloseDirectory {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 
+// The locale of a category, as the C library chooses it: LC_ALL, the
+// category's own variable, then LANG, the first set and not empty.
+const char* categorylocale(const char* category) {
+  for (const char* name : {"LC_ALL", category, "LANG"}) {
+    const char* const value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Environment readenvironment() {
@@ -58,13 +68,8 @@ Environment readenvironment() {
   read.tz = std::getenv("TZ");
   read.tzdir = std::getenv("TZDIR");
   read.localdomain = std::getenv("LOCALDOMAIN");
-  for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
-    const char* const value = std::getenv(name);
-    if (value != nullptr && *value != '\0') {
-      read.timelocale = value;
-      break;
-    }
-  }
+  read.timelocale = categorylocale("LC_TIME");
+  read.numericlocale = categorylocale("LC_NUMERIC");
   read.localtime = localtime;
   if (const auto now = localtime(std::time(nullptr))) {
     read.utcoffset = now->tm_gmtoff;
@@ -157,6 +162,10 @@ std::optional<utsname> LiveMachine::kernelnames() const {
 
 std::string LiveMachine::cpuidsignature() const { return facts::cpuidsignature(); }
 
+std::optional<bool> LiveMachine::cpuidvirtualization() const {
+  return facts::cpuidvirtualization();
+}
+
 std::optional<struct sysinfo> LiveMachine::counts() const {
   struct sysinfo counts {};
   if (sysinfo(&counts) != 0) return std::nullopt;
@@ -172,12 +181,6 @@ std::optional<std::time_t> LiveMachine::bootmoment() const {
     return std::nullopt;
   }
   return bootsecond(now, midway(before, after));
-}
-
-std::optional<long> LiveMachine::processorcount() const {
-  const long count = sysconf(_SC_NPROCESSORS_CONF);
-  if (count <= 0) return std::nullopt;
-  return count;
 }
 
 }  // namespace facts

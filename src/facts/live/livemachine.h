@@ -30,9 +30,9 @@ class LiveMachine : public Machine {
   int ifioctl(unsigned long request, void* argument) const override;
   std::optional<utsname> kernelnames() const override;
   std::string cpuidsignature() const override;
+  std::optional<bool> cpuidvirtualization() const override;
   std::optional<struct sysinfo> counts() const override;
   std::optional<std::time_t> bootmoment() const override;
-  std::optional<long> processorcount() const override;
 
   const Environment& environment() const override { return environment_; }
 
