@@ -425,6 +425,23 @@ def check_whole(parts, problems):
     cards = parts["systeminfo"].split("Network Card(s):", 1)[1].split("\n", 1)[0].split()
     if cards[0] != "unavailable":
         problems.expect(len(info.get("network_cards") or []), int(cards[0]), "the network cards")
+    # Each card's fields as its block of the text holds them.
+    block = parts["systeminfo"].split("Network Card(s):", 1)[1].split("\nHyper-V", 1)[0]
+    shown = []
+    for line in block.splitlines()[1:]:
+        text = line.strip()
+        if line.startswith(" " * 27 + "[") and not line.startswith(" " * 28):
+            shown.append({"name": text.split(": ", 1)[1], "ip_addresses": []})
+        elif text.startswith("[") and shown:
+            shown[-1]["ip_addresses"].append(text.split(": ", 1)[1])
+        elif ":" in text and shown:
+            key, value = (part.strip() for part in text.split(":", 1))
+            shown[-1][key.lower().replace(" ", "_")] = value
+    for card, read in zip(shown, info.get("network_cards") or []):
+        for key, value in card.items():
+            if key == "dhcp_enabled":
+                value = {"Yes": True, "No": False}.get(value, value)
+            problems.expect(read.get(key), value, "card %s's %s" % (card["name"], key))
 
 
 def check_fixtures(printer, problems):
