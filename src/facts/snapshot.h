@@ -38,10 +38,10 @@ class Snapshot {
 
   const Machine& machine() const { return machine_; }
 
-  // Each read when first asked for.
+  // Read once, when first asked for, and kept for the run's other reports.
   const Known<Link>& links();
   const Addresses& addresses();
-  // Read afresh.
+  // Read at each call: one report asks for them.
   Routing routing();
   // The name servers and the domain: systeminfo's Domain and ipconfig's
   // suffix read in one moment.

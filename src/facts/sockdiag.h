@@ -1,5 +1,5 @@
 // The open TCP connections from the kernel's sock_diag netlink, as ss reads
-// them, with /proc/net/tcp standing in where the kernel refuses it.
+// them; facts/proctcp.h reads /proc/net/tcp where the kernel refuses it.
 #pragma once
 
 #include <functional>
