@@ -1,5 +1,6 @@
 #include "facts/meminfo.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "facts/files.h"
@@ -18,14 +19,25 @@ std::optional<long long> kilobytes(std::string_view text) {
 }  // namespace
 
 Memory decodememinfo(std::string_view text) {
+  const struct {
+    std::string_view key;
+    std::optional<long long> Memory::*count;
+  } keys[] = {{"MemTotal:", &Memory::totalkb},
+              {"MemAvailable:", &Memory::availablekb},
+              {"SwapTotal:", &Memory::swaptotalkb},
+              {"SwapFree:", &Memory::swapfreekb}};
   Memory memory;
-  for (const std::string_view line : splitlines(text)) {
-    const std::vector<std::string_view> field = words(line);
-    if (field.size() < 2) continue;
-    if (field[0] == "MemTotal:") memory.totalkb = kilobytes(field[1]);
-    if (field[0] == "MemAvailable:") memory.availablekb = kilobytes(field[1]);
-    if (field[0] == "SwapTotal:") memory.swaptotalkb = kilobytes(field[1]);
-    if (field[0] == "SwapFree:") memory.swapfreekb = kilobytes(field[1]);
+  // A line at a time, its first two words, with nothing kept of the rest.
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const std::string_view key = nextword(&line);
+    for (const auto& [name, count] : keys) {
+      if (key != name) continue;
+      const std::string_view value = nextword(&line);
+      if (!value.empty()) memory.*count = kilobytes(value);
+    }
   }
   return memory;
 }

@@ -1,5 +1,6 @@
 #include "facts/mounts.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,18 @@ namespace facts {
 std::optional<Text> decodebootdevice(std::string_view mountinfo) {
   // ID parent major:minor root mountpoint options [tags...] - type source options
   std::optional<Text> device;
-  for (const std::string_view line : splitlines(mountinfo)) {
+  while (!mountinfo.empty()) {
+    const size_t end = std::min(mountinfo.find('\n'), mountinfo.size());
+    const std::string_view line = mountinfo.substr(0, end);
+    mountinfo.remove_prefix(std::min(end + 1, mountinfo.size()));
+    // Most mounts stand elsewhere than on "/": their fifth word says so,
+    // and the rest of their line is not looked at.
+    std::string_view rest = line, word;
+    int count = 0;
+    while (count < 5 && !(word = nextword(&rest)).empty()) ++count;
+    if (count < 5 || word != "/") continue;
     const std::vector<std::string_view> field = words(line);
-    if (field.size() < 10 || field[4] != "/") continue;
+    if (field.size() < 10) continue;
     for (size_t i = 6; i + 2 < field.size(); ++i) {
       if (field[i] == "-") {
         device = Text(unescaped(field[i + 2]));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "facts/live/livemachine.h"
+#include "facts/meminfo.h"
 #include "facts/mounts.h"
 #include "facts/swaps.h"
 #include "inverses.h"
@@ -142,6 +143,47 @@ TEST(Files, KernelTablesSplitAtBlanksAndTabsOnly) {
             std::vector<Text>{Text("/swap\rfile\v1")});
   EXPECT_EQ(decodebootdevice("22 1 259:2 / / rw - ext4 /dev/vd\fa\r rw\n").value_or(Text()).bytes(),
             "/dev/vd\fa\r");
+}
+
+// The decoders of /proc/meminfo and mountinfo take each key from the first
+// word of its line, its value from the second, and the last line of a key
+// where it comes twice; a line cut short gives nothing, and a value that is
+// no count is none.
+TEST(Files, MemoryAndRootMountFromTheirLinesWords) {
+  const Memory memory = decodememinfo(
+      "MemTotal:       16000 kB\n"
+      "  MemAvailable:\t8000 kB\n"
+      "SwapTotal: 2048 kB\n"
+      "SwapTotal:\n"
+      "SwapFree: 12x kB\n"
+      "Buffers: MemTotal: 5\n"
+      "MemAvailable: 7000 kB");
+  EXPECT_EQ(memory.totalkb, 16000);
+  EXPECT_EQ(memory.availablekb, 7000);
+  EXPECT_EQ(memory.swaptotalkb, 2048);
+  EXPECT_EQ(memory.swapfreekb, std::nullopt);
+  EXPECT_EQ(decodememinfo("").totalkb, std::nullopt);
+
+  const struct {
+    std::string mountinfo;
+    std::optional<std::string> device;
+  } mounts[] = {
+      {"22 1 8:1 / / rw shared:1 - ext4 /dev/sda1 rw\n", "/dev/sda1"},
+      // The later mount on "/" hides the earlier one.
+      {"22 1 8:1 / / rw - ext4 /dev/sda1 rw\n23 22 0:5 / / rw - overlay overlay rw", "overlay"},
+      // Not on "/", though its root is.
+      {"22 1 8:1 / /home rw - ext4 /dev/sda2 rw\n", std::nullopt},
+      // Cut before its source's options, or with no separator.
+      {"22 1 8:1 / / rw - ext4 /dev/sda1\n", std::nullopt},
+      {"22 1 8:1 / / rw a b c d\n", std::nullopt},
+      {"22 1 8:1 /\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : mounts) {
+    const std::optional<Text> device = decodebootdevice(c.mountinfo);
+    EXPECT_EQ(device ? std::optional<std::string>(device->bytes()) : std::nullopt, c.device)
+        << c.mountinfo;
+  }
 }
 
 }  // namespace
