@@ -77,7 +77,8 @@ std::string described(const Logical& logical) {
 Processors decodecpuinfo(std::string_view text) {
   Processors processors;
   std::vector<Logical> logicals;
-  for (const std::string_view line : splitlines(text)) {
+  while (!text.empty()) {
+    const std::string_view line = nextline(&text);
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string_view key = trim(line.substr(0, colon));

@@ -87,6 +87,13 @@ std::vector<std::string_view> splitlines(std::string_view text) {
   return lines;
 }
 
+std::string_view nextline(std::string_view* text) {
+  const size_t end = std::min(text->find('\n'), text->size());
+  const std::string_view line = text->substr(0, end);
+  text->remove_prefix(std::min(end + 1, text->size()));
+  return line;
+}
+
 std::string_view nextword(std::string_view* text, std::string_view blanks) {
   const size_t start = text->find_first_not_of(blanks);
   if (start == std::string_view::npos) {
@@ -124,10 +131,11 @@ bool hex32(std::string_view text, uint32_t* value) {
 }
 
 std::string_view trim(std::string_view text) {
-  const char* blanks = " \t\r\n";
-  const size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  size_t first = 0, last = text.size();
+  while (first < last && blank(text[first])) ++first;
+  while (last > first && blank(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
 
 std::string unescaped(std::string_view path) {

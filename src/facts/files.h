@@ -36,6 +36,10 @@ std::optional<std::string> firstline(const Machine& machine, const std::string& 
 // The lines of a text, as getline gives them, as views into it.
 std::vector<std::string_view> splitlines(std::string_view text);
 
+// The first line of the text, without its end, taken off the text: a
+// line at a time, with no list of them.
+std::string_view nextline(std::string_view* text);
+
 // The next word of the text, up to any of the blanks, taken off its front;
 // empty when only blanks are left.
 std::string_view nextword(std::string_view* text, std::string_view blanks = " \t");

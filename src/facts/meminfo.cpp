@@ -1,6 +1,5 @@
 #include "facts/meminfo.h"
 
-#include <algorithm>
 #include <climits>
 
 #include "facts/files.h"
@@ -29,9 +28,7 @@ Memory decodememinfo(std::string_view text) {
   Memory memory;
   // A line at a time, its first two words, with nothing kept of the rest.
   while (!text.empty()) {
-    const size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
+    std::string_view line = nextline(&text);
     const std::string_view key = nextword(&line);
     for (const auto& [name, count] : keys) {
       if (key != name) continue;

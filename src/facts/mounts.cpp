@@ -1,6 +1,5 @@
 #include "facts/mounts.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,7 @@ std::optional<Text> decodebootdevice(std::string_view mountinfo) {
   // ID parent major:minor root mountpoint options [tags...] - type source options
   std::optional<Text> device;
   while (!mountinfo.empty()) {
-    const size_t end = std::min(mountinfo.find('\n'), mountinfo.size());
-    const std::string_view line = mountinfo.substr(0, end);
-    mountinfo.remove_prefix(std::min(end + 1, mountinfo.size()));
+    const std::string_view line = nextline(&mountinfo);
     // Most mounts stand elsewhere than on "/": their fifth word says so,
     // and the rest of their line is not looked at.
     std::string_view rest = line, word;
