@@ -186,5 +186,25 @@ TEST(Files, MemoryAndRootMountFromTheirLinesWords) {
   }
 }
 
+// A text's lines one at a time, the last one ended by the text's end, and
+// a field's blanks trimmed at both ends, however many or none.
+TEST(Files, LinesOneAtATimeAndTrimmedFields) {
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } texts[] = {{"", {}},           {"a", {"a"}},
+               {"a\n", {"a"}},     {"a\nb", {"a", "b"}},
+               {"\n\n", {"", ""}}, {"a\r\n b", {"a\r", " b"}}};
+  for (const auto& c : texts) {
+    std::vector<std::string> lines;
+    for (std::string_view rest = c.text; !rest.empty();) lines.emplace_back(nextline(&rest));
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+  const struct {
+    std::string field, trimmed;
+  } fields[] = {{"", ""}, {" \t\r\n", ""}, {"x", "x"}, {" \ta b\r\n", "a b"}, {"a\v", "a\v"}};
+  for (const auto& c : fields) EXPECT_EQ(trim(c.field), c.trimmed) << c.field;
+}
+
 }  // namespace
 }  // namespace facts
