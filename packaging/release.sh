@@ -9,7 +9,8 @@
 #
 #   packaging/release.sh OUT
 #
-# SOURCE_DATE_EPOCH and QELINFO_ROOTS pass through to the scripts it runs.
+# SOURCE_DATE_EPOCH, QELINFO_ROOTS and QELINFO_ZIG pass through to the
+# scripts and builds it runs.
 set -eu
 . "$(dirname "$0")/common.sh"
 out=$1
