@@ -142,9 +142,11 @@ check:
 	ctest --preset check --progress
 	ctest --preset sanitize --progress
 
-bench:
+bench: $(ZIG)
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
 	$(MAKE) windows native
+	cmake --preset static-x86_64
+	cmake --build --preset static-x86_64
 	packaging/build-portable.sh
 	./build/native/tests/bench; status=$$?; tests/wine.sh wineserver -k 2>/dev/null || true; exit $$status
 

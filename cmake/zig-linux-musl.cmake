@@ -24,6 +24,8 @@ foreach(tool c++ cc ar ranlib)
                                   WORLD_READ WORLD_EXECUTE)
 endforeach()
 set(CMAKE_CXX_COMPILER ${CMAKE_BINARY_DIR}/zig/c++)
+# CMake tells the format from the compiler's own file, here a script.
+set(CMAKE_EXECUTABLE_FORMAT ELF)
 set(CMAKE_C_COMPILER ${CMAKE_BINARY_DIR}/zig/cc)
 set(CMAKE_AR ${CMAKE_BINARY_DIR}/zig/ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${CMAKE_BINARY_DIR}/zig/ranlib CACHE FILEPATH "")
