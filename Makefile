@@ -3,7 +3,7 @@
 # alone, `make bench` measures a run,
 # `make fuzz` runs the decoders' fuzzers, `make package` leaves the release
 # files in build/packages: Debian packages, RPMs and tarballs for amd64 and
-# arm64, a Windows zip, and their sums.
+# arm64, the static programs' tarballs, a Windows zip, and their sums.
 
 BUILD_PACKAGES := cmake ninja-build g++ make
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
