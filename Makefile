@@ -3,7 +3,7 @@
 # alone, `make bench` measures a run,
 # `make fuzz` runs the decoders' fuzzers, `make package` leaves the release
 # files in build/packages: Debian packages, RPMs and tarballs for amd64 and
-# arm64, a Windows zip, and their sums.
+# arm64, the static programs' tarballs, a Windows zip, and their sums.
 
 BUILD_PACKAGES := cmake ninja-build g++ make
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
@@ -21,14 +21,19 @@ TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(PACKAGE_PACKA
 BENCH_PACKAGES := util-linux procps net-tools
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-# The Python packages that the tests' parsers need, at the versions that
-# tests/parsers/requirements.txt pins, in a Python of the build's own.
-PYTOOLS := build/pytools
+# Zig's toolchain, from PyPI at a fixed version, in build/zig: it builds the
+# static programs on musl (cmake/zig-linux-musl.cmake) and keeps the C
+# library and C++ runtime it builds for each target in build/zig/cache.
+ZIG_VERSION := 0.17.0
+ZIG := build/zig/ziglang-$(ZIG_VERSION).dist-info
+# jc, from PyPI at the version that tests/parsers/requirements.txt pins, in
+# build/pytools: make test's parsers read the reports with it.
+PYTOOLS := build/pytools/installed
 
 # Flags for every configure step; make test makes warnings errors.
 CMAKE_FLAGS :=
 
-.PHONY: run test check bench fuzz package native windows arm64 arm64-tests sanitize
+.PHONY: run test check bench fuzz package native windows arm64 arm64-tests sanitize static pip
 
 # Installs the missing Debian packages of $(1) when run as root; otherwise
 # names them and stops.
@@ -72,6 +77,33 @@ arm64-tests:
 	cmake --preset arm64-tests $(CMAKE_FLAGS)
 	cmake --build --preset arm64-tests
 
+# Installs packages from PyPI into the folder $(1), with the machine's
+# python3 and pip (Debian's, where the machine has none): $(2) says which.
+define pipinstall
+@command -v python3 > /dev/null && python3 -m pip --version > /dev/null 2>&1 || \
+  $(MAKE) --no-print-directory pip
+rm -rf $(1)
+PIP_ROOT_USER_ACTION=ignore python3 -m pip install --quiet --disable-pip-version-check \
+  --target $(1) $(2)
+endef
+
+# Zig where it is missing, and jc where its pin changed.
+$(ZIG):
+	$(call pipinstall,build/zig,--no-deps ziglang==$(ZIG_VERSION))
+$(PYTOOLS): tests/parsers/requirements.txt
+	$(call pipinstall,build/pytools,-r $<)
+	touch $@
+pip:
+	$(call need,python3-pip)
+
+# The unit tests and fuzz replays on musl, static, for x86_64 and for
+# aarch64 (run under qemu-user); make test's release builds the programs.
+static: $(ZIG)
+	cmake --preset static-x86_64-tests $(CMAKE_FLAGS)
+	cmake --build --preset static-x86_64-tests
+	cmake --preset static-aarch64-tests $(CMAKE_FLAGS)
+	cmake --build --preset static-aarch64-tests
+
 # The program, and apart from it the tests that run under Wine.
 windows:
 	cmake --preset windows $(CMAKE_FLAGS)
@@ -92,24 +124,20 @@ sanitize:
 STAGES := build/stages.log
 stage := tests/stages.sh run $(STAGES)
 
-$(PYTOOLS)/installed: tests/parsers/requirements.txt
-	python3 -m venv $(PYTOOLS)
-	$(PYTOOLS)/bin/pip install --quiet --disable-pip-version-check -r $<
-	touch $@
-
-test:
+test: $(ZIG) $(PYTOOLS)
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	@$(MAKE) --no-print-directory $(PYTOOLS)/installed
 	@mkdir -p build && tests/stages.sh start $(STAGES)
 	@$(stage) roots sh -c 'packaging/build-portable.sh --root; tests/release/check_roots.sh --roots' \
 	  > build/roots.log 2>&1 &
-	@$(stage) build $(MAKE) -j2 windows arm64-tests native sanitize CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
+	@$(stage) build $(MAKE) -j2 windows arm64-tests native sanitize static CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
 	  { tests/stages.sh summary $(STAGES); exit 1; }
 	@status=0; \
 	$(stage) release packaging/release.sh build/release/files || status=1; \
 	$(stage) native ctest --preset native || status=1; \
 	$(stage) sanitize ctest --preset sanitize || status=1; \
 	$(stage) arm64 ctest --preset arm64 || status=1; \
+	$(stage) static ctest --preset static-x86_64 || status=1; \
+	$(stage) static-arm ctest --preset static-aarch64 || status=1; \
 	$(stage) windows ctest --preset windows || status=1; \
 	tests/wine.sh wineserver -k 2>/dev/null || true; \
 	tests/stages.sh summary $(STAGES); \
@@ -125,9 +153,11 @@ check:
 	ctest --preset check --progress
 	ctest --preset sanitize --progress
 
-bench:
+bench: $(ZIG)
 	$(call need,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
 	$(MAKE) windows native
+	cmake --preset static-x86_64
+	cmake --build --preset static-x86_64
 	packaging/build-portable.sh
 	./build/native/tests/bench; status=$$?; tests/wine.sh wineserver -k 2>/dev/null || true; exit $$status
 
@@ -139,6 +169,6 @@ fuzz:
 	cmake --build --preset fuzz
 	tests/fuzz/run.sh build/fuzz
 
-package:
+package: $(ZIG)
 	$(call need,$(BUILD_PACKAGES) $(PACKAGE_PACKAGES))
 	packaging/release.sh build/packages

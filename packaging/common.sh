@@ -14,6 +14,9 @@ releasetrees=build/release
 # The folder of Debian roots that the portable programs are built and run
 # in: QELINFO_ROOTS where set (a second copy of the source shares them).
 roots=${QELINFO_ROOTS:-$source/build/roots}
+# Zig's folder, which make installs (cmake/zig-linux-musl.cmake reads
+# QELINFO_ZIG too).
+zig=${QELINFO_ZIG:-$source/build/zig}
 
 # Runs a command in a root as USER (uid:gid), under PREFIX (oldkernel, or
 # nothing), in a mount namespace of its own with each of MOUNTS (a list of

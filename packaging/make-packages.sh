@@ -3,11 +3,12 @@
 # builds and one Linux build per architecture, the same bytes for the same
 # commit wherever and whenever they are made:
 #
-#   packaging/make-packages.sh OUT WINDOWS-BUILD PORTABLE-BUILDS LINUX-BUILD...
+#   packaging/make-packages.sh OUT WINDOWS-BUILD PORTABLE-BUILDS STATIC-BUILDS LINUX-BUILD...
 #
 # From each Linux build: a Debian package of the program as Debian links it.
 # From PORTABLE-BUILDS/ARCH (packaging/build-portable.sh): an RPM and a
-# tarball of the portable program. From the Windows build: a zip. Then
+# tarball of the portable program. From STATIC-BUILDS/ARCH (the static
+# presets): a tarball of the static program. From the Windows build: a zip. Then
 # SHA256SUMS over them all. Every time in them is SOURCE_DATE_EPOCH, or the
 # last commit's time where it is unset; members are sorted and owned by
 # root.
@@ -18,7 +19,8 @@ mkdir -p "$1"
 out=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 portable=$(cd "$3" && pwd)
-shift 3
+static=$(cd "$4" && pwd)
+shift 4
 SOURCE_DATE_EPOCH=$(commitepoch)
 export SOURCE_DATE_EPOCH
 version=$(cachevalue "$windows" CMAKE_PROJECT_VERSION)
@@ -51,12 +53,12 @@ makedeb() {
   dpkg-deb --root-owner-group -Zxz --build "$root" "$out/qelinfo_${version}_$debarch.deb" > /dev/null
 }
 
-# The portable program of one build, stripped, with its manual page, licence
-# and README, laid out as installed.
-stageportable() {
-  build=$1 stage=$2
+# The program of one build (qelinfo-portable or qelinfo), stripped, with its
+# manual page, licence and README, laid out as installed.
+stage() {
+  build=$1 program=$2 stage=$3
   strip=$(cachevalue "$build" CMAKE_STRIP)
-  install -D "$build/qelinfo-portable" "$stage/usr/bin/qelinfo"
+  install -D "$build/$program" "$stage/usr/bin/qelinfo"
   "$strip" "$stage/usr/bin/qelinfo"
   install -D "$build/qelinfo.1.gz" "$stage/usr/share/man/man1/qelinfo.1.gz"
   install -D "$source/LICENSE" "$stage/usr/share/licenses/qelinfo/LICENSE"
@@ -81,11 +83,10 @@ makerpm() {
   mv "$work/rpmbuild/RPMS/$rpmarch/qelinfo-$version-1.$rpmarch.rpm" "$out/"
 }
 
-# The tarball: the program, its manual page, the licence and the README in
-# one folder.
+# The tarball NAME: the program, its manual page, the licence and the README
+# in one folder.
 maketarball() {
-  stage=$1 rpmarch=$2
-  name=qelinfo-$version-linux-$rpmarch
+  stage=$1 name=$2
   folder=$work/tar/$name
   mkdir -p "$folder"
   cp "$stage/usr/bin/qelinfo" "$source/LICENSE" "$source/README.md" "$folder/"
@@ -104,9 +105,11 @@ for build in "$@"; do
     *) echo "$build: a program of an architecture not packaged" >&2; exit 1 ;;
   esac
   makedeb "$build" "$debarch"
-  stageportable "$portable/$rpmarch" "$work/portable-$rpmarch"
+  stage "$portable/$rpmarch" qelinfo-portable "$work/portable-$rpmarch"
   makerpm "$work/portable-$rpmarch" "$rpmarch"
-  maketarball "$work/portable-$rpmarch" "$rpmarch"
+  maketarball "$work/portable-$rpmarch" "qelinfo-$version-linux-$rpmarch"
+  stage "$static/$rpmarch" qelinfo "$work/static-$rpmarch"
+  maketarball "$work/static-$rpmarch" "qelinfo-$version-linux-$rpmarch-static"
 done
 
 # The Windows zip: the executable, the README and the licence.

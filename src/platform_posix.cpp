@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <malloc.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "heap.h"
 #include "livereports.h"
 #include "platform.h"
 #include "reports/reports.h"
@@ -110,13 +110,7 @@ void start() {
   // locale, as ls shows names: only LC_CTYPE is taken, so that numbers and
   // dates keep their fixed form.
   std::setlocale(LC_CTYPE, "");
-  // The network's tables grow to some hundred KiB each on a machine of
-  // thousands of links, and are freed within milliseconds. Kept in the heap
-  // rather than mapped for each, the memory one frees is used again by the
-  // next instead of being mapped and faulted in afresh, which in a virtual
-  // machine can cost more than filling it.
-  mallopt(M_MMAP_THRESHOLD, 4 << 20);
-  mallopt(M_TRIM_THRESHOLD, 4 << 20);
+  tuneheap();
   live.emplace();
 }
 

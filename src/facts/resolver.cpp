@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 
 #include "facts/files.h"
+#include "facts/inettext.h"
 #include "facts/machine.h"
 
 namespace facts {
@@ -16,15 +17,18 @@ const size_t maxservers = 3;
 // An IPv4 address as inet_aton takes it, or IPv6 with an optional %scope,
 // written back in the usual form; "" when it is neither.
 std::string servertext(const std::string& word) {
-  char text[INET6_ADDRSTRLEN] = "";
   // inet_aton would pass trailing white space, which the resolver refuses.
   if (word.find_first_of("\r\v\f") != std::string::npos) return "";
   in_addr v4{};
-  if (inet_aton(word.c_str(), &v4) != 0) return inet_ntop(AF_INET, &v4, text, sizeof text);
+  if (inet_aton(word.c_str(), &v4) != 0) {
+    return inettext(AF_INET, reinterpret_cast<const unsigned char*>(&v4));
+  }
   const size_t percent = word.find('%');
   in6_addr v6{};
   if (inet_pton(AF_INET6, word.substr(0, percent).c_str(), &v6) != 1) return "";
-  inet_ntop(AF_INET6, &v6, text, sizeof text);
+  // Written by our own hand, as every address is: musl's inet_ntop shortens
+  // another run of zeros than glibc's where two are as long.
+  const std::string text = inettext(AF_INET6, v6.s6_addr);
   return percent == std::string::npos ? text : text + word.substr(percent);
 }
 

@@ -83,9 +83,14 @@ std::string zone(const facts::System& info, long offset) {
 }  // namespace
 
 void printsysteminfo(const facts::System& info, std::ostream& out) {
-  const int width = 27;
+  const size_t width = 27;
+  // Padded here, not by the stream: libc++ pads in a string of its own,
+  // and memory that runs out inside the stream leaves it bad for the rest
+  // of the run instead of throwing.
   auto field = [&](const std::string& label, const std::string& value) {
-    out << std::left << std::setw(width) << (label.empty() ? "" : label + ":") << value << '\n';
+    std::string name = label.empty() ? "" : label + ":";
+    if (name.size() < width) name.resize(width, ' ');
+    out << name << value << '\n';
   };
   const facts::Memory& memory = info.memory;
   const auto size = [&info](const std::optional<long long>& kb) {

@@ -157,6 +157,11 @@ int main(int argc, char** argv) {
     std::cout << networktable(argc > 2 ? std::max(1, std::atoi(argv[2])) : 11);
     return 0;
   }
+  // "bench static [RUNS]" measures the static program beside the glibc one alone.
+  if (argc > 1 && std::string(argv[1]) == "static") {
+    std::cout << statictable(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+    return 0;
+  }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   std::vector<Column> columns = {{"qelinfo (Linux)", {}}, {"shell script", {}}};
   const bool windows = access(QELINFO_WINDOWS_EXE, R_OK) == 0;
@@ -252,6 +257,8 @@ int main(int argc, char** argv) {
   table << "\n| executable | as built (KiB) | stripped (KiB) |\n|---|---|---|\n";
   table << "| build/native/qelinfo | " << filesize(QELINFO_NATIVE) / 1024 << " | "
         << strippedsize(QELINFO_NATIVE, "strip") / 1024 << " |\n";
+  table << "| build/static-x86_64/qelinfo | " << filesize(QELINFO_STATIC) / 1024 << " | "
+        << strippedsize(QELINFO_STATIC, "strip") / 1024 << " |\n";
   if (windows) {
     table << "| build/windows/qelinfo.exe | " << filesize(QELINFO_WINDOWS_EXE) / 1024 << " | "
           << strippedsize(QELINFO_WINDOWS_EXE, "x86_64-w64-mingw32-strip") / 1024 << " |\n";
@@ -263,6 +270,7 @@ int main(int argc, char** argv) {
   const std::string connections = connectiontable(connectionruns);
   const std::string floor = floortable(std::max(runs * 5, 15));
   const std::string network = networktable(networkruns);
+  const std::string statics = statictable(connectionruns);
 
   // A single word of 100 MB at the prompt, as from /dev/zero.
   { std::ofstream("bench-word.txt") << std::string(100 << 20, 'w') << " next\n"; }
@@ -290,7 +298,8 @@ int main(int argc, char** argv) {
                           {"connections", connections},
                           {"floor", floor},
                           {"networkruns", std::to_string(networkruns)},
-                          {"network", network}});
+                          {"network", network},
+                          {"static", statics}});
   std::cout << written;
   std::ofstream(BENCHMARKS_FILE) << written;
   return 0;

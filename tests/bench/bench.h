@@ -54,3 +54,7 @@ std::string networktable(int runs);
 // The run beside the floor and ss, pair by pair: first the medians of the
 // ratios, then every pair.
 std::string floortable(int pairs);
+
+// The static program beside the glibc one at 10,000 and 45,000
+// connections: time and peak memory.
+std::string statictable(int runs);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "bench.h"
 #include "facts/live/livemachine.h"
@@ -70,6 +71,14 @@ struct Holder {
   bool held = false;
 };
 
+// Holders made one after another: each one's child holds the releases of
+// the ones before it, so they go last to first.
+struct Holders : std::vector<std::unique_ptr<Holder>> {
+  ~Holders() {
+    while (!empty()) pop_back();
+  }
+};
+
 }  // namespace
 
 // The connection table at growing sizes: the whole run with its pauses left
@@ -125,8 +134,9 @@ std::string connectiontable(int runs) {
 // process that takes the same sock_diag dump and throws it away) and
 // ss, idle and at 10,000 connections. Each pair is one run of each, close
 // together, so that what the machine does meanwhile weighs on all alike; the
-// ratios are taken pair by pair. All four run with the shim that leaves the
-// pauses out preloaded, so that loading it weighs on all alike too.
+// ratios are taken pair by pair. All run with the shim that leaves the
+// pauses out preloaded, and under the launcher that answers them for the
+// static program, which loads no shim, so that both weigh on all alike too.
 std::string floortable(int pairs) {
   const std::vector<std::string> quiet = {"LD_PRELOAD=" NOSLEEP};
   // Every run on the processor the bench is on now: the processors of a
@@ -146,7 +156,9 @@ std::string floortable(int pairs) {
   // The release's portable program, where packaging/build-portable.sh has
   // built it.
   if (access(QELINFO_RELEASE, X_OK) == 0) programs.push_back({"release", {QELINFO_RELEASE}});
+  programs.push_back({"static", {QELINFO_STATIC}});
   programs.push_back({"ss -tan", {"ss", "-tan"}});
+  for (Program& program : programs) program.command.insert(program.command.begin(), NOPAUSE);
   const size_t floor = 0, ss = programs.size() - 1;
   // The ratios: each of our programs over the floor, then over ss.
   struct Ratio {
@@ -223,4 +235,42 @@ std::string floortable(int pairs) {
   }
   sched_setaffinity(0, sizeof all, &all);
   return summary.str() + "\n" + table.str();
+}
+
+// The static program on musl beside the glibc one, at 10,000 and 45,000
+// connections (half IPv4, half IPv6): the whole run, pauses aside, and its
+// peak resident size.
+std::string statictable(int runs) {
+  std::ostringstream table;
+  table << "| established connections | glibc run (ms) | static run (ms) | static / glibc | "
+           "glibc peak RSS (MiB) | static peak RSS (MiB) |\n|---|---|---|---|---|---|\n";
+  for (const int count : {10000, 45000}) {
+    std::cerr << "the static program at " << count << "..." << std::endl;
+    // Holders of 5,000 each, IPv4 and IPv6 in turn, since a process may be
+    // held to 20,000 descriptors.
+    Holders holders;
+    bool held = true;
+    for (int first = 0; first < count; first += 5000) {
+      const Peers peers = first / 5000 % 2 == 0 ? Peers::ipv4 : Peers::ipv6;
+      holders.push_back(std::make_unique<Holder>(peers, std::min(5000, count - first)));
+      held = held && holders.back()->held;
+    }
+    if (!held) {
+      table << "| " << count << " | could not be held open here |||||\n";
+      continue;
+    }
+    std::vector<double> time[2], peak[2];
+    for (int i = 0; i < runs; ++i) {
+      for (const int which : {0, 1}) {
+        const Ended ended =
+            runto({NOPAUSE, which == 0 ? QELINFO_NATIVE : QELINFO_STATIC}, "/dev/null");
+        time[which].push_back(ended.seconds);
+        peak[which].push_back(ended.peakkib);
+      }
+    }
+    table << "| " << count << " | " << ms(median(time[0])) << " | " << ms(median(time[1])) << " | "
+          << ratio(median(time[1]), median(time[0])) << " | " << fixed1(median(peak[0]) / 1024)
+          << " | " << fixed1(median(peak[1]) / 1024) << " |\n";
+  }
+  return table.str();
 }

@@ -1,5 +1,5 @@
 // The netstat table's endpoints, written by hand and copied while a column
-// repeats them: every row must read as the plain form that inet_ntop and
+// repeats them: every row must read as the plain form that glibc's inet_ntop and
 // the layout's rules give, IPv4's rows before IPv6's. Each 35 bytes of input make a connection: a
 // byte whose lowest bit picks IPv4, the local and the foreign address (an
 // IPv4 one in its first 4 bytes), and a port.
@@ -15,15 +15,16 @@
 #include <vector>
 
 #include "facts/connection.h"
+#include "ntop.h"
 #include "property.h"
 #include "reports/netstat.h"
 
 namespace {
 
 std::string endpoint(int family, const unsigned char* address, unsigned short port) {
-  char text[INET6_ADDRSTRLEN] = "";
-  require(inet_ntop(family, address, text, sizeof text) != nullptr);
-  const std::string host = family == AF_INET ? text : "[" + std::string(text) + "]";
+  const std::string text = referencetext(family, address);
+  require(text != "?");
+  const std::string host = family == AF_INET ? text : "[" + text + "]";
   return host + ":" + std::to_string(port);
 }
 

@@ -7,7 +7,10 @@
 # signal, within memory of tens of MB, shows every heading, and never says
 # "none" where a whole run says more.
 #
-#   tests/live/check_hostile.sh PROGRAM NOSLEEP
+#   tests/live/check_hostile.sh PROGRAM NOPAUSE
+#
+# NOPAUSE is tests/live/nopause.c built: it answers the pauses at once, for
+# the glibc program and the static one alike.
 set -eu
 . "$(dirname "$0")/../../packaging/common.sh"
 
@@ -17,7 +20,7 @@ set -eu
 run() {  # OUTPUT COMMAND...
   out=$1
   shift
-  if timeout -s KILL 60 env LD_PRELOAD="$nosleep" prlimit --as=$((512 << 20)) -- "$@" \
+  if timeout -s KILL 60 "$nopause" prlimit --as=$((512 << 20)) -- "$@" \
     < /dev/null > "$out" 2>&1; then
     status=0
   else
@@ -67,7 +70,7 @@ if [ "${1:-}" = --inside ]; then
   exec "$@"
 fi
 program=$1
-nosleep=$2
+nopause=$2
 
 
 run "$work/whole" "$program"
@@ -91,12 +94,11 @@ run "$work/out" strace -f -qq -o /dev/null -P /proc/meminfo -e trace=read \
 check "reads cut by a signal" "$work/out"
 
 # Each call failing once, at each of its first uses; the loader may fail to
-# start the program, and says so. The pauses are answered at once, as the
-# loader may have failed to preload what skips them.
+# start the program, and says so.
 for call in openat read recvfrom socket ioctl getdents64 newfstatat statx readlinkat; do
   for when in $(seq 1 30); do
-    run "$work/out" strace -f -qq -o /dev/null -e trace="$call",clock_nanosleep \
-      -e inject=clock_nanosleep:retval=0 -e inject="$call":error=EIO:when="$when" "$program"
+    run "$work/out" strace -f -qq -o /dev/null -e trace="$call" \
+      -e inject="$call":error=EIO:when="$when" "$program"
     if [ "$status" = 127 ] && grep -q "error while loading shared libraries" "$work/out"; then
       continue
     fi

@@ -19,12 +19,13 @@ here=$source/tests/release
 release=$source/$releasetrees
 
 [ -f "$out/SHA256SUMS" ] || { fail "no release in $out: make test makes it before the tests"; exit 1; }
-cmake --build "$native" --target nosleep oldkernel > /dev/null
+cmake --build "$native" --target nosleep oldkernel nopause > /dev/null
 version=$(cachevalue "$native" CMAKE_PROJECT_VERSION)
 
 # Every file, and the sums of every file.
 expected="SHA256SUMS qelinfo-$version-1.aarch64.rpm qelinfo-$version-1.x86_64.rpm
-qelinfo-$version-linux-aarch64.tar.gz qelinfo-$version-linux-x86_64.tar.gz
+qelinfo-$version-linux-aarch64-static.tar.gz qelinfo-$version-linux-aarch64.tar.gz
+qelinfo-$version-linux-x86_64-static.tar.gz qelinfo-$version-linux-x86_64.tar.gz
 qelinfo-$version-win64.zip qelinfo_${version}_amd64.deb qelinfo_${version}_arm64.deb"
 [ "$(cd "$out" && LC_ALL=C ls | xargs)" = "$(echo $expected)" ] || fail "files: $(ls "$out" | xargs)"
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not check"
@@ -97,6 +98,30 @@ for arch in x86_64 aarch64; do
   "$here/check_portable.sh" "$(cachevalue "$build" QELINFO_GLIBC_FLOOR)" "$root/usr/bin/qelinfo" ||
     fail "$arch: not portable"
   hardened "$arch.rpm" "$root/usr/bin/qelinfo" "$build"
+
+  # The static program: the same folder, a program that needs no C library
+  # of the machine's, position-independent, stripped and hardened.
+  folder=qelinfo-$version-linux-$arch-static
+  listing=$(tar -tzf "$out/$folder.tar.gz" | xargs)
+  [ "$listing" = "$folder/ $folder/LICENSE $folder/README.md $folder/qelinfo $folder/qelinfo.1" ] ||
+    fail "$arch-static.tar.gz holds: $listing"
+  tar -C "$work" -xzf "$out/$folder.tar.gz"
+  program=$work/$folder/qelinfo
+  kind=$(file -b "$program")
+  case $kind in
+    *"static-pie linked"*", stripped"*) ;;
+    *) fail "$arch-static: $kind" ;;
+  esac
+  # hardening-check looks for the stack protector among the symbols that a
+  # loader resolves, which a static program has none of: its flags are read
+  # from its build instead.
+  readelf -lW "$program" > "$work/segments"
+  ! grep -q INTERP "$work/segments" || fail "$arch-static: asks for a loader"
+  grep -q GNU_RELRO "$work/segments" || fail "$arch-static: no read-only relocations"
+  readelf -dW "$program" | grep -q 'FLAGS_1.*NOW PIE' || fail "$arch-static: not bound at once"
+  for flag in -fstack-protector-strong -fstack-clash-protection -fPIE; do
+    grep -q -- "$flag" "$release/static/$arch/build.ninja" || fail "$arch-static: built without $flag"
+  done
 done
 nosleep="LD_PRELOAD=$native/tests/libnosleep.so"
 # qemu-user gives the arm64 programs the arm64 shim, and keeps it from
@@ -107,6 +132,10 @@ runs aarch64.rpm qemu-aarch64 -E "$arm64nosleep" "$work/rpm-aarch64/usr/bin/qeli
 runs amd64.deb env "$nosleep" "$work/deb-amd64/usr/bin/qelinfo"
 runs x86_64.rpm env "$nosleep" "$work/rpm-x86_64/usr/bin/qelinfo"
 runs x86_64.tar.gz env "$nosleep" "$work/qelinfo-$version-linux-x86_64/qelinfo"
+# The static programs load no shim: a launcher answers their sleeps.
+nopause=$native/tests/nopause
+runs x86_64-static.tar.gz "$nopause" "$work/qelinfo-$version-linux-x86_64-static/qelinfo"
+runs aarch64-static.tar.gz "$nopause" qemu-aarch64 "$work/qelinfo-$version-linux-aarch64-static/qelinfo"
 
 # Removing an RPM leaves nothing of it, outside rpm's own database: no
 # file, and none of its folders.

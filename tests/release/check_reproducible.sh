@@ -2,7 +2,8 @@
 # Builds the release once more, from a copy of the source in a folder of
 # another name, and compares it byte for byte with the release that make
 # test made: every file that make package leaves, and the Windows
-# executable. Both build the portable programs in the same Debian 11 root.
+# executable. Both build the portable programs in the same Debian 11 root,
+# and the static ones with the same Zig.
 # The copy is kept in build/, so that the next run builds only what changed.
 #
 #   tests/release/check_reproducible.sh RELEASE-FILES
@@ -16,7 +17,7 @@ unset SOURCE_DATE_EPOCH
 
 tree=$source/build/reproducible/qelinfo-another-copy
 syncsource "$tree"
-SOURCE_DATE_EPOCH=$epoch QELINFO_ROOTS=$roots \
+SOURCE_DATE_EPOCH=$epoch QELINFO_ROOTS=$roots QELINFO_ZIG=$zig \
   "$tree/packaging/release.sh" "$work/out" > "$work/log" 2>&1 ||
   { fail "the second build: $(cat "$work/log")"; exit 1; }
 cmp "$source/$releasetrees/windows/qelinfo.exe" "$tree/$releasetrees/windows/qelinfo.exe" ||

@@ -20,6 +20,7 @@
 #include "facts/proctcp.h"
 #include "facts/snapshot.h"
 #include "facts/sockdiag.h"
+#include "ntop.h"
 #include "sametext.h"
 #include "scripted_reads.h"
 #include "test_machine.h"
@@ -141,7 +142,7 @@ TEST(NetStat, EveryStateByName) {
                        "[feff:ffff:ffff:ffff:ffff:ffff:ffff:ffff]:65535  SYN_SENT\n"));
 }
 
-// Each IPv6 endpoint as the C library's inet_ntop writes it: every pattern
+// Each IPv6 endpoint as glibc's inet_ntop writes it (ntop.h): every pattern
 // of zero and nonzero groups, with short and long groups, and the IPv4
 // forms that it writes with dots. All go in one table, each row's addresses
 // unlike the row's before, and some of them IPv4 addresses with the same
@@ -175,9 +176,8 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
   std::vector<Connection> connections;
   std::vector<std::string> expected;
   const auto shown = [](int family, const unsigned char* address) {
-    char text[INET6_ADDRSTRLEN];
-    if (inet_ntop(family, address, text, sizeof text) == nullptr) return std::string("?");
-    return family == AF_INET6 ? "[" + std::string(text) + "]" : std::string(text);
+    const std::string text = referencetext(family, address);
+    return family == AF_INET6 ? "[" + text + "]" : text;
   };
   for (size_t i = 0; i < addresses.size(); ++i) {
     for (const int family : {AF_INET6, AF_INET}) {

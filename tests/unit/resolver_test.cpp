@@ -32,6 +32,12 @@ TEST(Resolver, ReadsWhatTheCLibraryReads) {
        {"1.1.1.1", "2.2.2.2", "3.3.3.3"},
        ""},
       {"nameserver 127.1\nnameserver 2001:DB8:0:0::1", {"127.0.0.1", "2001:db8::1"}, ""},
+      // Written back in one form whatever the C library: of two runs of
+      // zeros as long, the first shortened; an IPv4 address after "::" in
+      // dots.
+      {"nameserver 0:0:0:1:0:0:0:1\nnameserver 0:0:0:0:0:0:102:304\nnameserver ::ffff:a00:1",
+       {"::1:0:0:0:1", "::1.2.3.4", "::ffff:10.0.0.1"},
+       ""},
       // Of domain and search, the later line counts.
       {"domain corp.example\nsearch a.example b.example\n", {"127.0.0.1"}, "a.example"},
       {"search a.example\ndomain corp.example extra\ndomain\n", {"127.0.0.1"}, "corp.example"},
