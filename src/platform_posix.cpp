@@ -28,6 +28,10 @@ namespace {
 // The four reports of the run, over the live machine; begun at start-up.
 std::optional<LiveReports> live;
 
+// Signals that may cut one pause before it gives up waiting, as a read
+// gives up.
+const int pauseinterruptions = 100;
+
 // The runtime's own handler, for every other reason to terminate.
 std::terminate_handler terminating = nullptr;
 
@@ -141,7 +145,10 @@ long long now() {
 void sleepuntil(long long moment) {
   const timespec until{static_cast<time_t>(moment / 1000000),
                        static_cast<long>(moment % 1000000) * 1000};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  // A pause cut by a signal is taken again, but not without end: past the
+  // bound the run goes on at once.
+  for (int interrupted = 0; interrupted < pauseinterruptions; ++interrupted) {
+    if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR) return;
   }
 }
 

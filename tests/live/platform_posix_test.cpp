@@ -199,6 +199,35 @@ TEST(PlatformPosix, SleepsUntilTheMomentThroughASignal) {
   signal(SIGALRM, SIG_DFL);
 }
 
+// A pause that every wake-up cuts with a signal gives up after a bounded
+// number of them, as a read does, instead of trying again for ever; the
+// moment here is an hour away.
+TEST(PlatformPosix, APauseCutWithoutEndGivesUp) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    struct sigaction action {};
+    action.sa_handler = onalarm;
+    sigaction(SIGALRM, &action, nullptr);
+    itimerval timer{};
+    timer.it_value.tv_usec = timer.it_interval.tv_usec = 200;
+    setitimer(ITIMER_REAL, &timer, nullptr);
+    platform::sleepuntil(platform::now() + 3600LL * 1000000);
+    _exit(0);
+  }
+  int status = 0;
+  pid_t ended = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
+    usleep(10000);
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the pause went on for 20 seconds under the signals";
+}
+
 // Where memory runs out outside a report, or so far that no exception can
 // be made, the run ends with status 0: what it had written but not yet sent
 // goes out, and a note says why it ends. Any other reason to terminate is
