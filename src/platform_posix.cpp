@@ -15,9 +15,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands.h"
+#include "facts/live/libraryfiles.h"
 #include "livereports.h"
 #include "platform.h"
 #include "reports/reports.h"
@@ -31,6 +33,16 @@ std::optional<LiveReports> live;
 // Signals that may cut one pause before it gives up waiting, as a read
 // gives up.
 const int pauseinterruptions = 100;
+
+// The files that the C library reads to look up an account in its files
+// source, each with its bound; a lookup that goes to another source (sssd,
+// LDAP) reads none of them.
+const std::pair<const char*, size_t> accountfiles[] = {
+    {"/etc/nsswitch.conf", 64 << 10}, {"/etc/passwd", 16 << 20}, {"/etc/group", 16 << 20}};
+
+// The most room an account's entry is looked up in: a line longer than
+// that is no account's.
+const size_t mostentry = 256 << 10;
 
 // The runtime's own handler, for every other reason to terminate.
 std::terminate_handler terminating = nullptr;
@@ -153,11 +165,15 @@ void sleepuntil(long long moment) {
 }
 
 bool username(char* buffer, unsigned long* size) {
+  for (const auto& [path, most] : accountfiles) {
+    if (!facts::fitforlibrary(path, most)) return false;
+  }
   long room = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> scratch(room > 0 ? static_cast<size_t>(room) : 16384);
   passwd entry{};
   passwd* found = nullptr;
   while (getpwuid_r(geteuid(), &entry, scratch.data(), scratch.size(), &found) == ERANGE) {
+    if (scratch.size() * 2 > mostentry) return false;
     scratch.resize(scratch.size() * 2);
   }
   if (found == nullptr) return false;

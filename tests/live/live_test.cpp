@@ -31,6 +31,7 @@
 #include "child.h"
 #include "facts/boottime.h"
 #include "facts/ifioctl.h"
+#include "facts/live/libraryfiles.h"
 #include "facts/live/livemachine.h"
 #include "facts/mounts.h"
 #include "facts/procnet.h"
@@ -238,6 +239,64 @@ TEST(Live, TimeZoneFollowsTz) {
     EXPECT_TRUE(contains(text, std::string("\nSystem Boot Time:          ") + boot + "\n"))
         << c.tz << ": " << text.substr(0, 800);
   }
+}
+
+// A zone whose file is a FIFO, a device or too big is not left to the C
+// library to read, and one that names no zone is none: the zone is
+// unavailable, and the times are shown in UTC, as the C library shows them
+// where it cannot read its zone. A run that waits on the FIFO is ended.
+TEST(Live, AZoneThatCannotBeReadIsUnavailable) {
+  char folder[] = "/tmp/qelinfo-zones-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/fifo", big = std::string(folder) + "/big";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  FILE* file = std::fopen(big.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  const std::string zeros(1 << 20, '\0');
+  std::fwrite(zeros.data(), 1, zeros.size(), file);
+  std::fclose(file);
+  const auto booted = readboottime(LiveMachine());
+  ASSERT_TRUE(booted.has_value());
+  std::tm fields{};
+  char boot[32];
+  std::strftime(boot, sizeof boot, "%-m/%-d/%Y, %-I:%M:%S %p", gmtime_r(&*booted, &fields));
+  for (const std::string& tz :
+       {":" + fifo, std::string(":/dev/zero"), ":" + big, std::string("Mars/Olympus")}) {
+    const std::string text = report({"timeout", "-s", "KILL", "20"}, {"TZ=" + tz, "LC_ALL=C"});
+    EXPECT_TRUE(contains(text, "\nTime Zone:                 unavailable\n")) << tz << ": " << text;
+    EXPECT_TRUE(contains(text, std::string("\nSystem Boot Time:          ") + boot + "\n"))
+        << tz << ": " << text.substr(0, 800);
+  }
+  unlink(fifo.c_str());
+  unlink(big.c_str());
+  rmdir(folder);
+}
+
+// The files that the C library reads for us are held to the rule of our
+// own reads: absent, or a regular file within its bound, links followed.
+TEST(Live, FilesLeftToTheCLibrary) {
+  char folder[] = "/tmp/qelinfo-library-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string at = folder;
+  ASSERT_EQ(mkfifo((at + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("fifo", (at + "/tofifo").c_str()), 0);
+  FILE* file = std::fopen((at + "/file").c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("root:x:0:0:root:/root:/bin/sh\n", file);
+  std::fclose(file);
+  ASSERT_EQ(symlink("file", (at + "/tofile").c_str()), 0);
+  const struct {
+    std::string path;
+    size_t most;
+    bool fit;
+  } cases[] = {
+      {at + "/file", 64, true},    {at + "/tofile", 64, true},     {at + "/file", 16, false},
+      {at + "/absent", 64, true},  {at + "/file/under", 64, true}, {at + "/fifo", 64, false},
+      {at + "/tofifo", 64, false}, {"/dev/zero", 1 << 20, false},  {at, 1 << 20, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fitforlibrary(c.path, c.most), c.fit) << c.path;
+  for (const char* name : {"/tofifo", "/fifo", "/tofile", "/file"}) unlink((at + name).c_str());
+  rmdir(folder);
 }
 
 // Whether [::1] can be had: a container may run without IPv6.
