@@ -26,7 +26,7 @@ Bytes linesof(Bytes lines);
 size_t wholebound(const std::string& path);
 
 // The whole file at path on the machine, or nothing when it cannot be read
-// or holds more than its bound.
+// or holds more than its bound, or is a kernel's that reads empty.
 std::optional<std::string> readtext(const Machine& machine, const std::string& path);
 
 // The first line of the file at path on the machine, trimmed; nothing when

@@ -177,16 +177,17 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "Input Locale:              de-latin1", "Domain:                    corp.example",
         "Hyper-V Requirements:      A hypervisor has been detected. Features required for Hyper-V "
         "will not be displayed."}},
-      // An empty host name and a maker of blanks are told, as empty: not
-      // the same as unreadable.
+      // A maker of blanks is told, as empty: not the same as unreadable. A
+      // host name file that reads empty is the kernel's unread, and without
+      // the host name no domain can be told.
       {malformed,
-       {"Host Name:                 ", "Total Physical Memory:     unavailable",
+       {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
         "System Boot Time:          unavailable", "System Manufacturer:       ",
         "System Model:              unavailable", "BIOS Version:              unavailable",
         "Boot Device:               unavailable", "System Locale:             unavailable",
         "Input Locale:              unavailable", "Virtual Memory: Max Size:  unavailable",
         "Virtual Memory: In Use:    unavailable", "Page File Location(s):     none",
-        "Domain:                    WORKGROUP", "Hyper-V Requirements:      unavailable"}},
+        "Domain:                    unavailable", "Hyper-V Requirements:      unavailable"}},
       {fixtures + "/outofrange",
        {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
         "System Boot Time:          unavailable"}},
@@ -194,7 +195,7 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
        {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
         "System Boot Time:          unavailable", "System Model:              unavailable",
         "Original Install Date:     unavailable", "Page File Location(s):     unavailable",
-        "Domain:                    WORKGROUP", "Network Card(s):           unavailable"}},
+        "Domain:                    unavailable", "Network Card(s):           unavailable"}},
       // resolv.conf is there but cannot be read: its defaults do not stand.
       {fixtures + "/unreadable", {"Domain:                    unavailable"}},
   };
