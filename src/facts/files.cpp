@@ -74,6 +74,30 @@ std::optional<std::string> readtext(const Machine& machine, const std::string& p
   return text;
 }
 
+Bytes TableForm::watch(Bytes pieces) {
+  return [this, pieces = std::move(pieces)](std::string_view piece) {
+    if (start_.size() < header_.size()) {
+      start_.append(piece.substr(0, header_.size() - start_.size()));
+    }
+    if (!piece.empty()) last_ = piece.back();
+    pieces(piece);
+  };
+}
+
+bool TableForm::whole() const { return start_ == header_ && last_ == '\n'; }
+
+std::optional<std::string> readtable(const Machine& machine, const std::string& path,
+                                     const std::string& header) {
+  std::string text;
+  TableForm form(header);
+  if (!machine.readpieces(path, wholebound(path),
+                          form.watch([&text](std::string_view piece) { text.append(piece); })) ||
+      !form.whole()) {
+    return std::nullopt;
+  }
+  return text;
+}
+
 std::optional<std::string> firstline(const Machine& machine, const std::string& path) {
   const auto text = readtext(machine, path);
   if (!text) return std::nullopt;

@@ -222,11 +222,13 @@ TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
                       "  TCP    [::1]:8080             [::1]:45474            ESTABLISHED"}));
   // Of the damaged table: rows cut short, a field of bad hex, addresses of
   // two families' lengths in one row (left out), and a queue beside a state
-  // that has none (listed by its state, as ss lists it).
+  // that has none (listed by its state, as ss lists it). Its tcp6 reads
+  // empty, without the header that the kernel always writes.
   collect(malformed);
   EXPECT_EQ(rows, (std::vector<std::string>{
                       "  TCP    127.0.0.1:3306         127.0.0.1:41922        ESTABLISHED",
-                      "  TCP    127.0.0.1:3307         127.0.0.1:41923        TIME_WAIT"}));
+                      "  TCP    127.0.0.1:3307         127.0.0.1:41923        TIME_WAIT",
+                      "  TCP    IPv6 connections: unavailable"}));
   // Tables that cannot be read list nothing, and say so.
   collect(missing);
   EXPECT_EQ(rows, (std::vector<std::string>{"  TCP    IPv4 connections: unavailable",
