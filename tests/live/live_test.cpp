@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child.h"
@@ -519,6 +521,36 @@ TEST(Live, NetlinkRefusedReportsTheSameFromTheOlderTables) {
     }
     return wrong;
   });
+}
+
+// Where netlink is refused, the connections come from /proc's tables, read
+// a page at a time while connections come and go beside the run: a row that
+// moves between two reads is read twice, and listed once. The tables hold
+// some hundred rows, so that each is read in many pieces.
+TEST(Live, ConnectionsThatComeAndGoAreListedOnce) {
+  if (!canopen(1024)) GTEST_SKIP() << "400 connections need more open files than the limit allows";
+  Loopback held, churned;
+  ASSERT_TRUE(held.listen(false) && churned.listen(false));
+  for (int i = 0; i < 400; ++i) ASSERT_TRUE(held.connect(false, nullptr));
+  std::atomic<bool> stop{false};
+  std::thread churn([&] {
+    while (!stop) {
+      for (int i = 0; i < 20 && !stop; ++i) churned.connect(false, nullptr);
+      churned.reset();
+    }
+  });
+  std::string repeated;
+  for (int run = 0; run < 6; ++run) {
+    std::set<std::string> rows;
+    std::istringstream lines(report({NONETLINK, "97", "all"}));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("  TCP    ", 0) != 0 || contains(line, "unavailable")) continue;
+      if (!rows.insert(line).second) repeated += line + "\n";
+    }
+  }
+  stop = true;
+  churn.join();
+  EXPECT_EQ(repeated, "");
 }
 
 // A link whose message is bigger than the kernel's usual 32 KiB answer, as

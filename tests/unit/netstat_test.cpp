@@ -201,11 +201,13 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
                                         sink(connection);
                                     }),
                                     printsource);
-  // The same rows, in the table's order.
+  // The same rows, in the table's order. IPv4's take the first four bytes
+  // of the addresses, so that some are one connection, listed once.
   std::vector<std::string> rows = tablerows(table);
-  ASSERT_EQ(rows.size(), expected.size());
   std::sort(rows.begin(), rows.end());
   std::sort(expected.begin(), expected.end());
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+  ASSERT_EQ(rows.size(), expected.size());
   for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], expected[i]);
 }
 
@@ -254,6 +256,25 @@ TEST(NetStat, AProcTableCutByAFailedRead) {
                           : std::vector<unsigned short>{0xD2F0})
         << more;
   }
+}
+
+// A /proc table read in pieces while it changes hands some rows over
+// twice: each connection is listed once, in the state of its later row,
+// beside its neighbours of the same local or foreign end.
+TEST(NetStat, ARowReadTwiceIsListedOnce) {
+  const std::string heading = "  sl  local_address rem_address   st\n";
+  const std::string a = "   0: 0100007F:0CEA 0100007F:A3C2 02\n";
+  const std::string again = "   7: 0100007F:0CEA 0100007F:A3C2 01\n";
+  const std::string b = "   1: 0100007F:0CEA 0100007F:A3C3 01\n";
+  const std::string c = "   2: 0100007F:0CEB 0100007F:A3C2 06\n";
+  TestMachine machine(typical);
+  machine.replaced["/proc/self/net/tcp"] = heading + a + b + c + b + again + c;
+  machine.replaced["/proc/self/net/tcp6"] = "  sl  local_address remote_address st\n";
+  EXPECT_EQ(tablerows(printed(proctables(machine), printsource)),
+            (std::vector<std::string>{
+                "  TCP    127.0.0.1:3306         127.0.0.1:41922        ESTABLISHED",
+                "  TCP    127.0.0.1:3306         127.0.0.1:41923        ESTABLISHED",
+                "  TCP    127.0.0.1:3307         127.0.0.1:41922        TIME_WAIT"}));
 }
 
 // A table of many output chunks lists each connection once, in order.
