@@ -641,7 +641,7 @@ TEST(Live, AnotherNamespacesSysfsShowsNoCardOfItsOwn) {
     return link.index <= 32 && hassysfsentry(machine, link, "device");
   });
   if (card == links->end()) GTEST_SKIP() << "this machine has no network card of a low index";
-  const std::string driver = readdevice(machine, *card).driver.bytes();
+  const std::string driver = readdevice(machine, *card).value_or(Device{}).driver.bytes();
   expectnothingwrongin("bare", [&] {
     // A veth of the card's name and index, whose peer lies in a namespace
     // of its own, so that this one holds no other link.

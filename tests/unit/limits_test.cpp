@@ -171,8 +171,9 @@ TEST(Limits, ALinkTargetOfTheLongestLength) {
   target += std::string(4095 - target.size() - driver.size() - 1, 'b') + "/" + driver;
   ASSERT_EQ(target.size(), 4095u);
   ASSERT_EQ(symlink(target.c_str(), (card / "device/driver").c_str()), 0);
-  EXPECT_EQ(readdevice(TestMachine(root.string()), {2, Text("eth0"), 1, 0, ""}).driver.bytes(),
-            driver);
+  const auto device = readdevice(TestMachine(root.string()), {2, Text("eth0"), 1, 0, ""});
+  ASSERT_TRUE(device.has_value());
+  EXPECT_EQ(device->driver.bytes(), driver);
   fs::remove_all(root);
 }
 
