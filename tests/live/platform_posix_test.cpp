@@ -217,7 +217,8 @@ TEST(PlatformPosix, APauseCutWithoutEndGivesUp) {
   int status = 0;
   pid_t ended = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < until) {
     usleep(10000);
   }
   if (ended == 0) {
