@@ -1,6 +1,9 @@
 #include "facts/cpuinfo.h"
 
+#include <set>
+
 #include "facts/files.h"
+#include "facts/machine.h"
 
 namespace facts {
 
@@ -129,6 +132,21 @@ std::optional<Processors> readcpuinfo(const Machine& machine) {
   const auto text = readtext(machine, "/proc/cpuinfo");
   if (!text) return std::nullopt;
   return decodecpuinfo(*text);
+}
+
+std::optional<long> sysfspackages(const Machine& machine) {
+  const std::string folder = "/sys/devices/system/cpu";
+  const auto names = machine.names(folder);
+  if (!names) return std::nullopt;
+  std::set<std::string> packages;
+  for (const std::string& name : *names) {
+    if (name.size() < 4 || name.compare(0, 3, "cpu") != 0 || !number(name.substr(3))) continue;
+    const auto package = readtext(machine, folder + "/" + name + "/topology/physical_package_id");
+    if (!package) return std::nullopt;
+    packages.insert(std::string(trim(*package)));
+  }
+  if (packages.empty()) return std::nullopt;
+  return static_cast<long>(packages.size());
 }
 
 bool hasflag(const Processors& processors, const std::string& flag) {

@@ -27,6 +27,11 @@ Processors decodecpuinfo(std::string_view text);
 // Nothing when /proc/cpuinfo cannot be read.
 std::optional<Processors> readcpuinfo(const Machine& machine);
 
+// The physical packages that sysfs's topology of the processors tells apart,
+// as /proc/cpuinfo counts them where it names them; nothing where a
+// processor's package cannot be read.
+std::optional<long> sysfspackages(const Machine& machine);
+
 // Whether the processor has the flag, such as "vmx".
 bool hasflag(const Processors& processors, const std::string& flag);
 

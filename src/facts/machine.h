@@ -73,8 +73,6 @@ class Machine {
   virtual std::optional<struct sysinfo> counts() const = 0;
   // The moment of boot: now less the time since boot (CLOCK_BOOTTIME).
   virtual std::optional<std::time_t> bootmoment() const = 0;
-  // The processors configured, as sysconf counts them; nothing when unknown.
-  virtual std::optional<long> processorcount() const = 0;
 
   // The process's environment and clock, read once where the run starts.
   virtual const Environment& environment() const = 0;

@@ -54,7 +54,7 @@ Memory readmemory(const Machine& machine) {
 
 Processors readprocessors(const Machine& machine) {
   Processors processors = readcpuinfo(machine).value_or(Processors{});
-  if (!processors.count) processors.count = machine.processorcount();
+  if (!processors.count) processors.count = sysfspackages(machine);
   return processors;
 }
 

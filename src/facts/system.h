@@ -8,7 +8,7 @@
 //   boot time        /proc/stat's btime; now less CLOCK_BOOTTIME
 //   firmware         /sys/class/dmi/id
 //   system type      uname(2)
-//   processors       /proc/cpuinfo; the count alone from sysconf
+//   processors       /proc/cpuinfo; the count alone from sysfs's topology
 //   boot device      /proc/self/mountinfo
 //   locales          /etc/default/locale, /etc/locale.conf; keyboard, vconsole.conf
 //   time zone        TZ, /etc/localtime, /etc/timezone, each with its zone file

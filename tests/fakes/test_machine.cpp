@@ -116,8 +116,3 @@ std::optional<std::time_t> TestMachine::bootmoment() const {
   if (fails()) return std::nullopt;
   return kernel.bootmoment;
 }
-
-std::optional<long> TestMachine::processorcount() const {
-  if (fails()) return std::nullopt;
-  return kernel.processorcount;
-}

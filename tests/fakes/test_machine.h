@@ -55,7 +55,6 @@ class TestMachine : public facts::Machine {
     std::string cpuidsignature;
     std::optional<struct sysinfo> counts;
     std::optional<std::time_t> bootmoment, rootbirth;
-    std::optional<long> processorcount;
   } kernel;
   facts::Environment env;
 
@@ -72,7 +71,6 @@ class TestMachine : public facts::Machine {
   std::string cpuidsignature() const override;
   std::optional<struct sysinfo> counts() const override;
   std::optional<std::time_t> bootmoment() const override;
-  std::optional<long> processorcount() const override;
   const facts::Environment& environment() const override { return env; }
 
  private:

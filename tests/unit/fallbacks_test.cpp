@@ -12,6 +12,7 @@
 #include "facts/snapshot.h"
 #include "facts/system.h"
 #include "interfaces.h"
+#include "reports/systeminfo.h"
 #include "test_machine.h"
 #include "testdata.h"
 
@@ -55,10 +56,16 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   machine.kernel.counts = counts;
   machine.kernel.bootmoment = 1765800000;
 
-  machine.kernel.processorcount = 3;
   Snapshot snapshot(machine);
   const System system = readsystem(snapshot);
-  EXPECT_EQ(system.processors.count, 3);
+  // Four logical processors in two packages, as sysfs's topology tells,
+  // each of a line that cannot be told.
+  EXPECT_EQ(system.processors.count, 2);
+  EXPECT_TRUE(contains(printed(system, reports::printsysteminfo),
+                       "\nProcessor(s):              2 Processor(s) Installed.\n"
+                       "                           [01]: unavailable\n"
+                       "                           [02]: unavailable\n"
+                       "BIOS Version:"));
   EXPECT_EQ(system.memory.totalkb, 4096LL * 1024);
   EXPECT_FALSE(system.memory.availablekb.has_value());
   EXPECT_EQ(system.memory.swapfreekb, 2048LL * 1024);
@@ -95,6 +102,9 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   machine.kernel = {};
   machine.replaced.clear();
   machine.refused.insert("/proc/stat");
+  // One processor whose package cannot be read leaves the count unknown,
+  // not one package short.
+  machine.refused.insert("/sys/devices/system/cpu/cpu3/topology/physical_package_id");
   Snapshot none(machine);
   const System unknown = readsystem(none);
   EXPECT_FALSE(unknown.processors.count || unknown.memory.totalkb || unknown.boottime);

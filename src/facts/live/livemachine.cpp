@@ -187,10 +187,4 @@ std::optional<std::time_t> LiveMachine::bootmoment() const {
   return bootsecond(now, midway(before, after));
 }
 
-std::optional<long> LiveMachine::processorcount() const {
-  const long count = sysconf(_SC_NPROCESSORS_CONF);
-  if (count <= 0) return std::nullopt;
-  return count;
-}
-
 }  // namespace facts

@@ -32,7 +32,6 @@ class LiveMachine : public Machine {
   std::string cpuidsignature() const override;
   std::optional<struct sysinfo> counts() const override;
   std::optional<std::time_t> bootmoment() const override;
-  std::optional<long> processorcount() const override;
 
   const Environment& environment() const override { return environment_; }
 
