@@ -14,9 +14,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands.h"
+#include "facts/live/libraryfiles.h"
 #include "heap.h"
 #include "livereports.h"
 #include "platform.h"
@@ -27,6 +29,20 @@ namespace {
 
 // The four reports of the run, over the live machine; begun at start-up.
 std::optional<LiveReports> live;
+
+// Signals that may cut one pause before it gives up waiting, as a read
+// gives up.
+const int pauseinterruptions = 100;
+
+// The files that the C library reads to look up an account in its files
+// source, each with its bound; a lookup that goes to another source (sssd,
+// LDAP) reads none of them.
+const std::pair<const char*, size_t> accountfiles[] = {
+    {"/etc/nsswitch.conf", 64 << 10}, {"/etc/passwd", 16 << 20}, {"/etc/group", 16 << 20}};
+
+// The most room an account's entry is looked up in: a line longer than
+// that is no account's.
+const size_t mostentry = 256 << 10;
 
 // The runtime's own handler, for every other reason to terminate.
 std::terminate_handler terminating = nullptr;
@@ -135,16 +151,23 @@ long long now() {
 void sleepuntil(long long moment) {
   const timespec until{static_cast<time_t>(moment / 1000000),
                        static_cast<long>(moment % 1000000) * 1000};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  // A pause cut by a signal is taken again, but not without end: past the
+  // bound the run goes on at once.
+  for (int interrupted = 0; interrupted < pauseinterruptions; ++interrupted) {
+    if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR) return;
   }
 }
 
 bool username(char* buffer, unsigned long* size) {
+  for (const auto& [path, most] : accountfiles) {
+    if (!facts::fitforlibrary(path, most)) return false;
+  }
   long room = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> scratch(room > 0 ? static_cast<size_t>(room) : 16384);
   passwd entry{};
   passwd* found = nullptr;
   while (getpwuid_r(geteuid(), &entry, scratch.data(), scratch.size(), &found) == ERANGE) {
+    if (scratch.size() * 2 > mostentry) return false;
     scratch.resize(scratch.size() * 2);
   }
   if (found == nullptr) return false;

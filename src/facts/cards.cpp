@@ -24,10 +24,10 @@ Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
     const FileKind entry = entrykind(machine, link, "device");
     if (entry == FileKind::unknown) return std::nullopt;
     if (entry == FileKind::absent) continue;
-    const Device device = readdevice(machine, link);
-    std::string description = device.driver.bytes();
-    if (!device.name.empty()) {
-      description += (description.empty() ? "" : ", ") + device.name.bytes();
+    const std::optional<Device> device = readdevice(machine, link);
+    std::string description = device ? device->driver.bytes() : "";
+    if (device && !device->name.empty()) {
+      description += (description.empty() ? "" : ", ") + device->name.bytes();
     }
     Card card;
     if (!description.empty()) card.description = Text(description);

@@ -75,6 +75,23 @@ void sortrows(std::vector<Row>* rows) {
   }
 }
 
+// Of the rows of one connection, sorted side by side, the last one read:
+// a table read in pieces while it changes hands some rows over twice, and a
+// connection is one row whatever its state did between the reads.
+template <typename Row>
+void droprepeats(std::vector<Row>* rows) {
+  size_t kept = 0;
+  for (size_t i = 0; i < rows->size(); ++i) {
+    const Row& row = (*rows)[i];
+    if (kept > 0 && std::memcmp((*rows)[kept - 1].key, row.key, Row::keysize) == 0) {
+      (*rows)[kept - 1] = row;
+    } else {
+      (*rows)[kept++] = row;
+    }
+  }
+  rows->resize(kept);
+}
+
 }  // namespace
 
 Connection connectionof(const Row4& row) { return connectionfrom(row, AF_INET); }
@@ -104,6 +121,8 @@ Connections gatherconnections(const ConnectionSource& source) {
   }
   sortrows(&table.ipv4);
   sortrows(&table.ipv6);
+  droprepeats(&table.ipv4);
+  droprepeats(&table.ipv6);
   return table;
 }
 

@@ -59,7 +59,7 @@ struct Connections {
 // hands none.
 using ConnectionSource = std::function<bool(int family, const ConnectionSink& sink)>;
 
-// The table from the source: both families at once, which costs the kernel
+// The table from the source, each connection once: both families at once, which costs the kernel
 // one walk of its table instead of two; where that fails, each family on
 // its own. IPv4's rows that a failed walk of both handed over stand, and
 // the rest of IPv4's are unknown: asked again, the kernel would hand some

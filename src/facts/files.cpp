@@ -28,6 +28,11 @@ void shortlines(std::string_view text, const Bytes& lines) {
   if (run < text.size()) lines(text.substr(run));
 }
 
+// A file of the kernel's, under /proc or /sys.
+bool iskernels(const std::string& path) {
+  return path.rfind("/proc/", 0) == 0 || path.rfind("/sys/", 0) == 0;
+}
+
 }  // namespace
 
 Bytes linesof(Bytes lines) {
@@ -55,17 +60,39 @@ Bytes linesof(Bytes lines) {
   };
 }
 
-size_t wholebound(const std::string& path) {
-  for (const char* kernel : {"/proc/", "/sys/"}) {
-    if (path.rfind(kernel, 0) == 0) return 16 << 20;
-  }
-  return 64 << 10;
-}
+size_t wholebound(const std::string& path) { return iskernels(path) ? 16 << 20 : 64 << 10; }
 
 std::optional<std::string> readtext(const Machine& machine, const std::string& path) {
   std::string text;
   if (!machine.readpieces(path, wholebound(path),
                           [&text](std::string_view piece) { text.append(piece); })) {
+    return std::nullopt;
+  }
+  // The kernel writes at least a line end in each of its files: one that
+  // reads empty was not read.
+  if (text.empty() && iskernels(path)) return std::nullopt;
+  return text;
+}
+
+Bytes TableForm::watch(Bytes pieces) {
+  return [this, pieces = std::move(pieces)](std::string_view piece) {
+    if (start_.size() < header_.size()) {
+      start_.append(piece.substr(0, header_.size() - start_.size()));
+    }
+    if (!piece.empty()) last_ = piece.back();
+    pieces(piece);
+  };
+}
+
+bool TableForm::whole() const { return start_ == header_ && last_ == '\n'; }
+
+std::optional<std::string> readtable(const Machine& machine, const std::string& path,
+                                     const std::string& header) {
+  std::string text;
+  TableForm form(header);
+  if (!machine.readpieces(path, wholebound(path),
+                          form.watch([&text](std::string_view piece) { text.append(piece); })) ||
+      !form.whole()) {
     return std::nullopt;
   }
   return text;

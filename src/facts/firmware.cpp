@@ -1,6 +1,9 @@
 #include "facts/firmware.h"
 
+#include <tuple>
+
 #include "facts/files.h"
+#include "facts/machine.h"
 
 namespace facts {
 
@@ -21,15 +24,22 @@ Firmware decodefirmware(const DmiFiles& files) {
 }
 
 Firmware readfirmware(const Machine& machine) {
+  const std::string folder = "/sys/class/dmi/id/";
   DmiFiles files;
-  for (auto [name, text] : {std::pair{"sys_vendor", &files.sys_vendor},
-                            {"product_name", &files.product_name},
-                            {"bios_vendor", &files.bios_vendor},
-                            {"bios_version", &files.bios_version},
-                            {"bios_date", &files.bios_date}}) {
-    *text = readtext(machine, std::string("/sys/class/dmi/id/") + name);
+  bool biosunread = false;
+  for (auto [name, text, bios] : {std::tuple{"sys_vendor", &files.sys_vendor, false},
+                                  {"product_name", &files.product_name, false},
+                                  {"bios_vendor", &files.bios_vendor, true},
+                                  {"bios_version", &files.bios_version, true},
+                                  {"bios_date", &files.bios_date, true}}) {
+    *text = readtext(machine, folder + name);
+    // A part of the BIOS's line that is there but cannot be read leaves the
+    // line unknown, not shorter.
+    if (bios && !*text && machine.kind(folder + name) != FileKind::absent) biosunread = true;
   }
-  return decodefirmware(files);
+  Firmware firmware = decodefirmware(files);
+  if (biosunread) firmware.bios = std::nullopt;
+  return firmware;
 }
 
 }  // namespace facts

@@ -33,7 +33,8 @@ LinkKind kindof(const Link& link) {
     case ARPHRD_IEEE80211_RADIOTAP:
       return LinkKind::wirelesslan;
   }
-  return link.wireless ? LinkKind::wirelesslan : LinkKind::ethernet;
+  if (!link.wireless) return LinkKind::unknown;
+  return *link.wireless ? LinkKind::wirelesslan : LinkKind::ethernet;
 }
 
 bool islinklocal(int family, const unsigned char* bytes) {

@@ -34,8 +34,10 @@ struct Link {
   // netlink names; such a link has no device and is not wireless. Where
   // the source does not tell, false.
   bool isvirtual = false;
-  // Its device is a wireless one, as sysfs tells; false where it cannot.
-  bool wireless = false;
+  // Its device is a wireless one, as sysfs tells; false where sysfs tells
+  // nothing of it, and nothing where its entry of the wireless device is
+  // there but cannot be looked at.
+  std::optional<bool> wireless = false;
   SysfsEntry sysfs = SysfsEntry::unasked;
 };
 
@@ -45,7 +47,8 @@ inline bool isup(const Link& link) {
 }
 
 // What a link is, in the words of the Windows tools' adapters.
-enum class LinkKind { ethernet, wirelesslan, loopback, tunnel, ppp };
+// Unknown where whether it is wireless is.
+enum class LinkKind { ethernet, wirelesslan, loopback, tunnel, ppp, unknown };
 
 LinkKind kindof(const Link& link);
 

@@ -180,11 +180,12 @@ void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways
 namespace {
 
 const char tables[] = "/proc/self/net";
+const char devheader[] = "Inter-|";
 
 // A table read through its decoder, run by run of whole lines.
 template <typename T>
-bool readtable(const Machine& machine, const std::string& name,
-               void (*decode)(std::string_view, std::vector<T>*), std::vector<T>* found) {
+bool readdecoded(const Machine& machine, const std::string& name,
+                 void (*decode)(std::string_view, std::vector<T>*), std::vector<T>* found) {
   return readnettable(machine, name,
                       linesof([&](std::string_view lines) { decode(lines, found); }));
 }
@@ -193,7 +194,12 @@ bool readtable(const Machine& machine, const std::string& name,
 
 bool readnettable(const Machine& machine, const std::string& name, const Bytes& pieces) {
   const std::string path = tables + ("/" + name);
-  if (machine.readpieces(path, unbounded, pieces)) return true;
+  // The kernel begins these with a header line; the IPv6 tables have none.
+  const std::string header = name == "route"                   ? "Iface\tDestination"
+                             : name == "tcp" || name == "tcp6" ? "  sl  local_address"
+                                                               : "";
+  TableForm form(header);
+  if (machine.readpieces(path, unbounded, form.watch(pieces))) return form.whole();
   // An IPv6 table missing from a readable directory is one the kernel does
   // not keep, where IPv6 is off. IPv4's are there wherever the kernel
   // speaks it: one missing is one that cannot be seen.
@@ -203,7 +209,7 @@ bool readnettable(const Machine& machine, const std::string& name, const Bytes& 
 }
 
 std::optional<std::vector<Text>> readlinknames(const Machine& machine) {
-  const auto table = readtext(machine, std::string(tables) + "/dev");
+  const auto table = readtable(machine, std::string(tables) + "/dev", devheader);
   if (!table) return std::nullopt;
   std::vector<Text> names;
   decodedevnames(*table, &names);
@@ -215,7 +221,7 @@ std::optional<std::vector<Text>> readlinknames(const Machine& machine) {
 
 std::optional<std::vector<Address>> readifinet6(const Machine& machine) {
   std::vector<Address> addresses;
-  if (!readtable(machine, "if_inet6", decodeifinet6, &addresses)) return std::nullopt;
+  if (!readdecoded(machine, "if_inet6", decodeifinet6, &addresses)) return std::nullopt;
   return addresses;
 }
 

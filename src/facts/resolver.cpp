@@ -53,6 +53,18 @@ std::vector<Text> namesafter(std::string_view line, std::string_view keyword) {
   return names;
 }
 
+// Where resolv.conf names no domain, the resolver takes the host name's,
+// what follows its first dot; "" where it has none, nothing where the name
+// cannot be told.
+std::optional<Text> hostdomain(const Machine& machine) {
+  std::optional<std::string> name;
+  if (const auto names = machine.kernelnames()) name = names->nodename;
+  if (!name) name = firstline(machine, "/proc/sys/kernel/hostname");
+  if (!name) return std::nullopt;
+  const size_t dot = name->find('.');
+  return Text(dot == std::string::npos ? "" : name->substr(dot + 1));
+}
+
 }  // namespace
 
 Resolver decoderesolver(std::string_view text) {
@@ -80,6 +92,11 @@ Resolver readresolver(const Machine& machine) {
   // A link to a file that is gone is absent too, as the C library finds it.
   const bool absent = !text && machine.kind(path) == FileKind::absent;
   Resolver resolver = text || absent ? decoderesolver(text.value_or("")) : Resolver{};
+  if (resolver.domain && resolver.domain->empty()) {
+    resolver.domain = hostdomain(machine);
+    if (!resolver.domain) resolver.search = std::nullopt;
+    if (resolver.domain && !resolver.domain->empty()) resolver.search = {{*resolver.domain}};
+  }
   // Set but empty, it clears the domain, as the C library's resolver does.
   const char* const localdomain = machine.environment().localdomain;
   if (localdomain != nullptr) {

@@ -20,7 +20,8 @@ struct Resolver {
   // none does, it asks 127.0.0.1.
   std::optional<std::vector<Text>> servers;
   // The "domain" line's name, or the first name of a "search" line; of the
-  // two, the later line counts. LOCALDOMAIN overrides both, and tells the
+  // two, the later line counts. Where neither names one, the host name's
+  // domain (readresolver). LOCALDOMAIN overrides both, and tells the
   // domain even where the file cannot be read.
   std::optional<Text> domain;
   // The suffixes that the resolver tries a short name with: the "search"
@@ -34,7 +35,9 @@ struct Resolver {
 Resolver decoderesolver(std::string_view text);
 
 // /etc/resolv.conf, with the environment's LOCALDOMAIN over its domain;
-// without the file, the resolver's defaults.
+// without the file, the resolver's defaults. Where neither names a domain,
+// the resolver takes the host name's, after its first dot, for the search
+// list too.
 Resolver readresolver(const Machine& machine);
 
 }  // namespace facts

@@ -16,7 +16,7 @@ std::vector<Text> decodeswaps(std::string_view text) {
 }
 
 std::optional<std::vector<Text>> readswaps(const Machine& machine) {
-  const auto text = readtext(machine, "/proc/swaps");
+  const auto text = readtable(machine, "/proc/swaps", "Filename");
   if (!text) return std::nullopt;
   return decodeswaps(*text);
 }

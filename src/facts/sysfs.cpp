@@ -117,16 +117,29 @@ void marksysfs(const Machine& machine, std::vector<Link>* links) {
     link.sysfs = describe(machine, link);
     link.wireless = (link.flags & IFF_LOOPBACK) == 0 && (hassysfsentry(machine, link, "wireless") ||
                                                          hassysfsentry(machine, link, "phy80211"));
+    // An entry that cannot be looked at may be the wireless one.
+    if (!*link.wireless && (link.flags & IFF_LOOPBACK) == 0 && link.sysfs != SysfsEntry::another) {
+      for (const char* entry : {"wireless", "phy80211"}) {
+        if (entrykind(machine, link, entry) == FileKind::unknown) link.wireless = std::nullopt;
+      }
+    }
   }
 }
 
-Device readdevice(const Machine& machine, const Link& link) {
+std::optional<Device> readdevice(const Machine& machine, const Link& link) {
+  // A part that is there but cannot be read leaves the device unknown, not
+  // told by the other part alone.
+  const auto there = [&](const std::string& path) {
+    return machine.kind(directory(link) + path) != FileKind::absent;
+  };
   Device device;
-  const std::string driver = machine.linktarget(directory(link) + "/device/driver").value_or("");
-  device.driver = Text(driver.substr(driver.rfind('/') + 1));
+  const auto driver = machine.linktarget(directory(link) + "/device/driver");
+  if (!driver && there("/device/driver")) return std::nullopt;
+  device.driver = Text(driver ? driver->substr(driver->rfind('/') + 1) : "");
   // USB devices name themselves; firmware may label a built-in one.
   for (const char* name : {"/device/product", "/device/label"}) {
     const auto text = readtext(machine, directory(link) + name);
+    if (!text && there(name)) return std::nullopt;
     if (text && !trim(*text).empty()) {
       device.name = Text(std::string(trim(*text)));
       break;

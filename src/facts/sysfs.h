@@ -47,7 +47,8 @@ struct Device {
   Text name;    // A USB device's product, or the firmware's label.
 };
 
-// The device behind a link that has one.
-Device readdevice(const Machine& machine, const Link& link);
+// The device behind a link that has one; nothing where a part of it is
+// there but cannot be read.
+std::optional<Device> readdevice(const Machine& machine, const Link& link);
 
 }  // namespace facts

@@ -125,11 +125,10 @@ System readsystem(Snapshot& snapshot) {
   system.bootdevice = guarded([&] { return readbootdevice(machine); });
   system.systemlocale = guarded([&] { return readsystemlocale(machine); });
   system.inputlocale = guarded([&] { return readinputlocale(machine); });
-  system.timezone = guarded([&] {
-    Text name = timezonename(machine);
-    return name.empty() ? std::nullopt : std::optional(name);
-  });
-  system.utcoffset = environment.utcoffset;
+  // A zone the C library could not read is unknown, not UTC.
+  const auto zonename = guarded([&] { return timezonename(machine); });
+  if (zonename && !zonename->empty()) system.timezone = zonename;
+  if (zonename) system.utcoffset = environment.utcoffset;
   system.zoneabbreviation = environment.zoneabbreviation;
   system.memory = guarded([&] { return readmemory(machine); });
   const Memory& memory = system.memory;

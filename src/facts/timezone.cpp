@@ -1,5 +1,6 @@
 #include "facts/timezone.h"
 
+#include <cctype>
 #include <cstdint>
 
 #include "facts/files.h"
@@ -60,6 +61,23 @@ Zone fromlocaltime(const Machine& machine, const char* tzdir) {
   return {namefrompath("zoneinfo/" + name), file};
 }
 
+// A TZ of the rule's form, such as CET-1CEST or <+03>-3: a name of three
+// letters or more, or one in angle brackets, then an offset.
+bool isrule(std::string_view tz) {
+  if (!tz.empty() && tz[0] == ':') tz.remove_prefix(1);
+  size_t at = 0;
+  if (!tz.empty() && tz[0] == '<') {
+    at = tz.find('>');
+    if (at == std::string_view::npos || at < 4) return false;
+    ++at;
+  } else {
+    while (at < tz.size() && std::isalpha(static_cast<unsigned char>(tz[at]))) ++at;
+    if (at < 3) return false;
+  }
+  if (at < tz.size() && (tz[at] == '+' || tz[at] == '-')) ++at;
+  return at < tz.size() && std::isdigit(static_cast<unsigned char>(tz[at]));
+}
+
 uint32_t bigendian(std::string_view bytes) {
   uint32_t value = 0;
   for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
@@ -96,19 +114,39 @@ std::vector<ZoneType> decodezonetypes(std::string_view file) {
   return types;
 }
 
-Text timezonename(const Machine& machine) {
+std::vector<std::string> zonefiles(const char* tz, const char* tzdir) {
+  if (tz == nullptr) return {"/etc/localtime"};
+  std::string name = tz[0] == ':' ? tz + 1 : tz;
+  // An empty TZ is the database's UTC.
+  if (name.empty()) name = "Universal";
+  const std::string rules = database(tzdir) + "/posixrules";
+  return {name[0] == '/' ? name : database(tzdir) + "/" + name, rules};
+}
+
+std::optional<Text> timezonename(const Machine& machine) {
   const Environment& environment = machine.environment();
+  if (!environment.utcoffset) return std::nullopt;
   const Zone zone = environment.tz != nullptr ? fromtz(environment.tz, environment.tzdir)
                                               : fromlocaltime(machine, environment.tzdir);
-  if (zone.name.empty() || !environment.utcoffset) return Text();
   // The name stands only beside the zone that the C library applies: where
   // it could not read the file, it applies UTC, whatever the file holds.
-  if (zone.file.empty()) return Text(*environment.utcoffset == 0 ? zone.name : "");
-  if (machine.kind(zone.file) != FileKind::file) return Text();
-  const auto file = readtext(machine, zone.file);
-  if (!file) return Text();
-  for (const ZoneType& type : decodezonetypes(*file)) {
-    if (type.offset == *environment.utcoffset &&
+  if (zone.name == "UTC" && zone.file.empty()) {
+    return Text(*environment.utcoffset == 0 ? zone.name : "");
+  }
+  // The file that the C library reads the zone from; without one, a TZ that
+  // is a rule is the rule's zone, and no TZ at all is UTC.
+  const std::string file = zonefiles(environment.tz, environment.tzdir).front();
+  const bool rule = environment.tz != nullptr && isrule(environment.tz);
+  const FileKind kind = machine.kind(file);
+  if (kind == FileKind::absent) {
+    if (environment.tz != nullptr && !rule) return std::nullopt;
+    return Text();
+  }
+  const auto text = kind == FileKind::file ? readtext(machine, file) : std::nullopt;
+  const std::vector<ZoneType> types = text ? decodezonetypes(*text) : std::vector<ZoneType>();
+  if (types.empty()) return rule ? std::optional(Text()) : std::nullopt;
+  for (const ZoneType& type : types) {
+    if (!zone.name.empty() && type.offset == *environment.utcoffset &&
         type.abbreviation == environment.zoneabbreviation) {
       return Text(zone.name);
     }

@@ -2,6 +2,8 @@
 // else the one /etc/localtime holds.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,10 +24,17 @@ struct ZoneType {
 // file.
 std::vector<ZoneType> decodezonetypes(std::string_view file);
 
+// The files that the C library reads for the zone of TZ and TZDIR (either
+// null where unset): TZ's file, or /etc/localtime (with the file it links
+// to), and the database's rules of summer time for a TZ that gives none.
+std::vector<std::string> zonefiles(const char* tz, const char* tzdir);
+
 // The zone's name, such as Europe/Berlin, for the machine's TZ and TZDIR
 // and its files; "" when no name can be told for sure, or when the zone's
-// file cannot be read or has no type of the offset and abbreviation that
-// the C library applies.
-Text timezonename(const Machine& machine);
+// file has no type of the offset and abbreviation that the C library
+// applies. Nothing when the zone itself is unknown: its file is there but
+// cannot be read as a zone's, or TZ names no zone, and the C library then
+// applies UTC.
+std::optional<Text> timezonename(const Machine& machine);
 
 }  // namespace facts

@@ -19,7 +19,7 @@ using facts::LinkPlaces;
 
 namespace {
 
-std::string_view kind(const Link& link) {
+std::string kind(const Link& link) {
   switch (facts::kindof(link)) {
     case facts::LinkKind::loopback:
       return "Loopback";
@@ -29,6 +29,8 @@ std::string_view kind(const Link& link) {
       return "PPP";
     case facts::LinkKind::wirelesslan:
       return "Wireless LAN";
+    case facts::LinkKind::unknown:
+      return untold();
     case facts::LinkKind::ethernet:
       break;
   }

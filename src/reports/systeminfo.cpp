@@ -114,6 +114,10 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   for (size_t i = 0; i < processors.models.size(); ++i) {
     field("", numbered(i) + visible(processors.models[i]));
   }
+  // Counted where no line can be told, as from sysfs, each line is unknown.
+  for (long i = 0; processors.models.empty() && i < processors.count.value_or(0); ++i) {
+    field("", numbered(static_cast<size_t>(i)) + untold());
+  }
   field("BIOS Version", orunavailable(info.firmware.bios));
   field("Boot Device", orunavailable(info.bootdevice));
   field("System Locale", orunavailable(info.systemlocale));

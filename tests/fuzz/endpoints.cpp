@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ std::vector<std::string> sortedlines(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<facts::Connection> connections;
   std::string rows[2];  // IPv4's, then IPv6's, each in any order.
+  std::set<std::string> listed;
   for (size_t at = 0; at + 35 <= size; at += 35) {
     facts::Connection connection;
     connection.family = (data[at] & 1) != 0 ? AF_INET : AF_INET6;
@@ -57,10 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     connection.foreignport = static_cast<unsigned short>(connection.localport ^ 0x5a5a);
     connection.state = 1;
     connections.push_back(connection);
-    rows[connection.family == AF_INET ? 0 : 1] +=
+    const std::string row =
         "  TCP    " + column(endpoint(connection.family, connection.local, connection.localport)) +
         column(endpoint(connection.family, connection.foreign, connection.foreignport)) +
         "ESTABLISHED\n";
+    // A connection handed over twice is listed once.
+    if (listed.insert(row).second) rows[connection.family == AF_INET ? 0 : 1] += row;
   }
   std::ostringstream out;
   // Both families are handed over at once, in the input's order.

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   facts::Environment environment;
   environment.tz = tz.c_str();
   const facts::Text name =
-      facts::timezonename(facts::LiveMachine(FIXTURES "/zones/copy", environment));
+      facts::timezonename(facts::LiveMachine(FIXTURES "/zones/copy", environment))
+          .value_or(facts::Text());
   // A name is UTC's, or part of what TZ says: never one made up, and never
   // a way out of the zone database.
   require(name.empty() || name.bytes() == "UTC" || within(tz.c_str(), name.bytes()));

@@ -4,8 +4,9 @@
 # /etc; reads and netlink receives cut by a signal every time; and each of
 # the calls that read the machine failing at its first to its 30th use
 # (strace's fault injection). Every run ends by itself with status 0, by no
-# signal, within memory of tens of MB, shows every heading, and never says
-# "none" where a whole run says more.
+# signal, within memory of tens of MB, shows every heading, and tells the
+# facts of a plain run of the same machine, field by field: each the same,
+# or "unavailable" (facts.awk, samefacts.awk).
 #
 #   tests/live/check_hostile.sh PROGRAM NOPAUSE
 #
@@ -29,7 +30,8 @@ run() {  # OUTPUT COMMAND...
 }
 
 # What a run shows: ended by itself and with 0, every heading, no word of
-# memory running out, and no "none" that the whole run does not say.
+# memory running out, no "none" that the whole run does not say, and the
+# whole run's facts, each the same or unavailable.
 check() {  # WHAT OUTPUT
   [ "$status" = 0 ] || { fail "$1: ended with $status"; return; }
   hasheadings "$1" "$2" || return
@@ -39,6 +41,10 @@ check() {  # WHAT OUTPUT
       fail "$1: says \"$none\""
     fi
   done
+  awk -f "$source/tests/live/facts.awk" "$2" > "$work/facts"
+  awk -f "$source/tests/live/samefacts.awk" "$work/whole.facts" "$work/facts" > "$work/differences" ||
+    fail "$1: not the facts of a whole run:
+$(cat "$work/differences")"
 }
 
 # The mount namespace, as root or as the root of a user namespace of its
@@ -56,7 +62,9 @@ if [ "${1:-}" = --inside ]; then
   kind=$1
   shift
   cp -a /etc "$work/etc"
-  for path in os-release resolv.conf default/locale default/keyboard timezone; do
+  # Those that we read, and those that the C library reads for us.
+  for path in os-release resolv.conf default/locale default/keyboard timezone \
+    passwd group nsswitch.conf localtime; do
     mkdir -p "$work/etc/$(dirname "$path")"
     rm -f "$work/etc/$path"
     case $kind in
@@ -74,6 +82,7 @@ nopause=$2
 
 
 run "$work/whole" "$program"
+awk -f "$source/tests/live/facts.awk" "$work/whole" > "$work/whole.facts"
 check "a whole run" "$work/whole"
 
 for kind in fifo zero random huge; do
@@ -82,6 +91,13 @@ for kind in fifo zero random huge; do
   # /usr/lib's stands in for /etc's, as os-release(5) says.
   [ "$(grep "^OS Name:" "$work/out")" = "$(grep "^OS Name:" "$work/whole")" ] ||
     fail "$kind: $(grep "^OS Name:" "$work/out")"
+done
+
+# A zone whose file is a FIFO or a device.
+mkfifo "$work/fifo"
+for zone in "$work/fifo" /dev/zero; do
+  run "$work/out" env TZ=":$zone" "$program"
+  check "TZ=:$zone" "$work/out"
 done
 
 # Every receive of netlink, and every read of the kernel's memory table, cut
@@ -95,7 +111,7 @@ check "reads cut by a signal" "$work/out"
 
 # Each call failing once, at each of its first uses; the loader may fail to
 # start the program, and says so.
-for call in openat read recvfrom socket ioctl getdents64 newfstatat statx readlinkat; do
+for call in openat read recvfrom socket ioctl getdents64 newfstatat statx readlink readlinkat; do
   for when in $(seq 1 30); do
     run "$work/out" strace -f -qq -o /dev/null -e trace="$call" \
       -e inject="$call":error=EIO:when="$when" "$program"

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +27,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child.h"
 #include "facts/boottime.h"
 #include "facts/ifioctl.h"
+#include "facts/live/libraryfiles.h"
 #include "facts/live/livemachine.h"
 #include "facts/mounts.h"
 #include "facts/procnet.h"
@@ -239,6 +242,64 @@ TEST(Live, TimeZoneFollowsTz) {
     EXPECT_TRUE(contains(text, std::string("\nSystem Boot Time:          ") + boot + "\n"))
         << c.tz << ": " << text.substr(0, 800);
   }
+}
+
+// A zone whose file is a FIFO, a device or too big is not left to the C
+// library to read, and one that names no zone is none: the zone is
+// unavailable, and the times are shown in UTC, as the C library shows them
+// where it cannot read its zone. A run that waits on the FIFO is ended.
+TEST(Live, AZoneThatCannotBeReadIsUnavailable) {
+  char folder[] = "/tmp/qelinfo-zones-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/fifo", big = std::string(folder) + "/big";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  FILE* file = std::fopen(big.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  const std::string zeros(1 << 20, '\0');
+  std::fwrite(zeros.data(), 1, zeros.size(), file);
+  std::fclose(file);
+  const auto booted = readboottime(LiveMachine());
+  ASSERT_TRUE(booted.has_value());
+  std::tm fields{};
+  char boot[32];
+  std::strftime(boot, sizeof boot, "%-m/%-d/%Y, %-I:%M:%S %p", gmtime_r(&*booted, &fields));
+  for (const std::string& tz :
+       {":" + fifo, std::string(":/dev/zero"), ":" + big, std::string("Mars/Olympus")}) {
+    const std::string text = report({"timeout", "-s", "KILL", "20"}, {"TZ=" + tz, "LC_ALL=C"});
+    EXPECT_TRUE(contains(text, "\nTime Zone:                 unavailable\n")) << tz << ": " << text;
+    EXPECT_TRUE(contains(text, std::string("\nSystem Boot Time:          ") + boot + "\n"))
+        << tz << ": " << text.substr(0, 800);
+  }
+  unlink(fifo.c_str());
+  unlink(big.c_str());
+  rmdir(folder);
+}
+
+// The files that the C library reads for us are held to the rule of our
+// own reads: absent, or a regular file within its bound, links followed.
+TEST(Live, FilesLeftToTheCLibrary) {
+  char folder[] = "/tmp/qelinfo-library-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string at = folder;
+  ASSERT_EQ(mkfifo((at + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("fifo", (at + "/tofifo").c_str()), 0);
+  FILE* file = std::fopen((at + "/file").c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("root:x:0:0:root:/root:/bin/sh\n", file);
+  std::fclose(file);
+  ASSERT_EQ(symlink("file", (at + "/tofile").c_str()), 0);
+  const struct {
+    std::string path;
+    size_t most;
+    bool fit;
+  } cases[] = {
+      {at + "/file", 64, true},    {at + "/tofile", 64, true},     {at + "/file", 16, false},
+      {at + "/absent", 64, true},  {at + "/file/under", 64, true}, {at + "/fifo", 64, false},
+      {at + "/tofifo", 64, false}, {"/dev/zero", 1 << 20, false},  {at, 1 << 20, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fitforlibrary(c.path, c.most), c.fit) << c.path;
+  for (const char* name : {"/tofifo", "/fifo", "/tofile", "/file"}) unlink((at + name).c_str());
+  rmdir(folder);
 }
 
 // Whether [::1] can be had: a container may run without IPv6.
@@ -468,6 +529,36 @@ TEST(Live, NetlinkRefusedReportsTheSameFromTheOlderTables) {
   });
 }
 
+// Where netlink is refused, the connections come from /proc's tables, read
+// a page at a time while connections come and go beside the run: a row that
+// moves between two reads is read twice, and listed once. The tables hold
+// some hundred rows, so that each is read in many pieces.
+TEST(Live, ConnectionsThatComeAndGoAreListedOnce) {
+  if (!canopen(1024)) GTEST_SKIP() << "400 connections need more open files than the limit allows";
+  Loopback held, churned;
+  ASSERT_TRUE(held.listen(false) && churned.listen(false));
+  for (int i = 0; i < 400; ++i) ASSERT_TRUE(held.connect(false, nullptr));
+  std::atomic<bool> stop{false};
+  std::thread churn([&] {
+    while (!stop) {
+      for (int i = 0; i < 20 && !stop; ++i) churned.connect(false, nullptr);
+      churned.reset();
+    }
+  });
+  std::string repeated;
+  for (int run = 0; run < 6; ++run) {
+    std::set<std::string> rows;
+    std::istringstream lines(report({NONETLINK, "97", "all"}));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("  TCP    ", 0) != 0 || contains(line, "unavailable")) continue;
+      if (!rows.insert(line).second) repeated += line + "\n";
+    }
+  }
+  stop = true;
+  churn.join();
+  EXPECT_EQ(repeated, "");
+}
+
 // A link whose message is bigger than the kernel's usual 32 KiB answer, as
 // one with many long alternative names, and every link after it, is listed.
 TEST(Live, LinksWithManyLongAltnamesAreAllListed) {
@@ -556,7 +647,7 @@ TEST(Live, AnotherNamespacesSysfsShowsNoCardOfItsOwn) {
     return link.index <= 32 && hassysfsentry(machine, link, "device");
   });
   if (card == links->end()) GTEST_SKIP() << "this machine has no network card of a low index";
-  const std::string driver = readdevice(machine, *card).driver.bytes();
+  const std::string driver = readdevice(machine, *card).value_or(Device{}).driver.bytes();
   expectnothingwrongin("bare", [&] {
     // A veth of the card's name and index, whose peer lies in a namespace
     // of its own, so that this one holds no other link.

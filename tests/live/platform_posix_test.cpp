@@ -1,4 +1,5 @@
 // The POSIX platform layer on its own: what it writes, and when it refuses.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -20,6 +21,25 @@
 
 #include "commands.h"
 #include "platform.h"
+
+// The lookup of an account as the C library makes it, but where a test sets
+// QELINFO_TEST_ENTRY: an entry that needs that many bytes of room, ERANGE
+// for any less, as for an account database whose line never ends.
+extern "C" int getpwuid_r(uid_t uid, passwd* entry, char* buffer, size_t size, passwd** result) {
+  const char* needs = std::getenv("QELINFO_TEST_ENTRY");
+  if (needs == nullptr) {
+    using Lookup = int (*)(uid_t, passwd*, char*, size_t, passwd**);
+    static const auto real = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getpwuid_r"));
+    return real(uid, entry, buffer, size, result);
+  }
+  *result = nullptr;
+  if (size < std::strtoull(needs, nullptr, 10)) return ERANGE;
+  std::strcpy(buffer, "far");
+  *entry = passwd{};
+  entry->pw_name = buffer;
+  *result = entry;
+  return 0;
+}
 
 namespace {
 
@@ -162,6 +182,24 @@ TEST(PlatformPosix, LooksUpTheEffectiveUsersName) {
   EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, 'x'));
 }
 
+// An entry that asks for ever more room, as one of an account database
+// whose line never ends, is looked up in bounded room: a few hundred KiB,
+// no more. One that fits is taken.
+TEST(PlatformPosix, LooksUpTheNameInBoundedRoom) {
+  const struct {
+    const char* needs;
+    bool found;
+  } cases[] = {{"65536", true}, {"262144", true}, {"1048576", false}, {"4194304", false}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(setenv("QELINFO_TEST_ENTRY", c.needs, 1), 0);
+    char buffer[257] = {};
+    unsigned long size = sizeof buffer;
+    EXPECT_EQ(platform::username(buffer, &size), c.found) << c.needs;
+    EXPECT_EQ(std::string(buffer), c.found ? "far" : "") << c.needs;
+  }
+  unsetenv("QELINFO_TEST_ENTRY");
+}
+
 // The account database may hold any bytes; none of them reach the
 // terminal raw.
 TEST(PlatformPosix, WritesTheLoginNameAsVisibleText) {
@@ -197,6 +235,36 @@ TEST(PlatformPosix, SleepsUntilTheMomentThroughASignal) {
   platform::sleepuntil(moment);
   EXPECT_GE(platform::now(), moment);
   signal(SIGALRM, SIG_DFL);
+}
+
+// A pause that every wake-up cuts with a signal gives up after a bounded
+// number of them, as a read does, instead of trying again for ever; the
+// moment here is an hour away.
+TEST(PlatformPosix, APauseCutWithoutEndGivesUp) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    struct sigaction action {};
+    action.sa_handler = onalarm;
+    sigaction(SIGALRM, &action, nullptr);
+    itimerval timer{};
+    timer.it_value.tv_usec = timer.it_interval.tv_usec = 200;
+    setitimer(ITIMER_REAL, &timer, nullptr);
+    platform::sleepuntil(platform::now() + 3600LL * 1000000);
+    _exit(0);
+  }
+  int status = 0;
+  pid_t ended = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < until) {
+    usleep(10000);
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the pause went on for 20 seconds under the signals";
 }
 
 // Where memory runs out outside a report, or so far that no exception can

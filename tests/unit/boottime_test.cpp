@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <vector>
+
+#include "facts/utc.h"
 #include "testdata.h"
 
 namespace facts {
@@ -29,6 +33,30 @@ TEST(BootTime, TheSecondOfBootFromTheClocks) {
   const timespec middle = midway({10, 900000000}, {11, 300000000});
   EXPECT_EQ(middle.tv_sec, 11);
   EXPECT_EQ(middle.tv_nsec, 100000000);
+}
+
+// The boot moment in UTC as gmtime_r writes it, counted without the C
+// library's zone: leap days, centuries, the years before 1970, and every
+// day of four years a step of a day and some seconds apart.
+TEST(BootTime, UtcFieldsAsTheCLibraryCountsThem) {
+  std::vector<std::time_t> moments = {0,          -1,         86399,        86400,
+                                      951782400,  951868799,  4107542400,   -2203891200,
+                                      1709164800, 1709251199, 253402300799, -62135596800};
+  for (std::time_t moment = 1577836800; moment < 1577836800 + 4 * 366 * 86400; moment += 86413) {
+    moments.push_back(moment);
+  }
+  for (const std::time_t moment : moments) {
+    std::tm expected{};
+    ASSERT_NE(gmtime_r(&moment, &expected), nullptr);
+    const auto fields = utcfields(moment);
+    ASSERT_TRUE(fields.has_value()) << moment;
+    EXPECT_EQ(
+        std::vector<int>({fields->tm_year, fields->tm_mon, fields->tm_mday, fields->tm_hour,
+                          fields->tm_min, fields->tm_sec, fields->tm_wday, fields->tm_yday}),
+        std::vector<int>({expected.tm_year, expected.tm_mon, expected.tm_mday, expected.tm_hour,
+                          expected.tm_min, expected.tm_sec, expected.tm_wday, expected.tm_yday}))
+        << moment;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "facts/snapshot.h"
 #include "facts/system.h"
 #include "interfaces.h"
+#include "reports/systeminfo.h"
 #include "test_machine.h"
 #include "testdata.h"
 
@@ -59,8 +60,14 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   Snapshot snapshot(machine);
   const System system = readsystem(snapshot);
   // Four processors online in two packages, and one offline, which tells
-  // no package; never the count of logical processors.
+  // no package; never the count of logical processors. Each package is of
+  // a line that cannot be told.
   EXPECT_EQ(system.processors.count, 2);
+  EXPECT_TRUE(contains(printed(system, reports::printsysteminfo),
+                       "\nProcessor(s):              2 Processor(s) Installed.\n"
+                       "                           [01]: unavailable\n"
+                       "                           [02]: unavailable\n"
+                       "BIOS Version:"));
   EXPECT_EQ(system.memory.totalkb, 4096LL * 1024);
   EXPECT_FALSE(system.memory.availablekb.has_value());
   EXPECT_EQ(system.memory.swapfreekb, 2048LL * 1024);

@@ -7,6 +7,7 @@
 #include <net/if.h>
 
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,10 +131,13 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   (*links)[3] = {4, Text("wg0"), 65534, 0, ""};  // ARPHRD_NONE
   (*links)[4] = {5, Text("ppp0"), 512, 0, ""};   // ARPHRD_PPP
   const Known<Address> none;
-  // Each adapter's word, with wireless links as sysfs marks them.
-  const auto kinds = [&] {
+  // Each adapter's word, with wireless links as sysfs marks them, where
+  // the paths given cannot be looked at.
+  const auto kinds = [&](const std::set<std::string>& blind = {}) {
     Known<Link> marked = links;
-    marksysfs(TestMachine(typical), &*marked);
+    TestMachine machine(typical);
+    machine.unknown = blind;
+    marksysfs(machine, &*marked);
     std::istringstream text(
         printed(ipconfigof(marked, bothfamilies(none), {}, typical), printipconfig));
     std::vector<std::string> words;
@@ -153,6 +157,10 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   (*links)[2].isvirtual = true;
   EXPECT_EQ(kinds()[2], "Ethernet");
   (*links)[2].isvirtual = false;
+  // Where the entry that tells a wireless device cannot be looked at, the
+  // adapter's word is unknown, never Ethernet's.
+  EXPECT_EQ(kinds({"/sys/class/net/wlan0/phy80211"})[2], "unavailable");
+  EXPECT_EQ(kinds({"/sys/class/net/eth0/wireless"})[1], "unavailable");
   marksysfs(TestMachine(typical), &*links);
 
   // IPv6 addresses sort into global, temporary (privacy) and link-local

@@ -33,6 +33,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -170,8 +171,9 @@ TEST(Limits, ALinkTargetOfTheLongestLength) {
   target += std::string(4095 - target.size() - driver.size() - 1, 'b') + "/" + driver;
   ASSERT_EQ(target.size(), 4095u);
   ASSERT_EQ(symlink(target.c_str(), (card / "device/driver").c_str()), 0);
-  EXPECT_EQ(readdevice(TestMachine(root.string()), {2, Text("eth0"), 1, 0, ""}).driver.bytes(),
-            driver);
+  const auto device = readdevice(TestMachine(root.string()), {2, Text("eth0"), 1, 0, ""});
+  ASSERT_TRUE(device.has_value());
+  EXPECT_EQ(device->driver.bytes(), driver);
   fs::remove_all(root);
 }
 
@@ -220,14 +222,22 @@ TEST(Limits, AnEndpointThatFillsItsColumn) {
 // rows around it, come out whole and once.
 TEST(Limits, RowsThatFillTheOutputChunk) {
   // A row in TIME_WAIT of short endpoints is 65 bytes, one ESTABLISHED 67:
-  // 1000 and 8 of them fill 65536 bytes.
-  std::vector<facts::Connection> connections(1000, connection(AF_INET, "10.0.0.1", 1000, 6));
-  for (int i = 0; i < 8; ++i) connections.push_back(connection(AF_INET, "10.0.0.2", 2000, 1));
+  // 1000 and 8 of them fill 65536 bytes. Each is a connection of its own,
+  // by its ports of four digits.
+  std::vector<facts::Connection> connections;
+  for (int i = 0; i < 1000; ++i) {
+    connections.push_back(
+        connection(AF_INET, "10.0.0.1", static_cast<unsigned short>(1000 + i), 6));
+  }
+  for (int i = 0; i < 8; ++i) {
+    connections.push_back(
+        connection(AF_INET, "10.0.0.2", static_cast<unsigned short>(2000 + i), 1));
+  }
   connections.push_back(connection(AF_INET, "10.0.0.3", 3000, 1));
   const std::vector<std::string> found = rows(connections);
   ASSERT_EQ(found.size(), connections.size());
-  EXPECT_EQ(found[999], "  TCP    10.0.0.1:1000          10.0.0.1:1000          TIME_WAIT");
-  EXPECT_EQ(found[1007], "  TCP    10.0.0.2:2000          10.0.0.2:2000          ESTABLISHED");
+  EXPECT_EQ(found[999], "  TCP    10.0.0.1:1999          10.0.0.1:1999          TIME_WAIT");
+  EXPECT_EQ(found[1007], "  TCP    10.0.0.2:2007          10.0.0.2:2007          ESTABLISHED");
   EXPECT_EQ(found[1008], "  TCP    10.0.0.3:3000          10.0.0.3:3000          ESTABLISHED");
 }
 
@@ -238,27 +248,35 @@ TEST(Limits, RowsThatFillTheOutputChunk) {
 // checks that).
 TEST(Limits, AnUnreadFamilyAndRowsAcrossAChunk) {
   const int ipv4 = 978;  // Rows of 67 bytes: 65526.
-  const facts::Connection longest =
-      connection(AF_INET6, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1", 65535);
+  // The longest IPv6 rows, each a connection of its own by the last group
+  // of its addresses.
+  const auto longest = [](int i) {
+    char address[64];
+    std::snprintf(address, sizeof address, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:%x", 0xff00 + i);
+    return connection(AF_INET6, address, 65535);
+  };
   const std::string text = printed(
       [&](int family, const facts::ConnectionSink& sink) {
         if (family != AF_INET6) {
-          for (int i = 0; i < ipv4; ++i) sink(connection(AF_INET, "10.0.0.1", 1000));
+          for (int i = 0; i < ipv4; ++i) {
+            sink(connection(AF_INET, "10.0.0.1", static_cast<unsigned short>(1000 + i)));
+          }
           return family == AF_INET;
         }
-        for (int i = 0; i < 100; ++i) sink(longest);
+        for (int i = 0; i < 100; ++i) sink(longest(i));
         return true;
       },
       printsource);
   const std::vector<std::string> found = tablerows(text);
   ASSERT_EQ(text.rfind("\nIPv4 connections: unavailable\n\nActive Connections\n", 0), 0u);
   ASSERT_EQ(found.size(), ipv4 + 100u);
-  EXPECT_EQ(found[ipv4 - 1], "  TCP    10.0.0.1:1000          10.0.0.1:1000          ESTABLISHED");
-  const std::string longrow =
-      "  TCP    [ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535  "
-      "[ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff1]:65535  ESTABLISHED";
-  EXPECT_EQ(found[ipv4], longrow);
-  EXPECT_EQ(found.back(), longrow);
+  EXPECT_EQ(found[ipv4 - 1], "  TCP    10.0.0.1:1977          10.0.0.1:1977          ESTABLISHED");
+  const auto longrow = [](const char* last) {
+    const std::string end = std::string("[ffff:ffff:ffff:ffff:ffff:ffff:ffff:") + last + "]:65535";
+    return "  TCP    " + end + "  " + end + "  ESTABLISHED";
+  };
+  EXPECT_EQ(found[ipv4], longrow("ff00"));
+  EXPECT_EQ(found.back(), longrow("ff63"));
 }
 
 }  // namespace

@@ -204,11 +204,13 @@ TEST(NetStat, EndpointsAsInetNtopWritesThem) {
                                         sink(connection);
                                     }),
                                     printsource);
-  // The same rows, in the table's order.
+  // The same rows, in the table's order. IPv4's take the first four bytes
+  // of the addresses, so that some are one connection, listed once.
   std::vector<std::string> rows = tablerows(table);
-  ASSERT_EQ(rows.size(), expected.size());
   std::sort(rows.begin(), rows.end());
   std::sort(expected.begin(), expected.end());
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+  ASSERT_EQ(rows.size(), expected.size());
   for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], expected[i]);
 }
 
@@ -225,11 +227,15 @@ TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
                       "  TCP    [::1]:8080             [::1]:45474            ESTABLISHED"}));
   // Of the damaged table: rows cut short, a field of bad hex, addresses of
   // two families' lengths in one row (left out), and a queue beside a state
-  // that has none (listed by its state, as ss lists it).
+  // that has none (listed by its state, as ss lists it). Its tcp6 reads
+  // empty, without the header that the kernel always writes.
   collect(malformed);
   EXPECT_EQ(rows, (std::vector<std::string>{
                       "  TCP    127.0.0.1:3306         127.0.0.1:41922        ESTABLISHED",
                       "  TCP    127.0.0.1:3307         127.0.0.1:41923        TIME_WAIT"}));
+  // Its IPv6 table has no header line, and is not the kernel's.
+  EXPECT_TRUE(contains(printed(proctables(TestMachine(malformed)), printsource),
+                       "\nIPv6 connections: unavailable\n\nActive Connections\n"));
   // Tables that cannot be read list nothing, and say so above the table,
   // where no reader of it takes the words for a row.
   collect(missing);
@@ -260,6 +266,25 @@ TEST(NetStat, AProcTableCutByAFailedRead) {
                           : std::vector<unsigned short>{0xD2F0})
         << more;
   }
+}
+
+// A /proc table read in pieces while it changes hands some rows over
+// twice: each connection is listed once, in the state of its later row,
+// beside its neighbours of the same local or foreign end.
+TEST(NetStat, ARowReadTwiceIsListedOnce) {
+  const std::string heading = "  sl  local_address rem_address   st\n";
+  const std::string a = "   0: 0100007F:0CEA 0100007F:A3C2 02\n";
+  const std::string again = "   7: 0100007F:0CEA 0100007F:A3C2 01\n";
+  const std::string b = "   1: 0100007F:0CEA 0100007F:A3C3 01\n";
+  const std::string c = "   2: 0100007F:0CEB 0100007F:A3C2 06\n";
+  TestMachine machine(typical);
+  machine.replaced["/proc/self/net/tcp"] = heading + a + b + c + b + again + c;
+  machine.replaced["/proc/self/net/tcp6"] = "  sl  local_address remote_address st\n";
+  EXPECT_EQ(tablerows(printed(proctables(machine), printsource)),
+            (std::vector<std::string>{
+                "  TCP    127.0.0.1:3306         127.0.0.1:41922        ESTABLISHED",
+                "  TCP    127.0.0.1:3306         127.0.0.1:41923        ESTABLISHED",
+                "  TCP    127.0.0.1:3307         127.0.0.1:41922        TIME_WAIT"}));
 }
 
 // A table of many output chunks lists each connection once, in order.
@@ -399,8 +424,9 @@ TEST(NetStat, LinkLocalAddressesWithTheirLinksIndex) {
 }
 
 // The table's order and text at their edges: no row, one row, rows that
-// share every byte, rows whose every byte varies, and ports of every width;
-// each against std::sort and the endpoints' own texts.
+// share every byte (one connection read again and again, listed once),
+// rows whose every byte varies, and ports of every width; each against
+// std::sort and the endpoints' own texts.
 TEST(NetStat, RowsAtTheEdgesOfTheSortAndTheText) {
   const auto endpointtext = [](const Connection& c, bool local) {
     char text[INET6_ADDRSTRLEN];
@@ -456,6 +482,11 @@ TEST(NetStat, RowsAtTheEdgesOfTheSortAndTheText) {
     };
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&](const Connection& a, const Connection& b) { return key(a) < key(b); });
+    // A connection read twice is listed once.
+    sorted.erase(
+        std::unique(sorted.begin(), sorted.end(),
+                    [&](const Connection& a, const Connection& b) { return key(a) == key(b); }),
+        sorted.end());
     std::vector<std::string> expected;
     for (const Connection& c : sorted) expected.push_back(rowtext(c));
     const std::vector<std::string> rows =

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "facts/files.h"
 #include "facts/live/livemachine.h"
+#include "facts/proctcp.h"
+#include "facts/swaps.h"
 #include "test_machine.h"
 #include "testdata.h"
 
@@ -64,6 +68,52 @@ TEST(ProcNet, TablesTellTheLinksAddressesAndGateways) {
 }
 
 // Hand-written rows of each table at the edges of their fields.
+// The kernel begins its tables of links, routes, connections and swap
+// areas with a header line, and ends every line: a table without its
+// header, cut short of its last line end, or read empty, is one not read
+// whole, and tells nothing. The IPv6 addresses' table has no header, and
+// may be empty.
+TEST(ProcNet, TablesOfTheKernelsForm) {
+  const auto tcplines = [](const TestMachine& machine, int family) {
+    return procconnections(machine, family, [](const Connection&) {});
+  };
+  const struct {
+    std::string path;
+    std::function<bool(const TestMachine&)> read;
+    bool emptyknown;
+  } tables[] = {
+      {"/proc/self/net/dev", [](const TestMachine& m) { return readlinknames(m).has_value(); },
+       false},
+      {"/proc/self/net/route",
+       [](const TestMachine& m) { return readprocgateways(m, {}).has_value(); }, false},
+      {"/proc/self/net/tcp", [&](const TestMachine& m) { return tcplines(m, AF_INET); }, false},
+      {"/proc/self/net/tcp6", [&](const TestMachine& m) { return tcplines(m, AF_INET6); }, false},
+      {"/proc/swaps", [](const TestMachine& m) { return readswaps(m).has_value(); }, false},
+      {"/proc/self/net/if_inet6", [](const TestMachine& m) { return readifinet6(m).has_value(); },
+       true},
+  };
+  for (const auto& t : tables) {
+    const std::string whole = readtext(TestMachine(typical), t.path).value_or("");
+    ASSERT_FALSE(whole.empty()) << t.path;
+    const size_t firstend = whole.find('\n');
+    const struct {
+      const char* how;
+      std::string text;
+      bool known;
+    } cases[] = {
+        {"whole", whole, true},
+        {"without its header", whole.substr(firstend + 1), t.emptyknown},
+        {"cut short of its last line end", whole.substr(0, whole.size() - 1), false},
+        {"empty", "", t.emptyknown},
+    };
+    for (const auto& c : cases) {
+      TestMachine machine(typical);
+      machine.replaced[t.path] = c.text;
+      EXPECT_EQ(t.read(machine), c.known) << t.path << " " << c.how;
+    }
+  }
+}
+
 TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
   const std::string v6 = "20010db8000000000000000000000001";
   const struct {

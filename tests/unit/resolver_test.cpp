@@ -2,7 +2,9 @@
 #include "facts/resolver.h"
 
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,13 @@
 
 namespace facts {
 namespace {
+
+// uname's names, with the host name given.
+utsname names(const char* host) {
+  utsname names{};
+  std::snprintf(names.nodename, sizeof names.nodename, "%s", host);
+  return names;
+}
 
 TEST(Resolver, ReadsWhatTheCLibraryReads) {
   const struct {
@@ -54,7 +63,9 @@ TEST(Resolver, ReadsWhatTheCLibraryReads) {
   }
   // Without the file, the resolver's defaults; with one that cannot be read
   // (here a folder), nothing is known but what LOCALDOMAIN tells.
-  const Resolver absent = readresolver(TestMachine(missing));
+  TestMachine nofile(missing);
+  nofile.kernel.names = names("vm");
+  const Resolver absent = readresolver(nofile);
   ASSERT_TRUE(absent.servers && absent.domain);
   EXPECT_EQ(bytes(*absent.servers), std::vector<std::string>{"127.0.0.1"});
   EXPECT_EQ(absent.domain->bytes(), "");
@@ -87,30 +98,54 @@ TEST(Resolver, ReadsWhatTheCLibraryReads) {
 
 // The suffix search list: the later of the domain and search lines, all of
 // a search line's names; LOCALDOMAIN's words over them.
+// Where resolv.conf names no domain, the resolver takes the host name's,
+// what follows its first dot, for the search list too.
 TEST(Resolver, SearchList) {
   const struct {
     const char* text;
     const char* localdomain;
+    const char* host;
     std::vector<std::string> search;
   } cases[] = {
-      {"search a.example b.example\tc.example\n", nullptr, {"a.example", "b.example", "c.example"}},
-      {"search a.example b.example\ndomain corp.example\n", nullptr, {"corp.example"}},
-      {"domain corp.example\nsearch a.example b.example\n", nullptr, {"a.example", "b.example"}},
-      {"search\nnameserver 10.0.0.1\n", nullptr, {}},
-      {"search a.example\n", " x.example  y.example ", {"x.example", "y.example"}},
-      {"search a.example\n", "", {}},
+      {"search a.example b.example\tc.example\n",
+       nullptr,
+       "vm.corp.example",
+       {"a.example", "b.example", "c.example"}},
+      {"search a.example b.example\ndomain corp.example\n", nullptr, "vm", {"corp.example"}},
+      {"domain corp.example\nsearch a.example b.example\n",
+       nullptr,
+       "vm",
+       {"a.example", "b.example"}},
+      {"search\nnameserver 10.0.0.1\n", nullptr, "vm", {}},
+      {"search\nnameserver 10.0.0.1\n", nullptr, "vm.corp.example", {"corp.example"}},
+      {"nameserver 10.0.0.1\n", nullptr, "db.eu.corp.example", {"eu.corp.example"}},
+      {"nameserver 10.0.0.1\n", nullptr, "vm.", {}},
+      {"search a.example\n", " x.example  y.example ", "vm", {"x.example", "y.example"}},
+      {"nameserver 10.0.0.1\n", " x.example", "vm.corp.example", {"x.example"}},
+      {"search a.example\n", "", "vm", {}},
+      {"nameserver 10.0.0.1\n", "", "vm.corp.example", {}},
   };
   for (const auto& c : cases) {
     facts::Environment environment;
     environment.localdomain = c.localdomain;
     TestMachine machine(missing, environment);
     machine.replaced["/etc/resolv.conf"] = c.text;
+    machine.kernel.names = names(c.host);
     const Resolver resolver = readresolver(machine);
     ASSERT_TRUE(resolver.search && resolver.domain) << c.text;
-    EXPECT_EQ(bytes(*resolver.search), c.search) << c.text;
-    EXPECT_EQ(resolver.domain->bytes(), c.search.empty() ? "" : c.search.front()) << c.text;
+    EXPECT_EQ(bytes(*resolver.search), c.search) << c.text << " on " << c.host;
+    EXPECT_EQ(resolver.domain->bytes(), c.search.empty() ? "" : c.search.front())
+        << c.text << " on " << c.host;
   }
   EXPECT_FALSE(readresolver(TestMachine(fixtures + "/unreadable")).search.has_value());
+  // Without a domain line, the domain is the host name's, and where that
+  // cannot be told, neither can the domain: never the default for it. The
+  // kernel's file of the host name stands in for uname's.
+  TestMachine unnamed(missing);
+  unnamed.replaced["/etc/resolv.conf"] = "nameserver 10.0.0.1\n";
+  EXPECT_FALSE(readresolver(unnamed).domain || readresolver(unnamed).search);
+  unnamed.replaced["/proc/sys/kernel/hostname"] = "vm.corp.example\n";
+  EXPECT_EQ(readresolver(unnamed).domain.value_or(Text("none")).bytes(), "corp.example");
 }
 
 }  // namespace

@@ -191,9 +191,9 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "Input Locale:              de-latin1", "Domain:                    corp.example",
         "Hyper-V Requirements:      A hypervisor has been detected. Features required for Hyper-V "
         "will not be displayed."}},
-      // An empty host name file is not the kernel's, which names every
-      // machine; a maker of blanks is told, as empty: not the same as
-      // unreadable.
+      // A maker of blanks is told, as empty: not the same as unreadable. A
+      // host name file that reads empty is the kernel's unread, and without
+      // the host name no domain can be told.
       {malformed,
        {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
         "System Boot Time:          unavailable", "System Manufacturer:       ",
@@ -201,7 +201,7 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
         "Boot Device:               unavailable", "System Locale:             unavailable",
         "Input Locale:              unavailable", "Virtual Memory: Max Size:  unavailable",
         "Virtual Memory: In Use:    unavailable", "Page File Location(s):     none",
-        "Domain:                    WORKGROUP", "Hyper-V Requirements:      unavailable"}},
+        "Domain:                    unavailable", "Hyper-V Requirements:      unavailable"}},
       {fixtures + "/outofrange",
        {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
         "System Boot Time:          unavailable"}},
@@ -209,7 +209,7 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
        {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
         "System Boot Time:          unavailable", "System Model:              unavailable",
         "Original Install Date:     unavailable", "Page File Location(s):     unavailable",
-        "Domain:                    WORKGROUP", "Network Card(s):           unavailable"}},
+        "Domain:                    unavailable", "Network Card(s):           unavailable"}},
       // resolv.conf is there but cannot be read: its defaults do not stand.
       {fixtures + "/unreadable", {"Domain:                    unavailable"}},
   };
@@ -302,6 +302,58 @@ TEST(SystemInfo, DhcpOfEachCard) {
     info.cards = readcards(TestMachine(typical), {eth0}, c.addresses);
     const std::string text = printed(info, printsysteminfo);
     EXPECT_TRUE(contains(text, "Connection Name: eth0\n" + under + c.lines)) << text;
+  }
+}
+
+// A fact of parts, where one part is there but cannot be read (refused, as
+// under Landlock, or not to be looked at), is unknown as a whole: never the
+// other parts alone. A part that is not there leaves the rest to stand.
+TEST(SystemInfo, APartThatCannotBeReadLeavesTheFactUnknown) {
+  const std::string dmi = "/sys/class/dmi/id/";
+  const struct {
+    const char* fault;  // refused, unknown or absent
+    std::string path;
+    const char* line;
+  } bios[] = {
+      {"", "", "BIOS Version:              LENOVO N23ET82W (1.57 ), 09/09/2022"},
+      {"refused", dmi + "bios_vendor", "BIOS Version:              unavailable"},
+      {"refused", dmi + "bios_version", "BIOS Version:              unavailable"},
+      {"unknown", dmi + "bios_date", "BIOS Version:              unavailable"},
+      {"absent", dmi + "bios_date", "BIOS Version:              LENOVO N23ET82W (1.57 )"},
+  };
+  const std::string net = "/sys/class/net/";
+  const struct {
+    const char* fault;
+    std::string path;
+    const char *eth0, *wlan0;
+  } cards[] = {
+      {"", "", "e1000e", "mt7601u, MT7601U Wireless Adapter"},
+      {"refused", net + "wlan0/device/product", "e1000e", "unavailable"},
+      {"unknown", net + "wlan0/device/product", "e1000e", "unavailable"},
+      {"unknown", net + "wlan0/device/driver", "e1000e", "unavailable"},
+      {"absent", net + "wlan0/device/product", "e1000e", "mt7601u"},
+  };
+  const auto faulty = [&](const char* fault, const std::string& path) {
+    TestMachine machine(typical, utcenvironment());
+    if (std::string(fault) == "refused") machine.refused.insert(path);
+    if (std::string(fault) == "unknown") machine.unknown.insert(path);
+    if (std::string(fault) == "absent") machine.absent.insert(path);
+    return machine;
+  };
+  for (const auto& c : bios) {
+    const std::string text = printed(systemof(faulty(c.fault, c.path)), printsysteminfo);
+    EXPECT_TRUE(contains(text, std::string("\n") + c.line + "\n")) << c.fault << " " << c.path;
+  }
+  const std::vector<Link> links = {{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""},
+                                   {2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""},
+                                   {3, Text("wlan0"), 1, IFF_UP, ""}};
+  for (const auto& c : cards) {
+    const auto found = readcards(faulty(c.fault, c.path), links, bothfamilies(Known<Address>()));
+    ASSERT_TRUE(found.has_value() && found->size() == 2) << c.fault << " " << c.path;
+    std::vector<std::string> shown;
+    for (const Card& card : *found)
+      shown.push_back(card.description.value_or(Text("unavailable")).bytes());
+    EXPECT_EQ(shown, (std::vector<std::string>{c.eth0, c.wlan0})) << c.fault << " " << c.path;
   }
 }
 

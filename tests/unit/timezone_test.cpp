@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "facts/live/livemachine.h"
+#include "facts/snapshot.h"
+#include "facts/system.h"
 #include "test_machine.h"
 #include "testdata.h"
 
@@ -18,6 +21,12 @@ facts::Environment zoneenvironment(const char* tz, long offset, const char* abbr
   environment.utcoffset = offset;
   environment.zoneabbreviation = Text(abbreviation);
   return environment;
+}
+
+// The name as the tests compare it: "unknown" for a zone that is.
+std::string shown(const Machine& machine) {
+  const auto name = timezonename(machine);
+  return name ? name->bytes() : "unknown";
 }
 
 TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
@@ -48,29 +57,90 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
       {zones + "/stray", "", 0, "UTC", "UTC"},
       {zones + "/stray", ":", 0, "UTC", "UTC"},
       {zones + "/stray", "", 3600, "CET", ""},
-      {zones + "/stray", "Asia/Kolkata", 0, "UTC", ""},  // No such zone file: no name.
-      {zones + "/stray", "CET-1CEST", 3600, "CET", ""},  // A rule, not a zone.
-      {zones + "/stray", "../../etc/localtime", 0, "UTC", ""},
+      {zones + "/stray", "Asia/Kolkata", 0, "UTC", "unknown"},  // No such zone file, nor a rule.
+      {zones + "/stray", "CET-1CEST", 3600, "CET", ""},         // A rule, not a zone.
+      {zones + "/stray", "../../etc/localtime", 0, "UTC", "unknown"},
       // A file that is there, but out of the database.
       {zones + "/stray", "../../../etc/localtime", 0, "UTC", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(
-        timezonename(TestMachine(c.root, zoneenvironment(c.tz, c.offset, c.abbreviation))).bytes(),
-        c.name)
+    EXPECT_EQ(shown(TestMachine(c.root, zoneenvironment(c.tz, c.offset, c.abbreviation))), c.name)
         << c.root << " TZ=" << (c.tz ? c.tz : "unset") << " " << c.offset << " " << c.abbreviation;
   }
   const std::string absolute = zones + "/copy/usr/share/zoneinfo/Europe/Berlin";
-  EXPECT_EQ(timezonename(TestMachine("", zoneenvironment(absolute.c_str(), 3600, "CET"))).bytes(),
+  EXPECT_EQ(shown(TestMachine("", zoneenvironment(absolute.c_str(), 3600, "CET"))),
             "Europe/Berlin");
   // TZDIR moves the database, for TZ's names and /etc/timezone's alike.
   const auto withtzdir = [](const std::string& root, const std::string& tzdir) {
     facts::Environment environment = zoneenvironment("Europe/Berlin", 3600, "CET");
     environment.tzdir = tzdir.c_str();
-    return timezonename(TestMachine(root, environment)).bytes();
+    return shown(TestMachine(root, environment));
   };
   EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share/zoneinfo"), "Europe/Berlin");
-  EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share"), "");
+  EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share"), "unknown");
+}
+
+// A zone whose file is there but cannot be read as a zone's, or a TZ that
+// names none, is unknown: the C library then applies UTC, under "UTC" or
+// no name, and that is not the machine's zone. A rule is a zone without a
+// file.
+TEST(TimeZone, AZoneTheCLibraryCouldNotReadIsUnknown) {
+  const std::string link = fixtures + "/zones/link";
+  const std::string berlin = "/usr/share/zoneinfo/Europe/Berlin";
+  const struct {
+    const char* tz;
+    const char* fault;  // refused, unknown or replaced
+    std::string path;
+    const char* name;
+  } cases[] = {
+      {nullptr, "", "", "Europe/Berlin"},
+      {nullptr, "refused", "/etc/localtime", "unknown"},  // A mode of 000, Landlock.
+      {nullptr, "unknown", "/etc/localtime", "unknown"},
+      {nullptr, "replaced", "/etc/localtime", "unknown"},  // No zone file, as /dev/zero.
+      {"Europe/Berlin", "refused", berlin, "unknown"},
+      {":/dev/zero", "unknown", "/dev/zero", "unknown"},
+      {"Mars/Olympus", "", "", "unknown"},
+      {"Berlin", "", "", "unknown"},
+      {"UTC+3", "", "", ""},
+      {"CET-1CEST", "", "", ""},
+      {"<+03>-3", "", "", ""},
+      {"XYZ3", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    const bool whole = c.path.empty();
+    TestMachine machine(link, whole && !c.tz ? zoneenvironment(c.tz, 3600, "CET")
+                                             : zoneenvironment(c.tz, 0, "UTC"));
+    if (std::string(c.fault) == "refused") machine.refused.insert(c.path);
+    if (std::string(c.fault) == "unknown") machine.unknown.insert(c.path);
+    if (std::string(c.fault) == "replaced") machine.replaced[c.path] = "TZif, cut short";
+    EXPECT_EQ(shown(machine), c.name) << (c.tz ? c.tz : "unset") << " " << c.fault << " " << c.path;
+    // The report's zone is then unknown as a whole, and only then.
+    Snapshot snapshot(machine);
+    EXPECT_EQ(readsystem(snapshot).utcoffset.has_value(), std::string(c.name) != "unknown")
+        << (c.tz ? c.tz : "unset") << " " << c.fault;
+  }
+}
+
+// The files that the C library reads for the zone, each checked before it
+// is left to read them.
+TEST(TimeZone, FilesTheCLibraryReads) {
+  const std::string rules = "/usr/share/zoneinfo/posixrules";
+  const struct {
+    const char* tz;
+    const char* tzdir;
+    std::vector<std::string> files;
+  } cases[] = {
+      {nullptr, nullptr, {"/etc/localtime"}},
+      {nullptr, "/opt/zones", {"/etc/localtime"}},
+      {"Europe/Berlin", nullptr, {"/usr/share/zoneinfo/Europe/Berlin", rules}},
+      {":Europe/Berlin", "/opt/zones", {"/opt/zones/Europe/Berlin", "/opt/zones/posixrules"}},
+      {":/tmp/zone", nullptr, {"/tmp/zone", rules}},
+      {"CET-1CEST", nullptr, {"/usr/share/zoneinfo/CET-1CEST", rules}},
+      {"", nullptr, {"/usr/share/zoneinfo/Universal", rules}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(zonefiles(c.tz, c.tzdir), c.files) << (c.tz ? c.tz : "unset");
+  }
 }
 
 }  // namespace

@@ -17,9 +17,13 @@
 #include <utility>
 
 #include "facts/boottime.h"
+#include "facts/files.h"
 #include "facts/live/cpuid.h"
+#include "facts/live/libraryfiles.h"
 #include "facts/live/netlinkdumps.h"
 #include "facts/live/reads.h"
+#include "facts/timezone.h"
+#include "facts/utc.h"
 
 namespace facts {
 
@@ -70,6 +74,15 @@ Environment readenvironment() {
   read.localdomain = std::getenv("LOCALDOMAIN");
   read.timelocale = categorylocale("LC_TIME");
   read.numericlocale = categorylocale("LC_NUMERIC");
+  // Where a file of the zone is no regular file within its bound, the C
+  // library is not left to read it: the zone is unknown, and the times are
+  // the ones it shows where it cannot read its zone, UTC's.
+  for (const std::string& file : zonefiles(read.tz, read.tzdir)) {
+    if (!fitforlibrary(file, wholebound(file))) {
+      read.localtime = utcfields;
+      return read;
+    }
+  }
   read.localtime = localtime;
   if (const auto now = localtime(std::time(nullptr))) {
     read.utcoffset = now->tm_gmtoff;
