@@ -151,15 +151,19 @@ done
 # In scratch's root, each line is the glibc program's, or says
 # "unavailable" where the root lacks its source; but for the facts that
 # the root's own files tell: no name, the root's age, the zone and the
-# resolver's that stand where a root has no file for them.
-steady "$work/ns-scratch" > "$work/scratch.steady"
+# resolver's that stand where a root has no file for them. The resolver's
+# servers stand on the adapters that reach them, the default one on the
+# loopback adapter, so their lines are left out of both.
+noservers() { grep -v '^   DNS Servers ' "$1"; }
+noservers "$work/glibc.steady" > "$work/glibc.noservers"
+mv "$work/glibc.noservers" "$work/glibc.steady"
+steady "$work/ns-scratch" | noservers - > "$work/scratch.steady"
 [ "$(wc -l < "$work/scratch.steady")" = "$(wc -l < "$work/glibc.steady")" ] ||
   fail "scratch: not the glibc program's lines: $(diff "$work/glibc.steady" "$work/scratch.steady")"
 paste -d '\n' "$work/glibc.steady" "$work/scratch.steady" | while IFS= read -r glibc && IFS= read -r static; do
   [ "$static" = "$glibc" ] && continue
   case $static in
-    "" | "Original Install Date: "* | "Time Zone:                 (UTC+00:00) UTC" | \
-      "   DNS Servers . . . . . . . . . . . : 127.0.0.1") continue ;;
+    "" | "Original Install Date: "* | "Time Zone:                 (UTC+00:00) UTC") continue ;;
   esac
   [ "${static%unavailable}" != "$static" ] && [ "$(echo "$static" | cut -c1-27)" = "$(echo "$glibc" | cut -c1-27)" ] &&
     continue
