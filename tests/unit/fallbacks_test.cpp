@@ -49,7 +49,7 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   struct sysinfo counts {};
   counts.totalram = 4096;
   counts.freeram = 1024;
-  counts.totalswap = 2048;
+  counts.totalswap = 3072;
   counts.freeswap = 2048;
   counts.mem_unit = 1024 * 1024;
   machine.kernel.counts = counts;
@@ -61,6 +61,7 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   EXPECT_EQ(system.processors.count, 3);
   EXPECT_EQ(system.memory.totalkb, 4096LL * 1024);
   EXPECT_FALSE(system.memory.availablekb.has_value());
+  EXPECT_EQ(system.memory.swaptotalkb, 3072LL * 1024);
   EXPECT_EQ(system.memory.swapfreekb, 2048LL * 1024);
   ASSERT_TRUE(system.boottime.has_value());
   EXPECT_EQ(system.boottime->tm_year, 125);

@@ -128,14 +128,19 @@ TEST(Limits, ProcFieldsOfTheirExactLengths) {
 TEST(Limits, AProcLineOfTheLongestLength) {
   const std::string row = "   0: 0100007F:0CEA 0100007F:A3C2 01";
   for (const size_t length : {size_t{65535}, size_t{65536}}) {
-    // The row, with its tail of blanks, comes in two reads: all but its end,
-    // then its end and a row after it.
+    // The row, with its tail of blanks, and a row after it, in reads cut at
+    // each place: all but the line's end, then the rest; the line's first
+    // half, then the rest, so that the line is whole only with its end;
+    // all in one read.
     const std::string line = row + std::string(length - row.size(), ' ');
-    int listed = 0;
-    const auto lines = tablelines([&](const Connection&) { ++listed; });
-    lines(line);
-    lines("\n" + row + "\n");
-    EXPECT_EQ(listed, length < 65536 ? 2 : 1) << length;
+    const std::string text = line + "\n" + row + "\n";
+    for (const size_t cut : {length, length / 2, text.size()}) {
+      int listed = 0;
+      const auto lines = tablelines([&](const Connection&) { ++listed; });
+      lines(text.substr(0, cut));
+      lines(text.substr(cut));
+      EXPECT_EQ(listed, length < 65536 ? 2 : 1) << length << " cut at " << cut;
+    }
   }
   // A longer line is dropped to its end, over however many reads: its tail,
   // which reads as a row, is no row of its own.

@@ -169,6 +169,26 @@ TEST(Netlink, AnAnswerLongerThanTheBufferIsReadWhole) {
   }
 }
 
+// A dump of many answers, as a table of tens of thousands of connections
+// makes, is read to its end: only reads that bring nothing, one after
+// another, count toward the bound on them.
+TEST(Netlink, ADumpOfManyAnswersIsReadWhole) {
+  const std::string links = recorded("links");
+  nlmsghdr first;
+  std::memcpy(&first, links.data(), sizeof first);
+  const std::string link = links.substr(0, NLMSG_ALIGN(first.nlmsg_len));
+  const std::string done = links.substr(links.size() - NLMSG_LENGTH(sizeof(int)));
+  std::vector<std::string> answers(250, link);
+  answers.push_back(done);
+  int reads = 0;
+  std::vector<Link> got;
+  const Dumped how = receiveanswer(answering(answers, &reads), sequenceof(links), portof(links),
+                                   [&](std::string_view chunk) { decodelinks(chunk, &got); });
+  EXPECT_EQ(how, Dumped::whole);
+  EXPECT_EQ(got.size(), 250u);
+  EXPECT_EQ(reads, 251);
+}
+
 // A dump that fails part way, by a failed read, an error message or a DONE
 // that carries an error: the answers that came before are handed over,
 // once, and the dump fails. (Its readers then give nothing of it: see

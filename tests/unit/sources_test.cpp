@@ -99,7 +99,8 @@ TEST(Sources, EachRunReadsEachFileOnce) {
   }
 }
 
-// Each network source refused, or failing after its first piece, in turn:
+// Each network source refused, or failing after its first piece, in turn,
+// and the link dump answered whole with no link, which no namespace has:
 // the next source tells the same, and so the run does. Where every source
 // of a fact is gone, the run says "unavailable" in its place, and never
 // that there is none.
@@ -110,7 +111,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
   ASSERT_TRUE(contains(expected, "\nNetwork Card(s):           1 NIC(s) Installed.\n")) << expected;
   ASSERT_TRUE(contains(expected, "  TCP    127.0.0.1:55963        127.0.0.1:46424 ")) << expected;
 
-  enum How { refused, failspartway, allgone };
+  enum How { refused, failspartway, allgone, nolink };
   const std::string under(33, ' ');
   const struct {
     Dump dump;  // For connections, none.
@@ -142,7 +143,8 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
        {"  TCP    IPv4 connections: unavailable\n", "  TCP    IPv6 connections: unavailable\n"}},
   };
   for (const auto& c : cases) {
-    for (const How how : {refused, failspartway, allgone}) {
+    for (const How how : {refused, failspartway, allgone, nolink}) {
+      if (how == nolink && (c.connections || c.dump != Dump::links)) continue;
       TestMachine machine = recordedmachine();
       if (c.connections) {
         machine.kernel.diagdump = [how](int family, const Bytes& chunk) {
@@ -158,6 +160,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
       } else {
         machine.kernel.rtdump = [&c, how](Dump what, const Bytes& chunk) {
           if (what != c.dump) return replayed(what, chunk);
+          if (how == nolink) return Dumped::whole;
           return how == failspartway ? failsafterthefirstpiece(what, chunk) : Dumped::failed;
         };
       }

@@ -144,8 +144,14 @@ TEST(SystemInfo, ProcessorsWithoutAModelCount) {
 
 // A sum beyond what a long long holds is no size at all.
 TEST(SystemInfo, VirtualMemoryBeyondRangeIsUnavailable) {
-  facts::System info;
-  info.memory = {LLONG_MAX, LLONG_MAX, 1, 1};
+  TestMachine machine(typical, utcenvironment());
+  machine.replaced["/proc/meminfo"] =
+      "MemTotal: 9223372036854775807 kB\nMemAvailable: 9223372036854775806 kB\n"
+      "SwapTotal: 3 kB\nSwapFree: 2 kB\n";
+  Snapshot snapshot(machine);
+  const facts::System info = readsystem(snapshot);
+  ASSERT_EQ(info.memory.totalkb, LLONG_MAX);
+  ASSERT_EQ(info.memory.swapfreekb, 2);
   const std::string text = printed(info, printsysteminfo);
   EXPECT_TRUE(contains(text, "\nVirtual Memory: Max Size:  unavailable\n")) << text;
   EXPECT_TRUE(contains(text, "\nVirtual Memory: Available: unavailable\n")) << text;
@@ -340,6 +346,13 @@ TEST(SystemInfo, DatesInTheUsersLocale) {
       {"ja_JP.EUC-JP", 3, "2027/01/03, 03:17:35"},
       {"sv_SE", 3, "2027-01-03, 03:17:35"},
       {"nl_NL.UTF-8", 3, "03-01-2027, 03:17:35"},
+      // The last territory of each list.
+      {"en_UM", 15, "1/3/2027, 3:17:35 PM"},
+      {"en_ZA.UTF-8", 3, "2027/01/03, 03:17:35"},
+      {"ko_KR.UTF-8", 3, "2027-01-03, 03:17:35"},
+      {"hu_HU.UTF-8", 3, "2027.01.03, 03:17:35"},
+      {"is_IS.UTF-8", 3, "03.01.2027, 03:17:35"},
+      {"bn_BD", 3, "03-01-2027, 03:17:35"},
   };
   for (const auto& c : cases) {
     facts::System info;

@@ -53,6 +53,9 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
       {zones + "/stray", "../../etc/localtime", 0, "UTC", ""},
       // A file that is there, but out of the database.
       {zones + "/stray", "../../../etc/localtime", 0, "UTC", ""},
+      // A zone file that the C library applies, but out of the database:
+      // what TZ says is no zone's name.
+      {zones + "/copy", "../../../etc/localtime", 3600, "CET", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(
