@@ -109,7 +109,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
   ASSERT_TRUE(contains(expected, withindexes(namespaceipconfig, recordedlinks()))) << expected;
   ASSERT_TRUE(contains(expected, namespacegetmac)) << expected;
   ASSERT_TRUE(contains(expected, "\nNetwork Card(s):           1 NIC(s) Installed.\n")) << expected;
-  ASSERT_TRUE(contains(expected, "  TCP    127.0.0.1:55963        127.0.0.1:46424 ")) << expected;
+  ASSERT_TRUE(contains(expected, "  TCP    10.3.0.2:36677         10.1.0.2:38757 ")) << expected;
 
   enum How { refused, failspartway, allgone, nolink };
   const std::string under(33, ' ');
@@ -422,8 +422,8 @@ TEST(Sources, ARefusalLeadsToOneFallback) {
   };
   const std::string text = wholerun(machine);
   EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(contains(text, "  TCP    127.0.0.1:55963        127.0.0.1:46424 ")) << text;
-  EXPECT_TRUE(contains(text, "  TCP    [::1]:40187            [::1]:38376 ")) << text;
+  EXPECT_TRUE(contains(text, "  TCP    10.3.0.2:36677         10.1.0.2:38757 ")) << text;
+  EXPECT_TRUE(contains(text, "  TCP    [2001:db8:3::2]:47319  [2001:db8:1::2]:53657 ")) << text;
 }
 
 }  // namespace
