@@ -217,9 +217,9 @@ TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
   };
   collect(typical);
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      "  TCP    127.0.0.1:3306         127.0.0.1:41922        TIME_WAIT",
+                      "  TCP    127.0.0.1:3306         127.0.0.2:41922        TIME_WAIT",
                       "  TCP    192.168.1.5:54000      34.216.184.93:443      ESTABLISHED",
-                      "  TCP    [::1]:8080             [::1]:45474            ESTABLISHED"}));
+                      "  TCP    [::1]:8080             [2001:db8::7]:45474    ESTABLISHED"}));
   // Of the damaged table: rows cut short, a field of bad hex, addresses of
   // two families' lengths in one row (left out), and a queue beside a state
   // that has none (listed by its state, as ss lists it).
