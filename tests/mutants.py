@@ -263,7 +263,7 @@ def main():
                         os.path.join(compiling, f'{mutant.path.replace("/", "_")}.{mutant.number}'))
         if made is None:
             mutant.verdict = 'stillborn'
-        elif mutant.key() in named:
+        elif mutant.key() in named or ('*',) + mutant.key()[1:] in named:
             mutant.verdict = 'equivalent'
         elif made[0] == originals[mutant.path][0] or made[1:] == originals[mutant.path][1:] != []:
             mutant.verdict = 'same code'

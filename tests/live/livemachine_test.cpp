@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -125,21 +126,84 @@ TEST(LiveMachine, TheDatesLocaleIsLCALLsThenLCTIMEsThenLANGs) {
 }
 
 // A descriptor of the run's own that lands on standard input, output or
-// error, each closed alone, is moved above them, and the standard one is
-// left closed.
+// error, each closed alone or with others, is moved above them, still open
+// on the same file and closed on exec, and the standard ones are left
+// closed. One that could not be opened leaves the open's error as it was.
 TEST(LiveMachine, ADescriptorOfItsOwnNeverStaysOnAStandardOne) {
-  for (int standard = STDIN_FILENO; standard <= STDERR_FILENO; ++standard) {
-    const BodyEnded ended = inchild([standard](std::string* text) {
-      close(standard);
-      const Descriptor held(open("/dev/null", O_RDONLY | O_CLOEXEC));
-      const bool left = fcntl(standard, F_GETFD) == -1;
-      *text = std::to_string(held.get()) + (left ? " closed" : " open");
+  for (const std::string closing : {"0", "1", "2", "01", "12", "012"}) {
+    const BodyEnded ended = inchild([&closing](std::string* text) {
+      for (const char fd : closing) close(fd - '0');
+      struct stat null {};
+      const Descriptor held(open("/dev/null", O_RDONLY));
+      struct stat opened {};
+      const bool same = stat("/dev/null", &null) == 0 && fstat(held.get(), &opened) == 0 &&
+                        opened.st_rdev == null.st_rdev;
+      const bool closeonexec = (fcntl(held.get(), F_GETFD) & FD_CLOEXEC) != 0;
+      bool left = true;
+      for (const char fd : closing) left = left && fcntl(fd - '0', F_GETFD) == -1;
+      *text = std::to_string(held.get()) + (same ? " same" : " another") +
+              (closeonexec ? " cloexec" : " inherited") + (left ? " closed" : " open");
       return held.valid() ? 0 : 2;
     });
-    ASSERT_EQ(ended.status, 0) << standard;
-    EXPECT_GT(std::atoi(ended.text.c_str()), STDERR_FILENO) << standard << ": " << ended.text;
-    EXPECT_NE(ended.text.find(" closed"), std::string::npos) << standard << ": " << ended.text;
+    ASSERT_EQ(ended.status, 0) << closing;
+    EXPECT_GT(std::atoi(ended.text.c_str()), STDERR_FILENO) << closing << ": " << ended.text;
+    EXPECT_EQ(ended.text.substr(ended.text.find(' ')), " same cloexec closed")
+        << closing << ": " << ended.text;
   }
+  errno = ENOENT;
+  const Descriptor none(-1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(none.valid());
+}
+
+// A descriptor handed on, by moving or to another kind of owner, is closed
+// once, by its last owner, and no owner closes what it does not hold.
+TEST(LiveMachine, ADescriptorHandedOnIsClosedOnceByItsLastOwner) {
+  const BodyEnded ended = inchild([](std::string* text) {
+    const auto isopen = [](int fd) { return fcntl(fd, F_GETFD) != -1; };
+    int first = -1, second = -1, released = -1;
+    {
+      Descriptor a(open("/dev/null", O_RDONLY)), b(open("/dev/null", O_RDONLY));
+      first = a.get();
+      second = b.get();
+      a = std::move(b);
+      if (isopen(first)) *text += "the one replaced is open; ";
+      if (a.get() != second || b.valid()) *text += "not handed on by assignment; ";
+      {
+        const Descriptor c(std::move(a));
+        if (c.get() != second || a.valid()) *text += "not handed on by moving; ";
+      }
+      if (isopen(second)) *text += "its last owner left it open; ";
+      Descriptor d(open("/dev/null", O_RDONLY));
+      released = d.release();
+      if (d.valid()) *text += "still held once released; ";
+    }
+    if (!isopen(released)) *text += "closed once released; ";
+    if (!isopen(STDIN_FILENO)) *text += "standard input closed; ";
+    return 0;
+  });
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.text, "");
+}
+
+// CPUID's hypervisor leaf, as the kernel reads the same bit: a signature
+// where /proc/cpuinfo's flags tell of a hypervisor, none where they do not;
+// a signature is text of three registers, at most 12 bytes.
+TEST(LiveMachine, AHypervisorsSignatureWhereTheKernelSeesOne) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  bool flagged = false;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("flags", 0) == 0) {
+      flagged = (line + " ").find(" hypervisor ") != std::string::npos;
+      break;
+    }
+  }
+  if (line.rfind("flags", 0) != 0) GTEST_SKIP() << "/proc/cpuinfo tells no flags here";
+  const std::string signature = LiveMachine().cpuidsignature();
+  EXPECT_EQ(!signature.empty(), flagged) << "\"" << signature << "\"";
+  EXPECT_LE(signature.size(), 12u);
+  for (const char c : signature) EXPECT_TRUE(c >= ' ' && c <= '~') << "\"" << signature << "\"";
 }
 
 }  // namespace

@@ -15,7 +15,11 @@ TEST(Hypervisor, NamesFromTheSignature) {
     std::string signature, name;
   } cases[] = {
       {"KVMKVMKVM", "KVM"},      {"Microsoft Hv", "Microsoft Hyper-V"},
-      {"bhyve bhyve ", "bhyve"}, {"NewVisorNew", "NewVisorNew"},
+      {"VMwareVMware", "VMware"}, {"XenVMMXenVMM", "Xen"},
+      {"VBoxVBoxVBox", "VirtualBox"}, {"TCGTCGTCGTCG", "QEMU"},
+      {"bhyve bhyve ", "bhyve"}, {" lrpepyh  vr", "Parallels"},
+      {"ACRNACRNACRN", "ACRN"}, {"QNXQVMBSQG", "QNX"},
+      {"NewVisorNew", "NewVisorNew"}, {"New Visor", "New Visor"},
       {"\x01\x02", ""},          {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(hypervisorname(c.signature).bytes(), c.name) << c.signature;

@@ -128,28 +128,45 @@ TEST(Limits, ProcFieldsOfTheirExactLengths) {
 TEST(Limits, AProcLineOfTheLongestLength) {
   const std::string row = "   0: 0100007F:0CEA 0100007F:A3C2 01";
   for (const size_t length : {size_t{65535}, size_t{65536}}) {
-    // The row, with its tail of blanks, and a row after it, in reads cut at
+    // The row, with its tail of blanks, between two rows, in reads cut at
     // each place: all but the line's end, then the rest; the line's first
     // half, then the rest, so that the line is whole only with its end;
     // all in one read.
     const std::string line = row + std::string(length - row.size(), ' ');
-    const std::string text = line + "\n" + row + "\n";
-    for (const size_t cut : {length, length / 2, text.size()}) {
+    const std::string text = row + "\n" + line + "\n" + row + "\n";
+    const size_t start = row.size() + 1;
+    for (const size_t cut : {start + length, start + length / 2, text.size()}) {
       int listed = 0;
       const auto lines = tablelines([&](const Connection&) { ++listed; });
       lines(text.substr(0, cut));
       lines(text.substr(cut));
-      EXPECT_EQ(listed, length < 65536 ? 2 : 1) << length << " cut at " << cut;
+      EXPECT_EQ(listed, length < 65536 ? 3 : 2) << length << " cut at " << cut;
     }
   }
   // A longer line is dropped to its end, over however many reads: its tail,
   // which reads as a row, is no row of its own.
+  // That too when it comes in a read without an end; and the line after
+  // its end, in a later read, stands.
   int listed = 0;
   const auto lines = tablelines([&](const Connection&) { ++listed; });
   lines(std::string(40000, 'x'));
   lines(std::string(40000, 'x'));
-  lines(row + "\n" + row + "\n");
-  EXPECT_EQ(listed, 1);
+  lines(row);
+  lines("\n" + row + "\n");
+  lines(row + "\n");
+  EXPECT_EQ(listed, 2);
+}
+
+// A read that begins with a line's end and ends within the next line: the
+// line it ends, and the line that it begins, each stand once.
+TEST(Limits, AReadFromALinesEndIntoTheNext) {
+  const std::string row = "   0: 0100007F:0CEA 0200007F:A3C2 01";
+  std::vector<int> ports;
+  const auto lines = tablelines([&](const Connection& c) { ports.push_back(c.foreignport); });
+  lines(row);
+  lines("\n" + row.substr(0, 20));
+  lines(row.substr(20) + "\n");
+  EXPECT_EQ(ports, (std::vector<int>{0xA3C2, 0xA3C2}));
 }
 
 // A link's target may be as long as a path can be, 4095 bytes; the kernel

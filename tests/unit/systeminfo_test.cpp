@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "facts/firmware.h"
 #include "facts/snapshot.h"
 #include "facts/sysfs.h"
 #include "facts/system.h"
@@ -135,6 +136,52 @@ TEST(SystemInfo, ProcessorsByPackage) {
   }
 }
 
+// An Arm processor of no model name is named by its maker, each code as Arm
+// numbers it, and by its architecture where it tells one.
+TEST(SystemInfo, ArmProcessorsOfEachMaker) {
+  const struct {
+    const char* code;
+    const char* maker;
+  } makers[] = {{"0x41", "ARM"},     {"0x42", "Broadcom"},  {"0x43", "Cavium"},
+                {"0x46", "Fujitsu"}, {"0x48", "HiSilicon"}, {"0x4e", "NVIDIA"},
+                {"0x50", "APM"},     {"0x51", "Qualcomm"},  {"0x53", "Samsung"},
+                {"0x61", "Apple"},   {"0x6d", "Microsoft"}, {"0xc0", "Ampere"}};
+  for (const auto& m : makers) {
+    const facts::Processors processors = facts::decodecpuinfo(
+        std::string("processor\t: 0\nBogoMIPS\t: 48.00\nCPU implementer\t: ") + m.code +
+        "\nCPU architecture: 7\nCPU part\t: 0xd0c\nCPU revision\t: 1\n");
+    EXPECT_EQ(bytes(processors.models),
+              std::vector<std::string>{
+                  std::string("ARMv7 (64-bit) Family 7 Model D0C Revision 1 ") + m.maker})
+        << m.code;
+  }
+}
+
+// The BIOS of whichever of its files can be read; unknown only where none
+// can.
+TEST(SystemInfo, BiosFromAnyOfItsFiles) {
+  const std::optional<std::string> none;
+  const struct {
+    std::optional<std::string> vendor, version, date;
+    std::optional<std::string> bios;
+  } cases[] = {
+      {"LENOVO\n", "N23ET82W (1.57 )\n", "09/09/2022\n", "LENOVO N23ET82W (1.57 ), 09/09/2022"},
+      {"LENOVO\n", none, none, "LENOVO"},
+      {none, "N23ET82W (1.57 )\n", none, "N23ET82W (1.57 )"},
+      {none, none, "09/09/2022\n", "09/09/2022"},
+      {none, none, none, none},
+  };
+  for (const auto& c : cases) {
+    DmiFiles files;
+    files.bios_vendor = c.vendor;
+    files.bios_version = c.version;
+    files.bios_date = c.date;
+    const Firmware firmware = decodefirmware(files);
+    EXPECT_EQ(firmware.bios ? std::optional(firmware.bios->bytes()) : std::nullopt, c.bios)
+        << c.bios.value_or("unavailable");
+  }
+}
+
 // A processor entry without a model still counts.
 TEST(SystemInfo, ProcessorsWithoutAModelCount) {
   const facts::System info = systemof(TestMachine(malformed, utcenvironment()));
@@ -220,6 +267,8 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
   const std::vector<Link> links = {{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""},
                                    {2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""},
                                    {3, Text("wlan0"), 1, IFF_UP, ""}};
+  Link virtuallo = links[0];
+  virtuallo.isvirtual = true;
   const std::vector<Address> addresses = {address(2, "fe80::5", 64), address(2, "192.168.1.5", 24),
                                           address(3, "10.0.0.9", 24)};
   const struct {
@@ -228,6 +277,8 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
     std::string line;
   } counts[] = {{typical, {links[0]}, "Network Card(s):           0 NIC(s) Installed."},
                 {missing, links, "Network Card(s):           unavailable"},
+                // Without sysfs, even links that need not be asked.
+                {missing, {virtuallo}, "Network Card(s):           unavailable"},
                 {malformed, links, "Network Card(s):           unavailable"}};
   for (const auto& c : counts) {
     facts::System info;
@@ -353,6 +404,10 @@ TEST(SystemInfo, DatesInTheUsersLocale) {
       {"hu_HU.UTF-8", 3, "2027.01.03, 03:17:35"},
       {"is_IS.UTF-8", 3, "03.01.2027, 03:17:35"},
       {"bn_BD", 3, "03-01-2027, 03:17:35"},
+      // No whole territory: the C locale's form. A blank in it is no
+      // territory of a list, though two of a list's run across one.
+      {"en_U", 3, "1/3/2027, 3:17:35 AM"},
+      {"en_S P", 3, "03/01/2027, 03:17:35"},
   };
   for (const auto& c : cases) {
     facts::System info;
