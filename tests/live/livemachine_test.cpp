@@ -15,8 +15,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "child.h"
 #include "facts/live/descriptor.h"
@@ -184,6 +187,68 @@ TEST(LiveMachine, ADescriptorHandedOnIsClosedOnceByItsLastOwner) {
   });
   EXPECT_EQ(ended.status, 0);
   EXPECT_EQ(ended.text, "");
+}
+
+// A folder's names, those that sort before "." too, but for "." and "..";
+// the kind of a path that cannot be looked at, as a loop of links, is
+// unknown, not absent.
+TEST(LiveMachine, AFoldersNamesAndKinds) {
+  char directory[] = "/tmp/qelinfo-names-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string top = directory;
+  for (const char* name : {"-eth0", "+x", ".hidden", "..more", "eth1"}) {
+    std::ofstream(top + "/" + name) << "";
+  }
+  ASSERT_EQ(symlink("loop-b", (top + "/loop-a").c_str()), 0);
+  ASSERT_EQ(symlink("loop-a", (top + "/loop-b").c_str()), 0);
+  const LiveMachine machine(top);
+  auto names = machine.names("/");
+  const FileKind loop = machine.kind("/loop-a"), gone = machine.kind("/gone");
+  std::filesystem::remove_all(top);
+  ASSERT_TRUE(names.has_value());
+  std::sort(names->begin(), names->end());
+  EXPECT_EQ(*names, (std::vector<std::string>{"+x", "-eth0", "..more", ".hidden", "eth1",
+                                              "loop-a", "loop-b"}));
+  EXPECT_EQ(loop, FileKind::unknown);
+  EXPECT_EQ(gone, FileKind::absent);
+}
+
+// The environment as the process has it: the zone, its database and the
+// search domains.
+TEST(LiveMachine, TheEnvironmentAsTheProcessHasIt) {
+  const BodyEnded ended = inchild([](std::string* text) {
+    if (setenv("TZ", ":Europe/Berlin", 1) != 0 || setenv("TZDIR", "/opt/zones", 1) != 0 ||
+        setenv("LOCALDOMAIN", "a.example b.example", 1) != 0) {
+      return 2;
+    }
+    const Environment environment = readenvironment();
+    for (const char* value : {environment.tz, environment.tzdir, environment.localdomain}) {
+      *text += std::string(value != nullptr ? value : "unset") + ";";
+    }
+    return 0;
+  });
+  ASSERT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.text, ":Europe/Berlin;/opt/zones;a.example b.example;");
+}
+
+// The kernel's names and memory counts through their calls, as its files
+// tell them too.
+TEST(LiveMachine, KernelNamesAndCountsAsItsFilesTellThem) {
+  const LiveMachine machine;
+  const auto names = machine.kernelnames();
+  ASSERT_TRUE(names.has_value());
+  std::ifstream release("/proc/sys/kernel/osrelease");
+  std::string expected;
+  std::getline(release, expected);
+  EXPECT_EQ(std::string(names->release), expected);
+  const auto counts = machine.counts();
+  ASSERT_TRUE(counts.has_value());
+  std::ifstream meminfo("/proc/meminfo");
+  std::string name;
+  unsigned long long totalkb = 0;
+  meminfo >> name >> totalkb;
+  ASSERT_EQ(name, "MemTotal:");
+  EXPECT_EQ(static_cast<unsigned long long>(counts->totalram) * counts->mem_unit / 1024, totalkb);
 }
 
 // CPUID's hypervisor leaf, as the kernel reads the same bit: a signature

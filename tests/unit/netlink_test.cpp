@@ -189,6 +189,58 @@ TEST(Netlink, ADumpOfManyAnswersIsReadWhole) {
   EXPECT_EQ(reads, 251);
 }
 
+// Reads cut by a signal, or of an answer longer than the room, bring
+// nothing: up to 100 of them one after another, counted again after each
+// read that brings something, before the dump fails. An answer claimed
+// longer than 16 MiB is no answer of the kernel's, and is not read.
+TEST(Netlink, ReadsThatBringNothingAreBounded) {
+  const std::string links = recorded("links");
+  nlmsghdr first;
+  std::memcpy(&first, links.data(), sizeof first);
+  const std::string link = links.substr(0, NLMSG_ALIGN(first.nlmsg_len));
+  const std::string done = links.substr(links.size() - NLMSG_LENGTH(sizeof(int)));
+  const std::string interrupted = "EINTR", claimed = "17 MiB";
+  // Each read in turn: an answer, a read cut by a signal, or a claim.
+  const auto scripted = [&](std::vector<std::string> reads, int* count) -> Receive {
+    return [reads, count, next = size_t{0}, interrupted, claimed](void* buffer,
+                                                                  size_t room) mutable -> ssize_t {
+      ++*count;
+      if (next == reads.size()) return 0;
+      const std::string read = reads[next++];
+      if (read == interrupted) {
+        errno = EINTR;
+        return -1;
+      }
+      if (read == claimed) return ssize_t{17} << 20;
+      std::memcpy(buffer, read.data(), std::min(room, read.size()));
+      return static_cast<ssize_t>(read.size());
+    };
+  };
+  const auto withcuts = [&](size_t cuts) {
+    std::vector<std::string> reads = {link};
+    reads.insert(reads.end(), cuts, interrupted);
+    reads.push_back(link + done);
+    return reads;
+  };
+  const struct {
+    std::vector<std::string> reads;
+    Dumped how;
+    int count;
+  } cases[] = {
+      {withcuts(99), Dumped::whole, 101},
+      {withcuts(100), Dumped::failed, 102},
+      {{link, claimed, link + done}, Dumped::failed, 2},
+  };
+  for (const auto& c : cases) {
+    int count = 0;
+    std::vector<Link> got;
+    const Dumped how = receiveanswer(scripted(c.reads, &count), sequenceof(links), portof(links),
+                                     [&](std::string_view chunk) { decodelinks(chunk, &got); });
+    EXPECT_EQ(how, c.how) << c.reads.size();
+    EXPECT_EQ(count, c.count) << c.reads.size();
+  }
+}
+
 // A dump that fails part way, by a failed read, an error message or a DONE
 // that carries an error: the answers that came before are handed over,
 // once, and the dump fails. (Its readers then give nothing of it: see
@@ -218,7 +270,16 @@ TEST(Netlink, ADumpThatFailsPartWay) {
   };
   // The second answer: none, as the socket gives nothing more; an error; a
   // failed DONE.
-  for (const std::string& second : {std::string(), ending(NLMSG_ERROR), ending(NLMSG_DONE)}) {
+  // An error message that carries no error below 0 is no acknowledgement
+  // either.
+  const auto positive = [&] {
+    std::string message = ending(NLMSG_ERROR);
+    const int error = EIO;
+    std::memcpy(&message[NLMSG_HDRLEN], &error, sizeof error);
+    return message;
+  };
+  for (const std::string& second :
+       {std::string(), ending(NLMSG_ERROR), ending(NLMSG_DONE), positive()}) {
     int reads = 0;
     std::vector<Link> got;
     const Dumped how = receiveanswer(answering({first, second}, &reads), sequence, port,

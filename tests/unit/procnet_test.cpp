@@ -90,5 +90,36 @@ TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
   EXPECT_EQ(bytes(names), (std::vector<std::string>{"eth0", "fifteen-chars-x"}));
 }
 
+// A default route is one to 0.0.0.0/0 or ::/0, up, through a router that
+// is an address: not one to another destination, nor through no router.
+TEST(ProcNet, DefaultRoutesOnly) {
+  const struct {
+    const char* row;
+    bool kept;
+  } inet[] = {{"eth0 00000000 0101A8C0 0003 0 0 0 00000000 0 0 0", true},
+              {"eth0 0000000A 0101A8C0 0003 0 0 0 00000000 0 0 0", false},
+              {"eth0 00000000 0101A8C0 0003 0 0 0 000000FF 0 0 0", false},
+              {"eth0 00000000 00000000 0003 0 0 0 00000000 0 0 0", false},
+              {"eth0 00000000 0101A8C0 0002 0 0 0 00000000 0 0 0", false},
+              {"eth0 00000000 0101A8C0 0001 0 0 0 00000000 0 0 0", false}};
+  for (const auto& c : inet) {
+    std::vector<NamedGateway> found;
+    decoderoute(std::string("Iface Destination Gateway Flags\n") + c.row + "\n", &found);
+    EXPECT_EQ(found.size(), c.kept ? 1u : 0u) << c.row;
+  }
+  const std::string zero(32, '0'), router = "fe800000000000000000000000000001";
+  const struct {
+    std::string row;
+    bool kept;
+  } inet6[] = {{zero + " 00 " + zero + " 00 " + router + " 00000400 0 0 00000003 eth0", true},
+               {zero + " 00 " + zero + " 00 " + zero + " 00000400 0 0 00000003 eth0", false},
+               {zero + " 40 " + zero + " 00 " + router + " 00000400 0 0 00000003 eth0", false}};
+  for (const auto& c : inet6) {
+    std::vector<NamedGateway> found;
+    decodeipv6route(c.row + "\n", &found);
+    EXPECT_EQ(found.size(), c.kept ? 1u : 0u) << c.row;
+  }
+}
+
 }  // namespace
 }  // namespace facts

@@ -81,6 +81,32 @@ TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
   EXPECT_EQ(withproc.osversion,
             Text("6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 (2023-09-29)"));
   EXPECT_EQ(withproc.machine, Text("x86_64"));
+
+  // Either of /proc's two files refused: both from uname, which tells them
+  // as one.
+  for (const char* refused : {"/proc/sys/kernel/osrelease", "/proc/sys/kernel/version"}) {
+    TestMachine half(typical, utcenvironment());
+    half.kernel.names = names;
+    half.refused = {refused};
+    EXPECT_EQ(systemof(std::move(half)).osversion, Text("5.10.0-28-amd64 #1 SMP Debian 5.10.209-2"))
+        << refused;
+  }
+}
+
+// /etc/os-release names the system before /usr/lib's, which stands where
+// /etc's names none.
+TEST(SystemInfo, OsReleaseOfEtcBeforeUsrLib) {
+  const struct {
+    const char* etc;
+    const char* name;
+  } cases[] = {{"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+               {"", "Fedora Linux 41"}};
+  for (const auto& c : cases) {
+    TestMachine machine(typical, utcenvironment());
+    machine.replaced["/etc/os-release"] = c.etc;
+    machine.replaced["/usr/lib/os-release"] = "PRETTY_NAME=\"Fedora Linux 41\"\n";
+    EXPECT_EQ(systemof(std::move(machine)).osname, Text(c.name)) << c.etc;
+  }
 }
 
 // The processors as Windows counts them: a line for each physical package,
@@ -180,6 +206,15 @@ TEST(SystemInfo, BiosFromAnyOfItsFiles) {
     EXPECT_EQ(firmware.bios ? std::optional(firmware.bios->bytes()) : std::nullopt, c.bios)
         << c.bios.value_or("unavailable");
   }
+}
+
+// Where Debian's file and systemd's both name a locale, Debian's stands.
+TEST(SystemInfo, DebiansLocaleFileBeforeSystemds) {
+  TestMachine machine(typical, utcenvironment());
+  machine.replaced["/etc/locale.conf"] = "LANG=fr_FR.UTF-8\n";
+  Snapshot snapshot(machine);
+  const std::string text = printed(readsystem(snapshot), printsysteminfo);
+  EXPECT_TRUE(contains(text, "\nSystem Locale:             de_DE.UTF-8\n")) << text;
 }
 
 // A processor entry without a model still counts.
