@@ -12,10 +12,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -123,8 +123,8 @@ TEST(LiveMachine, TheDatesLocaleIsLCALLsThenLCTIMEsThenLANGs) {
       return 0;
     });
     ASSERT_EQ(ended.status, 0);
-    EXPECT_EQ(ended.text, c.taken) << "LC_ALL " << (c.all ? c.all : "unset") << ", LC_TIME "
-                                   << (c.time ? c.time : "unset");
+    EXPECT_EQ(ended.text, c.taken)
+        << "LC_ALL " << (c.all ? c.all : "unset") << ", LC_TIME " << (c.time ? c.time : "unset");
   }
 }
 
@@ -207,8 +207,8 @@ TEST(LiveMachine, AFoldersNamesAndKinds) {
   std::filesystem::remove_all(top);
   ASSERT_TRUE(names.has_value());
   std::sort(names->begin(), names->end());
-  EXPECT_EQ(*names, (std::vector<std::string>{"+x", "-eth0", "..more", ".hidden", "eth1",
-                                              "loop-a", "loop-b"}));
+  EXPECT_EQ(*names, (std::vector<std::string>{"+x", "-eth0", "..more", ".hidden", "eth1", "loop-a",
+                                              "loop-b"}));
   EXPECT_EQ(loop, FileKind::unknown);
   EXPECT_EQ(gone, FileKind::absent);
 }

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
   // client on an address of its own, as the listeners are.
   Loopback v4, v6;
   LoopbackConnection closed;
-  if (!v4.listenon("10.3.0.2") || !v6.listen(true) ||
-      !v4.connectbetween("10.1.0.2", "10.3.0.2") || !v6.connectbetween("10.2.0.2", "10.3.0.2") ||
+  if (!v4.listenon("10.3.0.2") || !v6.listen(true) || !v4.connectbetween("10.1.0.2", "10.3.0.2") ||
+      !v6.connectbetween("10.2.0.2", "10.3.0.2") ||
       !v6.connectbetween("2001:db8:1::2", "2001:db8:3::2") ||
       !v4.connectbetween("10.2.0.2", "10.3.0.2", &closed)) {
     std::cerr << "record_netlink: no connections between the namespace's addresses\n";
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
   for (const char* table : {"tcp", "tcp6"}) {
     ok = record(procdirectory + "/" + table,
                 [&](const Bytes& chunk) {
-                  return machine.readpieces(std::string("/proc/self/net/") + table, facts::unbounded,
-                                            chunk);
+                  return machine.readpieces(std::string("/proc/self/net/") + table,
+                                            facts::unbounded, chunk);
                 }) &&
          ok;
   }

@@ -2,16 +2,16 @@
 // the socket ioctls past their first buffer, and the kernel's calls where
 // /proc shows only processes.
 #include <gtest/gtest.h>
-#include <net/if_arp.h>
 #include <net/if.h>
+#include <net/if_arp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/sysinfo.h>
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "facts/ifioctl.h"
@@ -90,10 +90,14 @@ TEST(Fallbacks, HardwareAddressesOfEachLinkType) {
   const struct {
     unsigned short type;
     size_t length;
-  } types[] = {{ARPHRD_ETHER, 6},           {ARPHRD_IEEE802, 6},
-               {ARPHRD_LOOPBACK, 6},        {ARPHRD_IEEE80211, 6},
-               {ARPHRD_IEEE80211_PRISM, 6}, {ARPHRD_IEEE80211_RADIOTAP, 6},
-               {ARPHRD_NONE, 0},            {ARPHRD_IPGRE, 0}};
+  } types[] = {{ARPHRD_ETHER, 6},
+               {ARPHRD_IEEE802, 6},
+               {ARPHRD_LOOPBACK, 6},
+               {ARPHRD_IEEE80211, 6},
+               {ARPHRD_IEEE80211_PRISM, 6},
+               {ARPHRD_IEEE80211_RADIOTAP, 6},
+               {ARPHRD_NONE, 0},
+               {ARPHRD_IPGRE, 0}};
   for (const auto& t : types) {
     Interfaces interfaces;
     interfaces.links = {{2, Text("if0"), t.type, IFF_UP, "\x02\x11\x22\x33\x44\x55"}};
@@ -101,8 +105,7 @@ TEST(Fallbacks, HardwareAddressesOfEachLinkType) {
     machine.kernel.ifioctl = interfaces;
     const auto links = ioctllinks(machine, {Text("if0")});
     ASSERT_TRUE(links && links->size() == 1) << t.type;
-    EXPECT_EQ(links->front().address, std::string("\x02\x11\x22\x33\x44\x55", t.length))
-        << t.type;
+    EXPECT_EQ(links->front().address, std::string("\x02\x11\x22\x33\x44\x55", t.length)) << t.type;
   }
 }
 

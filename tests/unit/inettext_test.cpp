@@ -9,7 +9,6 @@
 #include <string>
 
 #include "facts/links.h"
-
 #include "test_machine.h"
 #include "testdata.h"
 

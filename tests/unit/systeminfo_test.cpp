@@ -99,8 +99,9 @@ TEST(SystemInfo, OsReleaseOfEtcBeforeUsrLib) {
   const struct {
     const char* etc;
     const char* name;
-  } cases[] = {{"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
-               {"", "Fedora Linux 41"}};
+  } cases[] = {
+      {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+      {"", "Fedora Linux 41"}};
   for (const auto& c : cases) {
     TestMachine machine(typical, utcenvironment());
     machine.replaced["/etc/os-release"] = c.etc;
