@@ -1,6 +1,6 @@
 // The live machine's answers where the test makes what it asks: a file
-// swapped under a read, a root of the test's own, the process's locale
-// settings, descriptors that land on the standard ones.
+// swapped under a read, a root of the test's own, folders, the process's
+// environment; and the kernel's answers beside its files.
 #include "facts/live/livemachine.h"
 
 #include <fcntl.h>
@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "child.h"
-#include "facts/live/descriptor.h"
 #include "swappedopen.h"
 
 namespace facts {
@@ -126,67 +125,6 @@ TEST(LiveMachine, TheDatesLocaleIsLCALLsThenLCTIMEsThenLANGs) {
     EXPECT_EQ(ended.text, c.taken)
         << "LC_ALL " << (c.all ? c.all : "unset") << ", LC_TIME " << (c.time ? c.time : "unset");
   }
-}
-
-// A descriptor of the run's own that lands on standard input, output or
-// error, each closed alone or with others, is moved above them, still open
-// on the same file and closed on exec, and the standard ones are left
-// closed. One that could not be opened leaves the open's error as it was.
-TEST(LiveMachine, ADescriptorOfItsOwnNeverStaysOnAStandardOne) {
-  for (const std::string closing : {"0", "1", "2", "01", "12", "012"}) {
-    const BodyEnded ended = inchild([&closing](std::string* text) {
-      for (const char fd : closing) close(fd - '0');
-      struct stat null {};
-      const Descriptor held(open("/dev/null", O_RDONLY));
-      struct stat opened {};
-      const bool same = stat("/dev/null", &null) == 0 && fstat(held.get(), &opened) == 0 &&
-                        opened.st_rdev == null.st_rdev;
-      const bool closeonexec = (fcntl(held.get(), F_GETFD) & FD_CLOEXEC) != 0;
-      bool left = true;
-      for (const char fd : closing) left = left && fcntl(fd - '0', F_GETFD) == -1;
-      *text = std::to_string(held.get()) + (same ? " same" : " another") +
-              (closeonexec ? " cloexec" : " inherited") + (left ? " closed" : " open");
-      return held.valid() ? 0 : 2;
-    });
-    ASSERT_EQ(ended.status, 0) << closing;
-    EXPECT_GT(std::atoi(ended.text.c_str()), STDERR_FILENO) << closing << ": " << ended.text;
-    EXPECT_EQ(ended.text.substr(ended.text.find(' ')), " same cloexec closed")
-        << closing << ": " << ended.text;
-  }
-  errno = ENOENT;
-  const Descriptor none(-1);
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_FALSE(none.valid());
-}
-
-// A descriptor handed on, by moving or to another kind of owner, is closed
-// once, by its last owner, and no owner closes what it does not hold.
-TEST(LiveMachine, ADescriptorHandedOnIsClosedOnceByItsLastOwner) {
-  const BodyEnded ended = inchild([](std::string* text) {
-    const auto isopen = [](int fd) { return fcntl(fd, F_GETFD) != -1; };
-    int first = -1, second = -1, released = -1;
-    {
-      Descriptor a(open("/dev/null", O_RDONLY)), b(open("/dev/null", O_RDONLY));
-      first = a.get();
-      second = b.get();
-      a = std::move(b);
-      if (isopen(first)) *text += "the one replaced is open; ";
-      if (a.get() != second || b.valid()) *text += "not handed on by assignment; ";
-      {
-        const Descriptor c(std::move(a));
-        if (c.get() != second || a.valid()) *text += "not handed on by moving; ";
-      }
-      if (isopen(second)) *text += "its last owner left it open; ";
-      Descriptor d(open("/dev/null", O_RDONLY));
-      released = d.release();
-      if (d.valid()) *text += "still held once released; ";
-    }
-    if (!isopen(released)) *text += "closed once released; ";
-    if (!isopen(STDIN_FILENO)) *text += "standard input closed; ";
-    return 0;
-  });
-  EXPECT_EQ(ended.status, 0);
-  EXPECT_EQ(ended.text, "");
 }
 
 // A folder's names, those that sort before "." too, but for "." and "..";

@@ -460,6 +460,24 @@ TEST(Netlink, NumberAttributesOfTheWrongLength) {
   }
 }
 
+// Routes of IPv4 and IPv6 alone give gateways: not another family's, as
+// the bridge's, MPLS's or the multicast tables' dumps would send.
+TEST(Netlink, GatewaysOfIPAlone) {
+  const int link = 3;
+  const std::string router("\xc0\xa8\x01\x01", 4);
+  for (const int family : {AF_INET, AF_UNSPEC, AF_BRIDGE, AF_MPLS, 128}) {
+    rtmsg route{};
+    route.rtm_family = static_cast<unsigned char>(family);
+    route.rtm_table = RT_TABLE_MAIN;
+    route.rtm_type = RTN_UNICAST;
+    std::vector<Gateway> gateways;
+    decodegateways(
+        message(RTM_NEWROUTE, route, {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(link, sizeof link)}}),
+        &gateways);
+    EXPECT_EQ(gateways.size(), family == AF_INET ? 1u : 0u) << family;
+  }
+}
+
 // One router on two links, as one home router serves a wired and a
 // wireless adapter, is a gateway of each; on the same link at two metrics,
 // one gateway.
