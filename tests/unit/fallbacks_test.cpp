@@ -147,6 +147,12 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   EXPECT_EQ(partly.memory.availablekb, 1000);
   EXPECT_EQ(partly.memory.swaptotalkb, 0);
   EXPECT_EQ(partly.memory.swapfreekb, 2048LL * 1024);
+  // Only the free swap in the file: the totals from sysinfo(2).
+  machine.replaced["/proc/meminfo"] = "SwapFree:    1000 kB\n";
+  const System onlyfree = readsystem(snapshot);
+  EXPECT_EQ(onlyfree.memory.totalkb, 4096LL * 1024);
+  EXPECT_EQ(onlyfree.memory.swaptotalkb, 3072LL * 1024);
+  EXPECT_EQ(onlyfree.memory.swapfreekb, 1000);
   machine.replaced.clear();
   machine.refused.insert("/proc/meminfo");
 

@@ -471,9 +471,9 @@ TEST(Netlink, GatewaysOfIPAlone) {
     route.rtm_table = RT_TABLE_MAIN;
     route.rtm_type = RTN_UNICAST;
     std::vector<Gateway> gateways;
-    decodegateways(
-        message(RTM_NEWROUTE, route, {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(link, sizeof link)}}),
-        &gateways);
+    decodegateways(message(RTM_NEWROUTE, route,
+                           {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(link, sizeof link)}}),
+                   &gateways);
     EXPECT_EQ(gateways.size(), family == AF_INET ? 1u : 0u) << family;
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "facts/live/livemachine.h"
+#include "facts/sysfs.h"
 #include "test_machine.h"
 #include "testdata.h"
 
@@ -88,6 +89,30 @@ TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
       "  fifteen-chars-x: 1\n  sixteen-chars-xy: 1\n",
       &names);
   EXPECT_EQ(bytes(names), (std::vector<std::string>{"eth0", "fifteen-chars-x"}));
+}
+
+// sysfs's links stand only where each of a link's files reads as its
+// kind: a hardware address of whole bytes, colons between them.
+TEST(ProcNet, SysfsLinksOfWholeFilesOnly) {
+  const struct {
+    const char* address;
+    bool read;
+  } addresses[] = {{"52:54:00:ab:cd:ef\n", true}, {"\n", true},          {"a\n", false},
+                   {"52:54:00:ab:cd:e\n", false}, {"zz:54:00\n", false}, {"52-54-00\n", false}};
+  // The typical tree's wlan0 is up, but tells no carrier.
+  const std::string carrier = "/sys/class/net/wlan0/carrier";
+  for (const auto& a : addresses) {
+    TestMachine machine(typical);
+    machine.replaced[carrier] = "0\n";
+    machine.replaced["/sys/class/net/eth0/address"] = a.address;
+    EXPECT_EQ(readsysfslinks(machine).has_value(), a.read) << a.address;
+  }
+  for (const char* file : {"ifindex", "type", "flags", "address"}) {
+    TestMachine machine(typical);
+    machine.replaced[carrier] = "0\n";
+    machine.refused = {std::string("/sys/class/net/eth0/") + file};
+    EXPECT_FALSE(readsysfslinks(machine).has_value()) << file;
+  }
 }
 
 // A default route is one to 0.0.0.0/0 or ::/0, up, through a router that
