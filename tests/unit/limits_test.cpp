@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@
 #include "facts/rtnetlink.h"
 #include "facts/sysfs.h"
 #include "facts/timezone.h"
+#include "reports/batches.h"
 #include "reports/netstat.h"
 #include "scripted_reads.h"
 #include "test_machine.h"
@@ -240,6 +242,17 @@ TEST(Limits, AnEndpointThatFillsItsColumn) {
 
 // Rows go out in batches of 64 KiB; a row that ends a batch exactly, and the
 // rows around it, come out whole and once.
+// A batch goes out once it has grown to 64 KiB, and not before.
+TEST(Limits, ABatchGoesOutAtItsSize) {
+  for (const size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}}) {
+    std::ostringstream out;
+    std::string text(size, 'x');
+    reports::writebatch(text, out);
+    EXPECT_EQ(out.str().size(), size < 65536 ? 0 : size) << size;
+    EXPECT_EQ(text.size(), size < 65536 ? size : 0) << size;
+  }
+}
+
 TEST(Limits, RowsThatFillTheOutputChunk) {
   // A row in TIME_WAIT of short endpoints is 65 bytes, one ESTABLISHED 67:
   // 1000 and 8 of them fill 65536 bytes.
