@@ -28,6 +28,7 @@ import os
 import queue
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -47,10 +48,15 @@ SUITE_SECONDS = 120
 
 
 def run(command, cwd=ROOT, seconds=None, environment=None):
+    """The command's exit status; -1 where it ran past the seconds, when it
+    is ended with all that it started."""
+    child = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, env=environment, start_new_session=True)
     try:
-        return subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              timeout=seconds, env=environment).returncode
+        return child.wait(timeout=seconds)
     except subprocess.TimeoutExpired:
+        os.killpg(child.pid, signal.SIGKILL)
+        child.wait()
         return -1
 
 
