@@ -191,7 +191,8 @@ TEST(LiveMachine, KernelNamesAndCountsAsItsFilesTellThem) {
 
 // CPUID's hypervisor leaf, as the kernel reads the same bit: a signature
 // where /proc/cpuinfo's flags tell of a hypervisor, none where they do not;
-// a signature is text of three registers, at most 12 bytes.
+// a signature is text of three registers, at most 12 bytes, and KVM's or
+// Hyper-V's where the kernel keeps time by its clock.
 TEST(LiveMachine, AHypervisorsSignatureWhereTheKernelSeesOne) {
   std::ifstream cpuinfo("/proc/cpuinfo");
   std::string line;
@@ -207,6 +208,17 @@ TEST(LiveMachine, AHypervisorsSignatureWhereTheKernelSeesOne) {
   EXPECT_EQ(!signature.empty(), flagged) << "\"" << signature << "\"";
   EXPECT_LE(signature.size(), 12u);
   for (const char c : signature) EXPECT_TRUE(c >= ' ' && c <= '~') << "\"" << signature << "\"";
+  // The kernel's paravirtual clock names the hypervisor too, where it has one.
+  std::ifstream clocks("/sys/devices/system/clocksource/clocksource0/available_clocksource");
+  std::string clock;
+  while (clocks >> clock) {
+    if (clock == "kvm-clock") {
+      EXPECT_EQ(signature, "KVMKVMKVM");
+    }
+    if (clock.rfind("hyperv_clocksource", 0) == 0) {
+      EXPECT_EQ(signature, "Microsoft Hv");
+    }
+  }
 }
 
 }  // namespace

@@ -162,6 +162,8 @@ TEST(Files, TheRootsDeviceAfterTheSeparator) {
       {"22 1 259:2 / / rw shared:1 master:2 - ext4 /dev/vda2 rw\n", "/dev/vda2"},
       {"22 1 259:2 / / rw shared:1 - ext4 /dev/vda3\n", "/dev/vda3"},
       {"22 1 259:2 / /home rw shared:1 - ext4 /dev/vda4 rw\n", ""},
+      {"22 1 259:2 / / rw - ext4 /dev/vda5\n", ""},  // Too short a line.
+      {"22 1 259:2 / / rw a b c d -\n", ""},         // Nothing after the separator.
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decodebootdevice(c.mountinfo).value_or(Text()).bytes(), c.device) << c.mountinfo;

@@ -470,11 +470,17 @@ TEST(Netlink, GatewaysOfIPAlone) {
     route.rtm_family = static_cast<unsigned char>(family);
     route.rtm_table = RT_TABLE_MAIN;
     route.rtm_type = RTN_UNICAST;
-    std::vector<Gateway> gateways;
-    decodegateways(message(RTM_NEWROUTE, route,
-                           {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(link, sizeof link)}}),
-                   &gateways);
-    EXPECT_EQ(gateways.size(), family == AF_INET ? 1u : 0u) << family;
+    // A router as a gateway of the route's family, or through another's.
+    const unsigned short inet = AF_INET;
+    const std::string via = bytesof(inet) + router;
+    for (const unsigned short kind : {RTA_GATEWAY, RTA_VIA}) {
+      std::vector<Gateway> gateways;
+      decodegateways(
+          message(RTM_NEWROUTE, route,
+                  {{kind, kind == RTA_VIA ? via : router}, {RTA_OIF, bytesof(link, sizeof link)}}),
+          &gateways);
+      EXPECT_EQ(gateways.size(), family == AF_INET ? 1u : 0u) << family << " " << kind;
+    }
   }
 }
 
