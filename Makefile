@@ -132,12 +132,12 @@ fuzz:
 
 # Mutation testing (tests/mutants.py): each mutant of the sources that differ
 # from BASE (main), or of FILES, built in a copy of the tree and tried by
-# make check's suites; each that no suite kills is reported. make test does
-# not run it.
+# make check's suites, JOBS at a time (half the cores); each that no suite
+# kills is reported. make test does not run it.
 MUTANT_PACKAGES := pkg-config libgtest-dev googletest iproute2 python3 python3-venv rsync
 mutants:
 	$(call need,$(BUILD_PACKAGES) $(MUTANT_PACKAGES))
-	tests/mutants.py --base $(or $(BASE),main) $(FILES)
+	tests/mutants.py --base $(or $(BASE),main) $(if $(JOBS),--jobs $(JOBS)) $(FILES)
 
 package:
 	$(call need,$(BUILD_PACKAGES) $(PACKAGE_PACKAGES))

@@ -74,7 +74,11 @@ def tool():
 
 
 def changedfiles(base):
-    names = subprocess.check_output(['git', 'diff', '--name-only', base, '--', 'src'], cwd=ROOT,
+    # A fresh clone knows the base as the remote's branch.
+    for ref in (base, 'origin/' + base):
+        if run(['git', 'rev-parse', '--verify', '-q', ref + '^{commit}']) == 0:
+            break
+    names = subprocess.check_output(['git', 'diff', '--name-only', ref, '--', 'src'], cwd=ROOT,
                                     text=True).split()
     return sorted(n for n in names if n.endswith(('.cpp', '.h')) and os.path.exists(n))
 
