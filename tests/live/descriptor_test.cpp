@@ -21,7 +21,7 @@ namespace {
 // error, each closed alone or with others, is moved above them, still open
 // on the same file and closed on exec, and the standard ones are left
 // closed. One that could not be opened leaves the open's error as it was.
-TEST(Descriptor, OfItsOwnItsOwnNeverStaysOnAStandardOne) {
+TEST(Descriptor, OfTheRunsOwnNeverStaysOnAStandardOne) {
   for (const std::string closing : {"0", "1", "2", "01", "12", "012"}) {
     const BodyEnded ended = inchild([&closing](std::string* text) {
       for (const char fd : closing) close(fd - '0');
