@@ -74,11 +74,13 @@ def tool():
 
 
 def changedfiles(base):
-    # A fresh clone knows the base as the remote's branch.
+    # A fresh clone knows the base as the remote's branch. The change is
+    # what differs from where it left the base, committed or not.
     for ref in (base, 'origin/' + base):
         if run(['git', 'rev-parse', '--verify', '-q', ref + '^{commit}']) == 0:
             break
-    names = subprocess.check_output(['git', 'diff', '--name-only', ref, '--', 'src'], cwd=ROOT,
+    fork = subprocess.check_output(['git', 'merge-base', ref, 'HEAD'], cwd=ROOT, text=True).strip()
+    names = subprocess.check_output(['git', 'diff', '--name-only', fork, '--', 'src'], cwd=ROOT,
                                     text=True).split()
     return sorted(n for n in names if n.endswith(('.cpp', '.h')) and os.path.exists(n))
 
