@@ -7,14 +7,15 @@ compiles to the same code as the original is equivalent; so is one named
 in tests/mutants_equivalent.txt, with its reason. Every other mutant is
 built into a copy of the tree of its own, incrementally, and the suites
 of make check run on it (the unit suites, the fuzz replays, the live and
-the platform layer's suites) until one fails: then it is killed. The ones
-that no suite kills are left, and each is reported.
+the platform layer's suites), in this machine's build alone, not again
+under the sanitizers, until one fails: then it is killed. The ones that
+no suite kills are left, and each is reported.
 
   tests/mutants.py [--base REF] [--sample N] [--every FILE]... [--jobs J] [FILE...]
   tests/mutants.py --left
 
-The files are those named, or else those under src/ that differ from REF
-(main by default), committed or not. --sample takes at most N mutants of
+The files are those named, or else those under src/ that differ from
+where the branch left REF (main by default), committed or not. --sample takes at most N mutants of
 each file, chosen the same way each run, but for the files named by
 --every. The report goes to build/mutants/report.txt, and the mutants
 left to build/mutants/left.tsv, in the list's form; --left tries those
@@ -222,7 +223,8 @@ def fuzztargets(build):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('files', nargs='*')
     parser.add_argument('--base', default='main')
     parser.add_argument('--sample', type=int, default=0)
