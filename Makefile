@@ -1,7 +1,8 @@
 # The front door: `make run` builds and runs the program here, `make test`
 # builds the executables and runs every test, `make check` the unit tests
 # alone, `make bench` measures a run,
-# `make fuzz` runs the decoders' fuzzers, `make package` leaves the release
+# `make fuzz` runs the decoders' fuzzers, `make mutants` tests the tests on
+# what a change touches, `make package` leaves the release
 # files in build/packages: Debian packages, RPMs and tarballs for amd64 and
 # arm64, the static programs' tarballs, a Windows zip, and their sums.
 
@@ -33,7 +34,8 @@ PYTOOLS := build/pytools/installed
 # Flags for every configure step; make test makes warnings errors.
 CMAKE_FLAGS :=
 
-.PHONY: run test check bench fuzz package native windows arm64 arm64-tests sanitize static pip
+.PHONY: run test check bench fuzz mutants package native windows arm64 arm64-tests sanitize static\
+        pip
 
 # Installs the missing Debian packages of $(1) when run as root; otherwise
 # names them and stops.
@@ -168,6 +170,15 @@ fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	tests/fuzz/run.sh build/fuzz
+
+# Mutation testing (tests/mutants.py): each mutant of the sources that differ
+# from BASE (main), or of FILES, built in a copy of the tree and tried by
+# make check's suites, JOBS at a time (half the cores); each that no suite
+# kills is reported. make test does not run it.
+MUTANT_PACKAGES := pkg-config libgtest-dev googletest iproute2 python3 python3-venv rsync
+mutants:
+	$(call need,$(BUILD_PACKAGES) $(MUTANT_PACKAGES))
+	tests/mutants.py --base $(or $(BASE),main) $(if $(JOBS),--jobs $(JOBS)) $(FILES)
 
 package: $(ZIG)
 	$(call need,$(BUILD_PACKAGES) $(PACKAGE_PACKAGES))

@@ -329,14 +329,15 @@ bool canopen(rlim_t count) {
 TEST(Live, ListsEveryConnectionOfABusyTable) {
   if (!canopen(1024)) GTEST_SKIP() << "300 connections need more open files than the limit allows";
   const bool ipv6 = hasipv6loopback();
+  // IPv4's between two loopback addresses, so that no end is the other's.
   Loopback v4, v6;
-  ASSERT_TRUE(v4.listen(false));
+  ASSERT_TRUE(v4.listenon("127.2.0.1"));
   if (ipv6) {
     ASSERT_TRUE(v6.listen(true));
   }
   for (int i = 0; i < 150; ++i) {
-    ASSERT_TRUE(v4.connect(false, nullptr));
-    ASSERT_TRUE(ipv6 ? v6.connect(true, nullptr) : v4.connect(false, nullptr));
+    ASSERT_TRUE(v4.connectbetween("127.1.0.1", "127.2.0.1"));
+    ASSERT_TRUE(ipv6 ? v6.connect(true, nullptr) : v4.connectbetween("127.1.0.1", "127.2.0.1"));
   }
   const LiveMachine machine;
   const auto diagconnections = [&](int family, const ConnectionSink& sink) {
@@ -466,11 +467,15 @@ std::string missingrows(const std::string& text, const std::vector<const Loopbac
   return missing;
 }
 
-// Connections held open in the namespace, three a family.
+// Connections held open in the namespace, three a family, each between two
+// of its addresses, on two links.
 bool holdconnections(Loopback* v4, Loopback* v6) {
-  if (!v4->listen(false) || !v6->listen(true)) return false;
+  if (!v4->listenon("10.3.0.2") || !v6->listenon("2001:db8:3::2")) return false;
   for (int i = 0; i < 3; ++i) {
-    if (!v4->connect(false, nullptr) || !v6->connect(true, nullptr)) return false;
+    if (!v4->connectbetween("10.1.0.2", "10.3.0.2") ||
+        !v6->connectbetween("2001:db8:1::2", "2001:db8:3::2")) {
+      return false;
+    }
   }
   return true;
 }

@@ -28,6 +28,25 @@ std::string localend(int fd) {
   return endtext(address);
 }
 
+// The address and port as a socket address of their family; 0 where the
+// text is no address.
+socklen_t socketaddress(const std::string& text, unsigned short port, sockaddr_storage* address) {
+  *address = {};
+  auto& v4 = reinterpret_cast<sockaddr_in&>(*address);
+  auto& v6 = reinterpret_cast<sockaddr_in6&>(*address);
+  if (inet_pton(AF_INET, text.c_str(), &v4.sin_addr) == 1) {
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(port);
+    return sizeof v4;
+  }
+  if (inet_pton(AF_INET6, text.c_str(), &v6.sin6_addr) == 1) {
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(port);
+    return sizeof v6;
+  }
+  return 0;
+}
+
 void closewithreset(int fd) {
   const linger abort{1, 0};
   setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
@@ -42,65 +61,55 @@ Loopback::~Loopback() {
 }
 
 bool Loopback::listen(bool ipv6) {
-  ipv6_ = ipv6;
-  listener_ = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_storage address{};
-  socklen_t length;
-  if (ipv6) {
-    const int no = 0;
-    setsockopt(listener_, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
-    auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
-    v6.sin6_family = AF_INET6;
-    v6.sin6_addr = in6addr_any;
-    length = sizeof v6;
-  } else {
-    auto& v4 = reinterpret_cast<sockaddr_in&>(address);
-    v4.sin_family = AF_INET;
-    v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    length = sizeof v4;
+  const socklen_t length = socketaddress(ipv6 ? "::" : "127.0.0.1", 0, &address);
+  return bound(address, length, ipv6);
+}
+
+bool Loopback::listenon(const std::string& text) {
+  sockaddr_storage address{};
+  const socklen_t length = socketaddress(text, 0, &address);
+  return length != 0 && bound(address, length, false);
+}
+
+bool Loopback::bound(const sockaddr_storage& address, socklen_t length, bool dualstack) {
+  listener_ = socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener_ < 0) return false;
+  if (address.ss_family == AF_INET6) {
+    const int only = dualstack ? 0 : 1;
+    setsockopt(listener_, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
   }
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+  if (bind(listener_, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
       ::listen(listener_, 4096) != 0) {
     return false;
   }
-  length = sizeof address;
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(reinterpret_cast<sockaddr_in&>(address).sin_port);
+  sockaddr_storage own{};
+  socklen_t ownlength = sizeof own;
+  getsockname(listener_, reinterpret_cast<sockaddr*>(&own), &ownlength);
+  port_ = ntohs(own.ss_family == AF_INET ? reinterpret_cast<sockaddr_in&>(own).sin_port
+                                         : reinterpret_cast<sockaddr_in6&>(own).sin6_port);
   return true;
 }
 
 bool Loopback::connect(bool fromipv6, LoopbackConnection* made) {
-  const int client = socket(fromipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_storage address{};
-  socklen_t length;
-  if (fromipv6) {
-    auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
-    v6.sin6_family = AF_INET6;
-    v6.sin6_addr = in6addr_loopback;
-    v6.sin6_port = htons(port_);
-    length = sizeof v6;
-  } else {
-    auto& v4 = reinterpret_cast<sockaddr_in&>(address);
-    v4.sin_family = AF_INET;
-    v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    v4.sin_port = htons(port_);
-    length = sizeof v4;
-  }
+  const socklen_t length = socketaddress(fromipv6 ? "::1" : "127.0.0.1", port_, &address);
+  const int client = socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   return join(client, reinterpret_cast<const sockaddr*>(&address), length, made);
 }
 
-bool Loopback::connectbetween(const std::string& from, const std::string& to) {
-  const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in source{}, destination{};
-  source.sin_family = destination.sin_family = AF_INET;
-  destination.sin_port = htons(port_);
-  if (client < 0 || inet_pton(AF_INET, from.c_str(), &source.sin_addr) != 1 ||
-      inet_pton(AF_INET, to.c_str(), &destination.sin_addr) != 1 ||
-      bind(client, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+bool Loopback::connectbetween(const std::string& from, const std::string& to,
+                              LoopbackConnection* made) {
+  sockaddr_storage source{}, destination{};
+  const socklen_t sourcelength = socketaddress(from, 0, &source);
+  const socklen_t length = socketaddress(to, port_, &destination);
+  if (sourcelength == 0 || length == 0 || source.ss_family != destination.ss_family) return false;
+  const int client = socket(source.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (client < 0 || bind(client, reinterpret_cast<const sockaddr*>(&source), sourcelength) != 0) {
     if (client >= 0) close(client);
     return false;
   }
-  return join(client, reinterpret_cast<const sockaddr*>(&destination), sizeof destination, nullptr);
+  return join(client, reinterpret_cast<const sockaddr*>(&destination), length, made);
 }
 
 bool Loopback::join(int client, const sockaddr* to, socklen_t length, LoopbackConnection* made) {

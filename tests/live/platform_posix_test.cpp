@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,6 +221,29 @@ TEST(PlatformPosix, AnswersTheToolsAndNamesAnUnknownCommand) {
   const std::string error = captured(STDERR_FILENO, [&] { status = platform::run("c:\\nope"); });
   EXPECT_NE(status, 0);
   EXPECT_EQ(error, "'c:\\nope' is not recognized as a command.\n");
+}
+
+// Standard input, output or error, each closed alone by whoever started
+// the run, is open on /dev/null once the run has started: each on its own,
+// not only because another is.
+TEST(PlatformPosix, StartOpensEachClosedStandardDescriptorOnDevNull) {
+  struct stat null {};
+  ASSERT_EQ(stat("/dev/null", &null), 0);
+  for (int standard = STDIN_FILENO; standard <= STDERR_FILENO; ++standard) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(standard);
+      platform::start();
+      struct stat opened {};
+      _exit(fstat(standard, &opened) == 0 && S_ISCHR(opened.st_mode) &&
+                    opened.st_rdev == null.st_rdev
+                ? 0
+                : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "closed " << standard;
+  }
 }
 
 extern "C" void onalarm(int) {}

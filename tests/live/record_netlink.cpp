@@ -1,9 +1,13 @@
-// Records the netlink dumps that the reports decode, for the decoders' tests:
+// Records the netlink dumps that the reports decode, for the decoders' tests,
+// and the older /proc tables of the same connections:
 //
-//   unshare -n sh -c 'tests/live/netns.sh && record_netlink DIRECTORY'
+//   unshare -n sh -c 'tests/live/netns.sh &&
+//     record_netlink tests/fixtures/netlink tests/fixtures/namespace/proc/self/net'
 //
 // writes links, addresses, routes and tcp (the IPv4 then the IPv6 sock_diag
-// dump, with a few loopback connections held open meanwhile) into DIRECTORY.
+// dump, with a few connections held open meanwhile, each between two
+// addresses of the namespace's, so that no end is the other's) into the
+// first folder, and /proc/self/net's tcp and tcp6 into the second.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,18 +33,21 @@ bool record(const std::string& path, const std::function<bool(const Bytes&)>& du
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: record_netlink DIRECTORY\n";
+  if (argc != 3) {
+    std::cerr << "usage: record_netlink DIRECTORY PROCDIRECTORY\n";
     return 2;
   }
-  const std::string directory = argv[1];
+  const std::string directory = argv[1], procdirectory = argv[2];
   // IPv4 to IPv4, IPv4 to a dual-stack listener (mapped addresses on the
-  // accepting side), IPv6 to IPv6, and one the client has closed.
+  // accepting side), IPv6 to IPv6, and one the client has closed; each
+  // client on an address of its own, as the listeners are.
   Loopback v4, v6;
   LoopbackConnection closed;
-  if (!v4.listen(false) || !v6.listen(true) || !v4.connect(false, nullptr) ||
-      !v6.connect(false, nullptr) || !v6.connect(true, nullptr) || !v4.connect(false, &closed)) {
-    std::cerr << "record_netlink: no loopback connections\n";
+  if (!v4.listenon("10.3.0.2") || !v6.listen(true) || !v4.connectbetween("10.1.0.2", "10.3.0.2") ||
+      !v6.connectbetween("10.2.0.2", "10.3.0.2") ||
+      !v6.connectbetween("2001:db8:1::2", "2001:db8:3::2") ||
+      !v4.connectbetween("10.2.0.2", "10.3.0.2", &closed)) {
+    std::cerr << "record_netlink: no connections between the namespace's addresses\n";
     return 1;
   }
   shutdown(closed.client, SHUT_WR);
@@ -62,6 +69,14 @@ int main(int argc, char** argv) {
                        machine.diagdump(AF_INET6, chunk) != facts::Dumped::failed;
               }) &&
        ok;
+  for (const char* table : {"tcp", "tcp6"}) {
+    ok = record(procdirectory + "/" + table,
+                [&](const Bytes& chunk) {
+                  return machine.readpieces(std::string("/proc/self/net/") + table,
+                                            facts::unbounded, chunk);
+                }) &&
+         ok;
+  }
   if (!ok) std::cerr << "record_netlink: a dump failed\n";
   return ok ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "facts/utc.h"
@@ -30,9 +32,36 @@ TEST(BootTime, TheSecondOfBootFromTheClocks) {
         << c.now.tv_sec << "." << c.now.tv_nsec << " " << c.sinceboot.tv_sec << "."
         << c.sinceboot.tv_nsec;
   }
-  const timespec middle = midway({10, 900000000}, {11, 300000000});
-  EXPECT_EQ(middle.tv_sec, 11);
-  EXPECT_EQ(middle.tv_nsec, 100000000);
+  // The moment midway between two, with a carry into the seconds or none.
+  const struct {
+    timespec before, after, middle;
+  } middles[] = {
+      {{10, 900000000}, {11, 300000000}, {11, 100000000}},
+      {{10, 0}, {10, 10}, {10, 5}},
+      {{10, 500000000}, {11, 500000000}, {11, 0}},
+      {{10, 10}, {10, 10}, {10, 10}},
+  };
+  for (const auto& m : middles) {
+    const timespec middle = midway(m.before, m.after);
+    EXPECT_EQ(middle.tv_sec, m.middle.tv_sec) << m.before.tv_sec << "." << m.before.tv_nsec;
+    EXPECT_EQ(middle.tv_nsec, m.middle.tv_nsec) << m.before.tv_sec << "." << m.before.tv_nsec;
+  }
+}
+
+// btime as the kernel writes it, and as far as a moment holds: one past
+// that is no moment, and neither is 0.
+TEST(BootTime, BtimeWithinWhatAMomentHolds) {
+  const struct {
+    const char* stat;
+    std::optional<std::time_t> boottime;
+  } cases[] = {
+      {"cpu  1 2 3\nbtime 1700000000\nprocesses 5\n", 1700000000},
+      {"btime 9223372036854775807\n", std::numeric_limits<std::time_t>::max()},
+      {"btime 9223372036854775808\n", std::nullopt},
+      {"btime 0\n", std::nullopt},
+      {"cpu  1 2 3\n", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decodeboottime(c.stat), c.boottime) << c.stat;
 }
 
 // The boot moment in UTC as gmtime_r writes it, counted without the C

@@ -3,9 +3,15 @@
 // /proc shows only processes.
 #include <gtest/gtest.h>
 #include <net/if.h>
+#include <net/if_arp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/sysinfo.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "facts/cpuinfo.h"
@@ -32,12 +38,76 @@ TEST(Fallbacks, EveryIPv4AddressPastTheFirstBuffer) {
           address(2, "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256), 24));
     }
     TestMachine machine;
-    machine.kernel.ifioctl = interfaces;
+    machine.kernel.ifioctl = std::cref(interfaces);
     const auto addresses = ioctladdresses(machine);
     ASSERT_TRUE(addresses.has_value()) << count;
     ASSERT_EQ(addresses->size(), static_cast<size_t>(count));
     EXPECT_EQ(text(addresses->back()), text(interfaces.addresses.back())) << count;
     EXPECT_EQ((*addresses)[0].prefix, 24);
+    // From 64 entries, twice the room each time the list filled it.
+    const int asks = count < 64 ? 1 : count < 128 ? 2 : count < 256 ? 3 : 4;
+    EXPECT_EQ(interfaces.asked.at(SIOCGIFCONF), asks) << count;
+  }
+  // A kernel that fills any room is asked up to 2^18 entries (10 MiB), no
+  // more: the list is then unknown.
+  TestMachine machine;
+  int asks = 0;
+  machine.kernel.ifioctl = [&](unsigned long request, void* argument) {
+    if (request != SIOCGIFCONF) return EINVAL;
+    if (++asks > 13) throw std::length_error("asked past the bound");
+    auto* list = static_cast<ifconf*>(argument);
+    std::memset(list->ifc_req, 0, static_cast<size_t>(list->ifc_len));
+    return 0;
+  };
+  EXPECT_FALSE(ioctladdresses(machine).has_value());
+  EXPECT_EQ(asks, 13);
+}
+
+// An address or a link gone between the list and the question about it is
+// left out, and the rest stand; any other refusal leaves them unknown.
+TEST(Fallbacks, AnIPv4AddressGoneSinceTheList) {
+  for (const int error : {ENODEV, EADDRNOTAVAIL, EIO}) {
+    Interfaces interfaces;
+    interfaces.links = {{2, Text("eth0"), 1, IFF_UP, std::string(6, '\1')},
+                        {3, Text("eth1"), 1, IFF_UP, std::string(6, '\2')}};
+    interfaces.addresses = {address(2, "10.0.0.2", 24), address(3, "10.9.0.3", 16)};
+    interfaces.refusals[{SIOCGIFNETMASK, "eth0"}] = error;
+    TestMachine machine;
+    machine.kernel.ifioctl = interfaces;
+    const auto addresses = ioctladdresses(machine);
+    if (error == EIO) {
+      EXPECT_FALSE(addresses.has_value());
+      continue;
+    }
+    ASSERT_TRUE(addresses.has_value()) << error;
+    ASSERT_EQ(addresses->size(), 1u) << error;
+    EXPECT_EQ(text(addresses->front()), "10.9.0.3") << error;
+    EXPECT_EQ(addresses->front().prefix, 16) << error;
+  }
+}
+
+// The ioctls tell no length of a hardware address: it is the type's, six
+// bytes for Ethernet's kinds and Wi-Fi's, none for a tunnel's.
+TEST(Fallbacks, HardwareAddressesOfEachLinkType) {
+  const struct {
+    unsigned short type;
+    size_t length;
+  } types[] = {{ARPHRD_ETHER, 6},
+               {ARPHRD_IEEE802, 6},
+               {ARPHRD_LOOPBACK, 6},
+               {ARPHRD_IEEE80211, 6},
+               {ARPHRD_IEEE80211_PRISM, 6},
+               {ARPHRD_IEEE80211_RADIOTAP, 6},
+               {ARPHRD_NONE, 0},
+               {ARPHRD_IPGRE, 0}};
+  for (const auto& t : types) {
+    Interfaces interfaces;
+    interfaces.links = {{2, Text("if0"), t.type, IFF_UP, "\x02\x11\x22\x33\x44\x55"}};
+    TestMachine machine;
+    machine.kernel.ifioctl = interfaces;
+    const auto links = ioctllinks(machine, {Text("if0")});
+    ASSERT_TRUE(links && links->size() == 1) << t.type;
+    EXPECT_EQ(links->front().address, std::string("\x02\x11\x22\x33\x44\x55", t.length)) << t.type;
   }
 }
 
@@ -51,7 +121,7 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   struct sysinfo counts {};
   counts.totalram = 4096;
   counts.freeram = 1024;
-  counts.totalswap = 2048;
+  counts.totalswap = 3072;
   counts.freeswap = 2048;
   counts.mem_unit = 1024 * 1024;
   machine.kernel.counts = counts;
@@ -70,6 +140,7 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
                        "BIOS Version:"));
   EXPECT_EQ(system.memory.totalkb, 4096LL * 1024);
   EXPECT_FALSE(system.memory.availablekb.has_value());
+  EXPECT_EQ(system.memory.swaptotalkb, 3072LL * 1024);
   EXPECT_EQ(system.memory.swapfreekb, 2048LL * 1024);
   ASSERT_TRUE(system.boottime.has_value());
   EXPECT_EQ(system.boottime->tm_year, 125);
@@ -85,6 +156,12 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   EXPECT_EQ(partly.memory.availablekb, 1000);
   EXPECT_EQ(partly.memory.swaptotalkb, 0);
   EXPECT_EQ(partly.memory.swapfreekb, 2048LL * 1024);
+  // Only the free swap in the file: the totals from sysinfo(2).
+  machine.replaced["/proc/meminfo"] = "SwapFree:    1000 kB\n";
+  const System onlyfree = readsystem(snapshot);
+  EXPECT_EQ(onlyfree.memory.totalkb, 4096LL * 1024);
+  EXPECT_EQ(onlyfree.memory.swaptotalkb, 3072LL * 1024);
+  EXPECT_EQ(onlyfree.memory.swapfreekb, 1000);
   machine.replaced.clear();
   machine.refused.insert("/proc/meminfo");
 

@@ -85,6 +85,10 @@ TEST(Files, AReadThatFailsPartWay) {
     reads.push_back(last);
     return reads;
   };
+  const auto after = [](const std::string& first, std::vector<std::string> reads) {
+    reads.insert(reads.begin(), first);
+    return reads;
+  };
   const struct {
     std::vector<std::string> reads;  // Then the end.
     size_t most;
@@ -96,6 +100,9 @@ TEST(Files, AReadThatFailsPartWay) {
       {{"abc", readinterrupted, "def"}, unbounded, true, {"abc", "def"}},
       {then(interrupted(99), "abc"), unbounded, true, {"abc"}},
       {then(interrupted(100), "abc"), unbounded, false, {}},
+      // The count starts again after each read that brings something.
+      {then(after("abc", interrupted(99)), "def"), unbounded, true, {"abc", "def"}},
+      {then(after("abc", interrupted(100)), "def"), unbounded, false, {"abc"}},
       {{}, unbounded, true, {}},
       {{"abc", "def"}, 6, true, {"abc", "def"}},
       {{"abc", "defg"}, 6, false, {"abc"}},
@@ -204,6 +211,25 @@ TEST(Files, LinesOneAtATimeAndTrimmedFields) {
     std::string field, trimmed;
   } fields[] = {{"", ""}, {" \t\r\n", ""}, {"x", "x"}, {" \ta b\r\n", "a b"}, {"a\v", "a\v"}};
   for (const auto& c : fields) EXPECT_EQ(trim(c.field), c.trimmed) << c.field;
+}
+
+// The root's device is the source after the separator, after however many
+// optional fields, the super options after it or none.
+TEST(Files, TheRootsDeviceAfterTheSeparator) {
+  const struct {
+    const char* mountinfo;
+    const char* device;
+  } cases[] = {
+      {"22 1 259:2 / / rw - ext4 /dev/vda1 rw\n", "/dev/vda1"},
+      {"22 1 259:2 / / rw shared:1 master:2 - ext4 /dev/vda2 rw\n", "/dev/vda2"},
+      {"22 1 259:2 / / rw shared:1 - ext4 /dev/vda3\n", "/dev/vda3"},
+      {"22 1 259:2 / /home rw shared:1 - ext4 /dev/vda4 rw\n", ""},
+      {"22 1 259:2 / / rw - ext4 /dev/vda5\n", ""},  // Too short a line.
+      {"22 1 259:2 / / rw a b c d -\n", ""},         // Nothing after the separator.
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decodebootdevice(c.mountinfo).value_or(Text()).bytes(), c.device) << c.mountinfo;
+  }
 }
 
 }  // namespace

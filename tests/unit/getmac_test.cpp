@@ -36,5 +36,16 @@ TEST(GetMac, EveryByteInEveryPlace) {
   }
 }
 
+// Without a physical address, the heading stands above the words that say
+// so.
+TEST(GetMac, NoPhysicalAddressUnderItsHeading) {
+  const Link lo{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, std::string(6, '\0')};
+  EXPECT_EQ(printed(Known<Link>({lo}), printgetmac),
+            "\n"
+            "Physical Address    Transport Name\n"
+            "=================== ==========================================================\n"
+            "No physical addresses found.\n");
+}
+
 }  // namespace
 }  // namespace reports

@@ -14,9 +14,20 @@ TEST(Hypervisor, NamesFromTheSignature) {
   const struct {
     std::string signature, name;
   } cases[] = {
-      {"KVMKVMKVM", "KVM"},      {"Microsoft Hv", "Microsoft Hyper-V"},
-      {"bhyve bhyve ", "bhyve"}, {"NewVisorNew", "NewVisorNew"},
-      {"\x01\x02", ""},          {"", ""},
+      {"KVMKVMKVM", "KVM"},
+      {"Microsoft Hv", "Microsoft Hyper-V"},
+      {"VMwareVMware", "VMware"},
+      {"XenVMMXenVMM", "Xen"},
+      {"VBoxVBoxVBox", "VirtualBox"},
+      {"TCGTCGTCGTCG", "QEMU"},
+      {"bhyve bhyve ", "bhyve"},
+      {" lrpepyh  vr", "Parallels"},
+      {"ACRNACRNACRN", "ACRN"},
+      {"QNXQVMBSQG", "QNX"},
+      {"NewVisorNew", "NewVisorNew"},
+      {"New Visor", "New Visor"},
+      {"\x01\x02", ""},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(hypervisorname(c.signature).bytes(), c.name) << c.signature;
 }

@@ -3,7 +3,12 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <net/if_arp.h>
+#include <sys/socket.h>
 
+#include <string>
+
+#include "facts/links.h"
 #include "test_machine.h"
 #include "testdata.h"
 
@@ -33,6 +38,65 @@ TEST(InetText, EveryOctetAndGroupAsInetNtopWritesIt) {
       expectsame(AF_INET6, address);
     }
   }
+}
+
+// Only IPv4 and IPv6 are written: another family, below them, between
+// them or above them, writes nothing.
+TEST(InetText, NothingOfAnotherFamily) {
+  const unsigned char address[16] = {10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  for (const int family : {AF_UNSPEC, AF_UNIX, AF_PACKET, AF_NETLINK, AF_MAX}) {
+    std::string text = "kept";
+    appendinet(text, family, address);
+    EXPECT_EQ(text, "kept") << family;
+    EXPECT_EQ(inettext(family, address), "") << family;
+  }
+}
+
+// Link-local is fe80::/10 in IPv6 alone: not the multicast ff80::, nor
+// fec0::, nor an IPv4 address of the same bits.
+TEST(InetText, LinkLocalIsIPv6sFe80Slash10) {
+  const struct {
+    int family;
+    const char* text;
+    bool linklocal;
+  } cases[] = {{AF_INET6, "fe80::1", true},   {AF_INET6, "febf::1", true},
+               {AF_INET6, "fec0::1", false},  {AF_INET6, "ff80::1", false},
+               {AF_INET6, "fd80::1", false},  {AF_INET, "254.128.0.1", false},
+               {AF_INET, "10.128.0.1", false}};
+  for (const auto& c : cases) {
+    unsigned char bytes[16] = {};
+    ASSERT_EQ(inet_pton(c.family, c.text, bytes), 1);
+    EXPECT_EQ(islinklocal(c.family, bytes), c.linklocal) << c.text;
+  }
+}
+
+// Each kind of link by its hardware type; one of no type of its own is
+// Wi-Fi where sysfs says so, else Ethernet.
+TEST(InetText, LinkKindsByHardwareType) {
+  const struct {
+    unsigned short type;
+    LinkKind kind;
+  } cases[] = {{ARPHRD_ETHER, LinkKind::ethernet},
+               {ARPHRD_LOOPBACK, LinkKind::loopback},
+               {ARPHRD_NONE, LinkKind::tunnel},
+               {ARPHRD_TUNNEL, LinkKind::tunnel},
+               {ARPHRD_TUNNEL6, LinkKind::tunnel},
+               {ARPHRD_SIT, LinkKind::tunnel},
+               {ARPHRD_IPGRE, LinkKind::tunnel},
+               {823, LinkKind::tunnel},  // ip6gre
+               {ARPHRD_PPP, LinkKind::ppp},
+               {ARPHRD_IEEE80211, LinkKind::wirelesslan},
+               {ARPHRD_IEEE80211_PRISM, LinkKind::wirelesslan},
+               {ARPHRD_IEEE80211_RADIOTAP, LinkKind::wirelesslan}};
+  for (const auto& c : cases) {
+    Link link;
+    link.type = c.type;
+    EXPECT_EQ(kindof(link), c.kind) << c.type;
+  }
+  Link wifi;
+  wifi.type = ARPHRD_ETHER;
+  wifi.wireless = true;
+  EXPECT_EQ(kindof(wifi), LinkKind::wirelesslan);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@
 #include "facts/rtnetlink.h"
 #include "facts/sysfs.h"
 #include "facts/timezone.h"
+#include "reports/batches.h"
 #include "reports/netstat.h"
 #include "scripted_reads.h"
 #include "test_machine.h"
@@ -129,23 +131,45 @@ TEST(Limits, ProcFieldsOfTheirExactLengths) {
 TEST(Limits, AProcLineOfTheLongestLength) {
   const std::string row = "   0: 0100007F:0CEA 0100007F:A3C2 01";
   for (const size_t length : {size_t{65535}, size_t{65536}}) {
-    // The row, with its tail of blanks, comes in two reads: all but its end,
-    // then its end and a row after it.
+    // The row, with its tail of blanks, between two rows, in reads cut at
+    // each place: all but the line's end, then the rest; the line's first
+    // half, then the rest, so that the line is whole only with its end;
+    // all in one read.
     const std::string line = row + std::string(length - row.size(), ' ');
-    int listed = 0;
-    const auto lines = tablelines([&](const Connection&) { ++listed; });
-    lines(line);
-    lines("\n" + row + "\n");
-    EXPECT_EQ(listed, length < 65536 ? 2 : 1) << length;
+    const std::string text = row + "\n" + line + "\n" + row + "\n";
+    const size_t start = row.size() + 1;
+    for (const size_t cut : {start + length, start + length / 2, text.size()}) {
+      int listed = 0;
+      const auto lines = tablelines([&](const Connection&) { ++listed; });
+      lines(text.substr(0, cut));
+      lines(text.substr(cut));
+      EXPECT_EQ(listed, length < 65536 ? 3 : 2) << length << " cut at " << cut;
+    }
   }
   // A longer line is dropped to its end, over however many reads: its tail,
   // which reads as a row, is no row of its own.
+  // That too when it comes in a read without an end; and the line after
+  // its end, in a later read, stands.
   int listed = 0;
   const auto lines = tablelines([&](const Connection&) { ++listed; });
   lines(std::string(40000, 'x'));
   lines(std::string(40000, 'x'));
-  lines(row + "\n" + row + "\n");
-  EXPECT_EQ(listed, 1);
+  lines(row);
+  lines("\n" + row + "\n");
+  lines(row + "\n");
+  EXPECT_EQ(listed, 2);
+}
+
+// A read that begins with a line's end and ends within the next line: the
+// line it ends, and the line that it begins, each stand once.
+TEST(Limits, AReadFromALinesEndIntoTheNext) {
+  const std::string row = "   0: 0100007F:0CEA 0200007F:A3C2 01";
+  std::vector<int> ports;
+  const auto lines = tablelines([&](const Connection& c) { ports.push_back(c.foreignport); });
+  lines(row);
+  lines("\n" + row.substr(0, 20));
+  lines(row.substr(20) + "\n");
+  EXPECT_EQ(ports, (std::vector<int>{0xA3C2, 0xA3C2}));
 }
 
 // A link's target may be as long as a path can be, 4095 bytes; the kernel
@@ -220,6 +244,17 @@ TEST(Limits, AnEndpointThatFillsItsColumn) {
 
 // Rows go out in batches of 64 KiB; a row that ends a batch exactly, and the
 // rows around it, come out whole and once.
+// A batch goes out once it has grown to 64 KiB, and not before.
+TEST(Limits, ABatchGoesOutAtItsSize) {
+  for (const size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}}) {
+    std::ostringstream out;
+    std::string text(size, 'x');
+    reports::writebatch(text, out);
+    EXPECT_EQ(out.str().size(), size < 65536 ? 0 : size) << size;
+    EXPECT_EQ(text.size(), size < 65536 ? size : 0) << size;
+  }
+}
+
 TEST(Limits, RowsThatFillTheOutputChunk) {
   // A row in TIME_WAIT of short endpoints is 65 bytes, one ESTABLISHED 67:
   // 1000 and 8 of them fill 65536 bytes. Each is a connection of its own,

@@ -170,6 +170,78 @@ TEST(Netlink, AnAnswerLongerThanTheBufferIsReadWhole) {
   }
 }
 
+// A dump of many answers, as a table of tens of thousands of connections
+// makes, is read to its end: only reads that bring nothing, one after
+// another, count toward the bound on them.
+TEST(Netlink, ADumpOfManyAnswersIsReadWhole) {
+  const std::string links = recorded("links");
+  nlmsghdr first;
+  std::memcpy(&first, links.data(), sizeof first);
+  const std::string link = links.substr(0, NLMSG_ALIGN(first.nlmsg_len));
+  const std::string done = links.substr(links.size() - NLMSG_LENGTH(sizeof(int)));
+  std::vector<std::string> answers(250, link);
+  answers.push_back(done);
+  int reads = 0;
+  std::vector<Link> got;
+  const Dumped how = receiveanswer(answering(answers, &reads), sequenceof(links), portof(links),
+                                   [&](std::string_view chunk) { decodelinks(chunk, &got); });
+  EXPECT_EQ(how, Dumped::whole);
+  EXPECT_EQ(got.size(), 250u);
+  EXPECT_EQ(reads, 251);
+}
+
+// Reads cut by a signal, or of an answer longer than the room, bring
+// nothing: up to 100 of them one after another, counted again after each
+// read that brings something, before the dump fails. An answer claimed
+// longer than 16 MiB is no answer of the kernel's, and is not read.
+TEST(Netlink, ReadsThatBringNothingAreBounded) {
+  const std::string links = recorded("links");
+  nlmsghdr first;
+  std::memcpy(&first, links.data(), sizeof first);
+  const std::string link = links.substr(0, NLMSG_ALIGN(first.nlmsg_len));
+  const std::string done = links.substr(links.size() - NLMSG_LENGTH(sizeof(int)));
+  const std::string interrupted = "EINTR", claimed = "17 MiB";
+  // Each read in turn: an answer, a read cut by a signal, or a claim.
+  const auto scripted = [&](std::vector<std::string> reads, int* count) -> Receive {
+    return [reads, count, next = size_t{0}, interrupted, claimed](void* buffer,
+                                                                  size_t room) mutable -> ssize_t {
+      ++*count;
+      if (next == reads.size()) return 0;
+      const std::string read = reads[next++];
+      if (read == interrupted) {
+        errno = EINTR;
+        return -1;
+      }
+      if (read == claimed) return ssize_t{17} << 20;
+      std::memcpy(buffer, read.data(), std::min(room, read.size()));
+      return static_cast<ssize_t>(read.size());
+    };
+  };
+  const auto withcuts = [&](size_t cuts) {
+    std::vector<std::string> reads = {link};
+    reads.insert(reads.end(), cuts, interrupted);
+    reads.push_back(link + done);
+    return reads;
+  };
+  const struct {
+    std::vector<std::string> reads;
+    Dumped how;
+    int count;
+  } cases[] = {
+      {withcuts(99), Dumped::whole, 101},
+      {withcuts(100), Dumped::failed, 102},
+      {{link, claimed, link + done}, Dumped::failed, 2},
+  };
+  for (const auto& c : cases) {
+    int count = 0;
+    std::vector<Link> got;
+    const Dumped how = receiveanswer(scripted(c.reads, &count), sequenceof(links), portof(links),
+                                     [&](std::string_view chunk) { decodelinks(chunk, &got); });
+    EXPECT_EQ(how, c.how) << c.reads.size();
+    EXPECT_EQ(count, c.count) << c.reads.size();
+  }
+}
+
 // A dump that fails part way, by a failed read, an error message or a DONE
 // that carries an error: the answers that came before are handed over,
 // once, and the dump fails. (Its readers then give nothing of it: see
@@ -199,7 +271,16 @@ TEST(Netlink, ADumpThatFailsPartWay) {
   };
   // The second answer: none, as the socket gives nothing more; an error; a
   // failed DONE.
-  for (const std::string& second : {std::string(), ending(NLMSG_ERROR), ending(NLMSG_DONE)}) {
+  // An error message that carries no error below 0 is no acknowledgement
+  // either.
+  const auto positive = [&] {
+    std::string message = ending(NLMSG_ERROR);
+    const int error = EIO;
+    std::memcpy(&message[NLMSG_HDRLEN], &error, sizeof error);
+    return message;
+  };
+  for (const std::string& second :
+       {std::string(), ending(NLMSG_ERROR), ending(NLMSG_DONE), positive()}) {
     int reads = 0;
     std::vector<Link> got;
     const Dumped how = receiveanswer(answering({first, second}, &reads), sequence, port,
@@ -352,6 +433,30 @@ TEST(Netlink, NumberAttributesOfTheWrongLength) {
     EXPECT_EQ(shown, size == sizeof link ? std::vector<std::string>{"3 192.168.1.1"}
                                          : std::vector<std::string>())
         << size;
+  }
+}
+
+// Routes of IPv4 and IPv6 alone give gateways: not another family's, as
+// the bridge's, MPLS's or the multicast tables' dumps would send.
+TEST(Netlink, GatewaysOfIPAlone) {
+  const int link = 3;
+  const std::string router("\xc0\xa8\x01\x01", 4);
+  for (const int family : {AF_INET, AF_UNSPEC, AF_BRIDGE, AF_MPLS, 128}) {
+    rtmsg route{};
+    route.rtm_family = static_cast<unsigned char>(family);
+    route.rtm_table = RT_TABLE_MAIN;
+    route.rtm_type = RTN_UNICAST;
+    // A router as a gateway of the route's family, or through another's.
+    const unsigned short inet = AF_INET;
+    const std::string via = bytesof(inet) + router;
+    for (const unsigned short kind : {RTA_GATEWAY, RTA_VIA}) {
+      std::vector<Gateway> gateways;
+      decodegateways(
+          message(RTM_NEWROUTE, route,
+                  {{kind, kind == RTA_VIA ? via : router}, {RTA_OIF, bytesof(link, sizeof link)}}),
+          &gateways);
+      EXPECT_EQ(gateways.size(), family == AF_INET ? 1u : 0u) << family << " " << kind;
+    }
   }
 }
 

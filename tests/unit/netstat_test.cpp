@@ -41,14 +41,14 @@ TEST(NetStat, RecordedConnectionsWithoutListenersOneALineInOrder) {
   EXPECT_EQ(table,
             "\nActive Connections\n\n"
             "  Proto  Local Address          Foreign Address        State\n"
-            "  TCP    127.0.0.1:42108        127.0.0.1:40187        ESTABLISHED\n"
-            "  TCP    127.0.0.1:46424        127.0.0.1:55963        ESTABLISHED\n"
-            "  TCP    127.0.0.1:46436        127.0.0.1:55963        FIN_WAIT_2\n"
-            "  TCP    127.0.0.1:55963        127.0.0.1:46424        ESTABLISHED\n"
-            "  TCP    127.0.0.1:55963        127.0.0.1:46436        CLOSE_WAIT\n"
-            "  TCP    [::1]:38376            [::1]:40187            ESTABLISHED\n"
-            "  TCP    [::1]:40187            [::1]:38376            ESTABLISHED\n"
-            "  TCP    [::ffff:127.0.0.1]:40187  [::ffff:127.0.0.1]:42108  ESTABLISHED\n");
+            "  TCP    10.1.0.2:38757         10.3.0.2:36677         ESTABLISHED\n"
+            "  TCP    10.2.0.2:34523         10.3.0.2:36677         FIN_WAIT_2\n"
+            "  TCP    10.2.0.2:44687         10.3.0.2:47319         ESTABLISHED\n"
+            "  TCP    10.3.0.2:36677         10.1.0.2:38757         ESTABLISHED\n"
+            "  TCP    10.3.0.2:36677         10.2.0.2:34523         CLOSE_WAIT\n"
+            "  TCP    [::ffff:10.3.0.2]:47319  [::ffff:10.2.0.2]:44687  ESTABLISHED\n"
+            "  TCP    [2001:db8:1::2]:53657  [2001:db8:3::2]:47319  ESTABLISHED\n"
+            "  TCP    [2001:db8:3::2]:47319  [2001:db8:1::2]:53657  ESTABLISHED\n");
 }
 
 // Windows' order, the fields compared as numbers, not as text: IPv4's rows
@@ -222,9 +222,9 @@ TEST(NetStat, ProcTablesListConnectionsButNotListeningSockets) {
   };
   collect(typical);
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      "  TCP    127.0.0.1:3306         127.0.0.1:41922        TIME_WAIT",
+                      "  TCP    127.0.0.1:3306         127.0.0.2:41922        TIME_WAIT",
                       "  TCP    192.168.1.5:54000      34.216.184.93:443      ESTABLISHED",
-                      "  TCP    [::1]:8080             [::1]:45474            ESTABLISHED"}));
+                      "  TCP    [::1]:8080             [2001:db8::7]:45474    ESTABLISHED"}));
   // Of the damaged table: rows cut short, a field of bad hex, addresses of
   // two families' lengths in one row (left out), and a queue beside a state
   // that has none (listed by its state, as ss lists it). Its tcp6 reads

@@ -79,8 +79,12 @@ long run(long failfrom, std::vector<std::string>* texts) {
   facts::Snapshot snapshot(machine);
   allocations = 0;
   failing = failfrom;
-  for (size_t i = 0; i < streams.size(); ++i) reports::run(snapshot, lines[i], *streams[i]);
+  bool ran = true;
+  for (size_t i = 0; i < streams.size(); ++i) {
+    ran = reports::run(snapshot, lines[i], *streams[i]) && ran;
+  }
   failing = -1;
+  EXPECT_TRUE(ran) << "a tool not run, failing from allocation " << failfrom;
   const long made = allocations;
   texts->clear();
   for (const auto& output : outputs) texts->push_back(output->text());
@@ -105,10 +109,18 @@ TEST(OutOfMemory, AtEveryAllocationEachReportKeepsWhatItWroteAndSaysWhatIsMissin
   const long count = run(1L << 40, &whole);
   ASSERT_GT(count, 100);
   ASSERT_TRUE(whole[0].find("Host Name:") != std::string::npos) << whole[0].substr(0, 300);
+  // Where the memory runs out in a report's own writing, the report ends
+  // with a note that says so.
+  const std::string note = "\nThe rest of this report is unavailable: out of memory.\n";
+  int notes = 0;
   for (long n = 0; n <= count; ++n) {
     run(n, &texts);
     for (size_t i = 0; i < texts.size(); ++i) {
       const std::string& text = texts[i];
+      if (text.size() >= note.size() &&
+          text.compare(text.size() - note.size(), note.size(), note) == 0) {
+        ++notes;
+      }
       if (text == whole[i]) continue;
       size_t same = 0;
       while (same < text.size() && same < whole[i].size() && text[same] == whole[i][same]) ++same;
@@ -120,6 +132,7 @@ TEST(OutOfMemory, AtEveryAllocationEachReportKeepsWhatItWroteAndSaysWhatIsMissin
     }
     ASSERT_EQ(opendescriptors(), descriptors) << "left open, failing from allocation " << n;
   }
+  EXPECT_GT(notes, 0);
 }
 
 // One allocation failing alone, anywhere in the reading of systeminfo's

@@ -11,6 +11,7 @@
 #include "facts/live/livemachine.h"
 #include "facts/proctcp.h"
 #include "facts/swaps.h"
+#include "facts/sysfs.h"
 #include "test_machine.h"
 #include "testdata.h"
 
@@ -138,6 +139,61 @@ TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
       "  fifteen-chars-x: 1\n  sixteen-chars-xy: 1\n",
       &names);
   EXPECT_EQ(bytes(names), (std::vector<std::string>{"eth0", "fifteen-chars-x"}));
+}
+
+// sysfs's links stand only where each of a link's files reads as its
+// kind: a hardware address of whole bytes, colons between them.
+TEST(ProcNet, SysfsLinksOfWholeFilesOnly) {
+  const struct {
+    const char* address;
+    bool read;
+  } addresses[] = {{"52:54:00:ab:cd:ef\n", true}, {"\n", true},          {"a\n", false},
+                   {"52:54:00:ab:cd:e\n", false}, {"zz:54:00\n", false}, {"52-54-00\n", false}};
+  // The typical tree's wlan0 is up, but tells no carrier.
+  const std::string carrier = "/sys/class/net/wlan0/carrier";
+  for (const auto& a : addresses) {
+    TestMachine machine(typical);
+    machine.replaced[carrier] = "0\n";
+    machine.replaced["/sys/class/net/eth0/address"] = a.address;
+    EXPECT_EQ(readsysfslinks(machine).has_value(), a.read) << a.address;
+  }
+  for (const char* file : {"ifindex", "type", "flags", "address"}) {
+    TestMachine machine(typical);
+    machine.replaced[carrier] = "0\n";
+    machine.refused = {std::string("/sys/class/net/eth0/") + file};
+    EXPECT_FALSE(readsysfslinks(machine).has_value()) << file;
+  }
+}
+
+// A default route is one to 0.0.0.0/0 or ::/0, up, through a router that
+// is an address: not one to another destination, nor through no router.
+TEST(ProcNet, DefaultRoutesOnly) {
+  const struct {
+    const char* row;
+    bool kept;
+  } inet[] = {{"eth0 00000000 0101A8C0 0003 0 0 0 00000000 0 0 0", true},
+              {"eth0 0000000A 0101A8C0 0003 0 0 0 00000000 0 0 0", false},
+              {"eth0 00000000 0101A8C0 0003 0 0 0 000000FF 0 0 0", false},
+              {"eth0 00000000 00000000 0003 0 0 0 00000000 0 0 0", false},
+              {"eth0 00000000 0101A8C0 0002 0 0 0 00000000 0 0 0", false},
+              {"eth0 00000000 0101A8C0 0001 0 0 0 00000000 0 0 0", false}};
+  for (const auto& c : inet) {
+    std::vector<NamedGateway> found;
+    decoderoute(std::string("Iface Destination Gateway Flags\n") + c.row + "\n", &found);
+    EXPECT_EQ(found.size(), c.kept ? 1u : 0u) << c.row;
+  }
+  const std::string zero(32, '0'), router = "fe800000000000000000000000000001";
+  const struct {
+    std::string row;
+    bool kept;
+  } inet6[] = {{zero + " 00 " + zero + " 00 " + router + " 00000400 0 0 00000003 eth0", true},
+               {zero + " 00 " + zero + " 00 " + zero + " 00000400 0 0 00000003 eth0", false},
+               {zero + " 40 " + zero + " 00 " + router + " 00000400 0 0 00000003 eth0", false}};
+  for (const auto& c : inet6) {
+    std::vector<NamedGateway> found;
+    decodeipv6route(c.row + "\n", &found);
+    EXPECT_EQ(found.size(), c.kept ? 1u : 0u) << c.row;
+  }
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ TEST(Resolver, ReadsWhatTheCLibraryReads) {
       {"nameserver 0:0:0:1:0:0:0:1\nnameserver 0:0:0:0:0:0:102:304\nnameserver ::ffff:a00:1",
        {"::1:0:0:0:1", "::1.2.3.4", "::ffff:10.0.0.1"},
        ""},
+      // Only a blank or a tab ends the keyword: not another control.
+      {"nameserver\v9.9.9.9\nnameserver\r8.8.8.8\nnameserver 1.1.1.1\n", {"1.1.1.1"}, ""},
+      {"search a.example\nsearch\vb.example\n", {"127.0.0.1"}, "a.example"},
       // Of domain and search, the later line counts.
       {"domain corp.example\nsearch a.example b.example\n", {"127.0.0.1"}, "a.example"},
       {"search a.example\ndomain corp.example extra\ndomain\n", {"127.0.0.1"}, "corp.example"},

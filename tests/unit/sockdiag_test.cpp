@@ -9,6 +9,7 @@
 #include <linux/sock_diag.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,12 +38,33 @@ std::string diagmessage(unsigned char state) {
 }
 
 TEST(SockDiag, ListeningSocketsAreLeftOut) {
-  for (const unsigned char state : {1, 10}) {  // ESTABLISHED, LISTEN
+  for (const unsigned char state : {1, 10, 11, 12}) {  // ESTABLISHED, LISTEN, CLOSING, NEW_SYN_RECV
     std::vector<int> ports;
     decodesockdiag(recorded("tcp") + diagmessage(state),
                    [&](const Connection& c) { ports.push_back(c.localport); });
-    EXPECT_EQ(ports.size(), 8u + (state == 1)) << int{state};
-    EXPECT_EQ(std::count(ports.begin(), ports.end(), 8080), state == 1) << int{state};
+    EXPECT_EQ(ports.size(), 8u + (state != 10)) << int{state};
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), 8080), state != 10) << int{state};
+  }
+}
+
+// Only the answers' own types are connections: sock_diag's and the older
+// request's, not a message of a type beside them, nor netlink's own.
+TEST(SockDiag, OnlyTheAnswersTypesAreConnections) {
+  for (const unsigned short type :
+       {NLMSG_NOOP, NLMSG_ERROR, NLMSG_DONE, 17, TCPDIAG_GETSOCK, 19, SOCK_DIAG_BY_FAMILY, 21}) {
+    std::string message = diagmessage(1);
+    std::memcpy(&message[offsetof(nlmsghdr, nlmsg_type)], &type, sizeof type);
+    int connections = 0;
+    decodesockdiag(message, [&](const Connection&) { ++connections; });
+    EXPECT_EQ(connections, type == TCPDIAG_GETSOCK || type == SOCK_DIAG_BY_FAMILY) << type;
+  }
+  // Of IPv4 and IPv6 alone.
+  for (const unsigned char family : {AF_UNSPEC, AF_UNIX, AF_INET, 3, AF_INET6, 11, AF_PACKET}) {
+    std::string message = diagmessage(1);
+    message[NLMSG_HDRLEN + offsetof(inet_diag_msg, idiag_family)] = static_cast<char>(family);
+    int connections = 0;
+    decodesockdiag(message, [&](const Connection&) { ++connections; });
+    EXPECT_EQ(connections, family == AF_INET || family == AF_INET6) << int{family};
   }
 }
 

@@ -115,7 +115,8 @@ TEST(Sources, EachRunReadsEachFileOnce) {
   }
 }
 
-// Each network source refused, or failing after its first piece, in turn:
+// Each network source refused, or failing after its first piece, in turn,
+// and the link dump answered whole with no link, which no namespace has:
 // the next source tells the same, and so the run does. Where every source
 // of a fact is gone, the run says "unavailable" in its place, and never
 // that there is none.
@@ -124,9 +125,9 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
   ASSERT_TRUE(contains(expected, withindexes(namespaceipconfig, recordedlinks()))) << expected;
   ASSERT_TRUE(contains(expected, namespacegetmac)) << expected;
   ASSERT_TRUE(contains(expected, "\nNetwork Card(s):           1 NIC(s) Installed.\n")) << expected;
-  ASSERT_TRUE(contains(expected, "  TCP    127.0.0.1:55963        127.0.0.1:46424 ")) << expected;
+  ASSERT_TRUE(contains(expected, "  TCP    10.3.0.2:36677         10.1.0.2:38757 ")) << expected;
 
-  enum How { refused, failspartway, allgone };
+  enum How { refused, failspartway, allgone, nolink };
   const std::string under(33, ' ');
   const struct {
     Dump dump;  // For connections, none.
@@ -162,7 +163,8 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
        {"\nIPv4 connections: unavailable\n", "\nIPv6 connections: unavailable\n"}},
   };
   for (const auto& c : cases) {
-    for (const How how : {refused, failspartway, allgone}) {
+    for (const How how : {refused, failspartway, allgone, nolink}) {
+      if (how == nolink && (c.connections || c.dump != Dump::links)) continue;
       TestMachine machine = recordedmachine();
       if (c.connections) {
         machine.kernel.diagdump = [how](int family, const Bytes& chunk) {
@@ -178,6 +180,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
       } else {
         machine.kernel.rtdump = [&c, how](Dump what, const Bytes& chunk) {
           if (what != c.dump) return replayed(what, chunk);
+          if (how == nolink) return Dumped::whole;
           return how == failspartway ? failsafterthefirstpiece(what, chunk) : Dumped::failed;
         };
       }
@@ -444,8 +447,8 @@ TEST(Sources, ARefusalLeadsToOneFallback) {
   };
   const std::string text = wholerun(machine);
   EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(contains(text, "  TCP    127.0.0.1:55963        127.0.0.1:46424 ")) << text;
-  EXPECT_TRUE(contains(text, "  TCP    [::1]:40187            [::1]:38376 ")) << text;
+  EXPECT_TRUE(contains(text, "  TCP    10.3.0.2:36677         10.1.0.2:38757 ")) << text;
+  EXPECT_TRUE(contains(text, "  TCP    [2001:db8:3::2]:47319  [2001:db8:1::2]:53657 ")) << text;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "facts/firmware.h"
 #include "facts/snapshot.h"
 #include "facts/sysfs.h"
 #include "facts/system.h"
@@ -81,6 +82,33 @@ TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
   EXPECT_EQ(withproc.osversion,
             Text("6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 (2023-09-29)"));
   EXPECT_EQ(withproc.machine, Text("x86_64"));
+
+  // Either of /proc's two files refused: both from uname, which tells them
+  // as one.
+  for (const char* refused : {"/proc/sys/kernel/osrelease", "/proc/sys/kernel/version"}) {
+    TestMachine half(typical, utcenvironment());
+    half.kernel.names = names;
+    half.refused = {refused};
+    EXPECT_EQ(systemof(std::move(half)).osversion, Text("5.10.0-28-amd64 #1 SMP Debian 5.10.209-2"))
+        << refused;
+  }
+}
+
+// /etc/os-release names the system before /usr/lib's, which stands where
+// /etc's names none.
+TEST(SystemInfo, OsReleaseOfEtcBeforeUsrLib) {
+  const struct {
+    const char* etc;
+    const char* name;
+  } cases[] = {
+      {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+      {"", "Fedora Linux 41"}};
+  for (const auto& c : cases) {
+    TestMachine machine(typical, utcenvironment());
+    machine.replaced["/etc/os-release"] = c.etc;
+    machine.replaced["/usr/lib/os-release"] = "PRETTY_NAME=\"Fedora Linux 41\"\n";
+    EXPECT_EQ(systemof(std::move(machine)).osname, Text(c.name)) << c.etc;
+  }
 }
 
 // The processors as Windows counts them: a line for each physical package,
@@ -136,6 +164,61 @@ TEST(SystemInfo, ProcessorsByPackage) {
   }
 }
 
+// An Arm processor of no model name is named by its maker, each code as Arm
+// numbers it, and by its architecture where it tells one.
+TEST(SystemInfo, ArmProcessorsOfEachMaker) {
+  const struct {
+    const char* code;
+    const char* maker;
+  } makers[] = {{"0x41", "ARM"},     {"0x42", "Broadcom"},  {"0x43", "Cavium"},
+                {"0x46", "Fujitsu"}, {"0x48", "HiSilicon"}, {"0x4e", "NVIDIA"},
+                {"0x50", "APM"},     {"0x51", "Qualcomm"},  {"0x53", "Samsung"},
+                {"0x61", "Apple"},   {"0x6d", "Microsoft"}, {"0xc0", "Ampere"}};
+  for (const auto& m : makers) {
+    const facts::Processors processors = facts::decodecpuinfo(
+        std::string("processor\t: 0\nBogoMIPS\t: 48.00\nCPU implementer\t: ") + m.code +
+        "\nCPU architecture: 7\nCPU part\t: 0xd0c\nCPU revision\t: 1\n");
+    EXPECT_EQ(bytes(processors.models),
+              std::vector<std::string>{
+                  std::string("ARMv7 (64-bit) Family 7 Model D0C Revision 1 ") + m.maker})
+        << m.code;
+  }
+}
+
+// The BIOS of whichever of its files can be read; unknown only where none
+// can.
+TEST(SystemInfo, BiosFromAnyOfItsFiles) {
+  const std::optional<std::string> none;
+  const struct {
+    std::optional<std::string> vendor, version, date;
+    std::optional<std::string> bios;
+  } cases[] = {
+      {"LENOVO\n", "N23ET82W (1.57 )\n", "09/09/2022\n", "LENOVO N23ET82W (1.57 ), 09/09/2022"},
+      {"LENOVO\n", none, none, "LENOVO"},
+      {none, "N23ET82W (1.57 )\n", none, "N23ET82W (1.57 )"},
+      {none, none, "09/09/2022\n", "09/09/2022"},
+      {none, none, none, none},
+  };
+  for (const auto& c : cases) {
+    DmiFiles files;
+    files.bios_vendor = c.vendor;
+    files.bios_version = c.version;
+    files.bios_date = c.date;
+    const Firmware firmware = decodefirmware(files);
+    EXPECT_EQ(firmware.bios ? std::optional(firmware.bios->bytes()) : std::nullopt, c.bios)
+        << c.bios.value_or("unavailable");
+  }
+}
+
+// Where Debian's file and systemd's both name a locale, Debian's stands.
+TEST(SystemInfo, DebiansLocaleFileBeforeSystemds) {
+  TestMachine machine(typical, utcenvironment());
+  machine.replaced["/etc/locale.conf"] = "LANG=fr_FR.UTF-8\n";
+  Snapshot snapshot(machine);
+  const std::string text = printed(readsystem(snapshot), printsysteminfo);
+  EXPECT_TRUE(contains(text, "\nSystem Locale:             de_DE.UTF-8\n")) << text;
+}
+
 // Processor entries without a model count by their packages, where
 // /proc/cpuinfo tells them; else by sysfs's topology, or not at all: the
 // logical processors are no count of packages.
@@ -157,8 +240,14 @@ TEST(SystemInfo, ProcessorsWithoutAModelCountByPackage) {
 
 // A sum beyond what a long long holds is no size at all.
 TEST(SystemInfo, VirtualMemoryBeyondRangeIsUnavailable) {
-  facts::System info;
-  info.memory = {LLONG_MAX, LLONG_MAX, 1, 1};
+  TestMachine machine(typical, utcenvironment());
+  machine.replaced["/proc/meminfo"] =
+      "MemTotal: 9223372036854775807 kB\nMemAvailable: 9223372036854775806 kB\n"
+      "SwapTotal: 3 kB\nSwapFree: 2 kB\n";
+  Snapshot snapshot(machine);
+  const facts::System info = readsystem(snapshot);
+  ASSERT_EQ(info.memory.totalkb, LLONG_MAX);
+  ASSERT_EQ(info.memory.swapfreekb, 2);
   const std::string text = printed(info, printsysteminfo);
   EXPECT_TRUE(contains(text, "\nVirtual Memory: Max Size:  unavailable\n")) << text;
   EXPECT_TRUE(contains(text, "\nVirtual Memory: Available: unavailable\n")) << text;
@@ -229,6 +318,8 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
   const std::vector<Link> links = {{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, ""},
                                    {2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""},
                                    {3, Text("wlan0"), 1, IFF_UP, ""}};
+  Link virtuallo = links[0];
+  virtuallo.isvirtual = true;
   // Given global, link-local, IPv4: shown as Windows lists them, IPv4 first,
   // then link-local, then global.
   const std::vector<Address> addresses = {address(2, "2001:db8::5", 64), address(2, "fe80::5", 64),
@@ -240,6 +331,8 @@ TEST(SystemInfo, NetworkCardsAreTheLinksWithADevice) {
     std::string line;
   } counts[] = {{typical, {links[0]}, "Network Card(s):           0 NIC(s) Installed."},
                 {missing, links, "Network Card(s):           unavailable"},
+                // Without sysfs, even links that need not be asked.
+                {missing, {virtuallo}, "Network Card(s):           unavailable"},
                 {malformed, links, "Network Card(s):           unavailable"}};
   for (const auto& c : counts) {
     facts::System info;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,9 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
       {zones + "/stray", "../../etc/localtime", 0, "UTC", "unknown"},
       // A file that is there, but out of the database.
       {zones + "/stray", "../../../etc/localtime", 0, "UTC", ""},
+      // A zone file that the C library applies, but out of the database:
+      // what TZ says is no zone's name.
+      {zones + "/copy", "../../../etc/localtime", 3600, "CET", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shown(TestMachine(c.root, zoneenvironment(c.tz, c.offset, c.abbreviation))), c.name)
@@ -140,6 +145,46 @@ TEST(TimeZone, FilesTheCLibraryReads) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(zonefiles(c.tz, c.tzdir), c.files) << (c.tz ? c.tz : "unset");
+  }
+}
+
+// A zone file's types, of its block of 4-byte times and of its block of
+// 8-byte times, past the leap seconds that a right/ zone holds (tzdata's
+// right/Asia/Kolkata).
+TEST(TimeZone, TheTypesOfBothBlocksPastTheLeapSeconds) {
+  std::ifstream file(fixtures + "/zones/leaps/Kolkata", std::ios::binary);
+  const std::string zone((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> types;
+  for (const ZoneType& type : decodezonetypes(zone)) {
+    types.push_back(std::to_string(type.offset) + " " + type.abbreviation.bytes());
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"21208 LMT", "19270 MMT", "19800 IST", "23400 +0630",
+                                             "21208 LMT", "21200 HMT", "19270 MMT", "19800 IST",
+                                             "23400 +0630"}));
+}
+
+// A copy of a zone named by /etc/timezone is that zone only where it is
+// the same file, and only where the name stays in the database.
+TEST(TimeZone, ACopyIsTheZoneThatItIsTheSameAs) {
+  const std::string copy = fixtures + "/zones/copy";
+  std::ifstream file(copy + "/usr/share/zoneinfo/Europe/Berlin", std::ios::binary);
+  const std::string berlin((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+  ASSERT_FALSE(berlin.empty());
+  const struct {
+    std::string localtime, timezone, name;
+  } cases[] = {
+      {berlin, "Europe/Berlin\n", "Europe/Berlin"},
+      {berlin + "x", "Europe/Berlin\n", ""},  // Longer: another file.
+      {berlin.substr(0, berlin.size() - 1), "Europe/Berlin\n", ""},
+      {berlin, "../../../etc/localtime\n", ""},  // The same file, out of the database.
+  };
+  for (const auto& c : cases) {
+    TestMachine machine(copy, zoneenvironment(nullptr, 3600, "CET"));
+    machine.replaced["/etc/localtime"] = c.localtime;
+    machine.replaced["/etc/timezone"] = c.timezone;
+    const std::optional<Text> name = timezonename(machine);
+    EXPECT_EQ(name ? name->bytes() : "unknown", c.name) << c.timezone << " " << c.localtime.size();
   }
 }
 

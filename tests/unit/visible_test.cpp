@@ -192,4 +192,15 @@ TEST(Visible, NoFieldOfTheReportsGetsPast) {
 }
 
 }  // namespace
+// Texts are the same by their bytes alone, and differ by any of them.
+TEST(Visible, TextsAreTheSameByTheirBytes) {
+  EXPECT_TRUE(facts::Text("eth0") == facts::Text("eth0"));
+  EXPECT_FALSE(facts::Text("eth0") != facts::Text("eth0"));
+  for (const char* other : {"eth1", "eth", "eth00", ""}) {
+    EXPECT_TRUE(facts::Text("eth0") != facts::Text(other)) << other;
+    EXPECT_TRUE(facts::Text(other) != facts::Text("eth0")) << other;
+    EXPECT_FALSE(facts::Text("eth0") == facts::Text(other)) << other;
+  }
+}
+
 }  // namespace reports

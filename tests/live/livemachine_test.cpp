@@ -1,0 +1,225 @@
+// The live machine's answers where the test makes what it asks: a file
+// swapped under a read, a root of the test's own, folders, the process's
+// environment; and the kernel's answers beside its files.
+#include "facts/live/livemachine.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/stat.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "child.h"
+#include "swappedopen.h"
+
+namespace facts {
+namespace {
+
+// A file swapped for a FIFO between the look at its path and its open, as
+// another process can do: the look at what was opened refuses it, and the
+// read fails, rather than read the FIFO as an empty file.
+TEST(LiveMachine, AFileSwappedForAFIFOBeforeItsOpenIsNotRead) {
+  char directory[] = "/tmp/qelinfo-swap-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string file = std::string(directory) + "/hostname";
+  const std::string fifo = std::string(directory) + "/fifo";
+  std::ofstream(file) << "host\n";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const LiveMachine machine(directory);
+  const auto read = [&](std::string* text) {
+    return machine.readpieces("/hostname", unbounded,
+                              [&](std::string_view piece) { text->append(piece); });
+  };
+  std::string before, after;
+  const bool readbefore = read(&before);
+  bool swapped = false;
+  beforeopen(file, [&] { swapped = rename(fifo.c_str(), file.c_str()) == 0; });
+  const bool readafter = read(&after);
+  unlink(file.c_str());
+  rmdir(directory);
+  EXPECT_TRUE(readbefore);
+  EXPECT_EQ(before, "host\n");
+  ASSERT_TRUE(swapped);
+  EXPECT_FALSE(readafter) << "read \"" << after << "\" from the FIFO";
+}
+
+// The live root read as a run reads it (root ""), in a child whose root is
+// an overlay on a tmpfs, as a container's is: the overlay is not a file
+// system in memory, and it keeps its folders' births, so the install date
+// is its root directory's birth.
+TEST(LiveMachine, InstallDateOfARootOfTheTestsOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "a root of the test's own making needs root";
+  char directory[] = "/tmp/qelinfo-overlay-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string top = directory;
+  const BodyEnded ended = inchild([&top](std::string* text) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", top.c_str(), "tmpfs", 0, nullptr) != 0) {
+      return 2;
+    }
+    for (const char* part : {"/lower", "/upper", "/work", "/root"}) {
+      if (mkdir((top + part).c_str(), 0755) != 0) return 2;
+    }
+    const std::string options =
+        "lowerdir=" + top + "/lower,upperdir=" + top + "/upper,workdir=" + top + "/work";
+    if (mount("overlay", (top + "/root").c_str(), "overlay", 0, options.c_str()) != 0) return 4;
+    if (chroot((top + "/root").c_str()) != 0 || chdir("/") != 0) return 2;
+    struct statx info {};
+    const bool born = syscall(SYS_statx, AT_FDCWD, "/", 0, STATX_BTIME, &info) == 0 &&
+                      (info.stx_mask & STATX_BTIME) != 0 && info.stx_btime.tv_sec != 0;
+    if (!born) return 3;
+    const auto read = LiveMachine().rootbirth();
+    *text = (read ? std::to_string(*read) : std::string("none")) + " " +
+            std::to_string(info.stx_btime.tv_sec);
+    return 0;
+  });
+  rmdir(directory);
+  if (ended.status == 2) GTEST_SKIP() << "no root of the test's own could be made here";
+  if (ended.status == 3) GTEST_SKIP() << "this kernel's overlay on tmpfs keeps no birth times";
+  if (ended.status == 4) GTEST_SKIP() << "this kernel mounts no overlay";
+  ASSERT_EQ(ended.status, 0);
+  const size_t blank = ended.text.find(' ');
+  EXPECT_EQ(ended.text.substr(0, blank), ended.text.substr(blank + 1))
+      << "the root's birth as read, then the kernel's";
+}
+
+// The locale of dates is LC_ALL's, else LC_TIME's, else LANG's: the first
+// of them set and not empty.
+TEST(LiveMachine, TheDatesLocaleIsLCALLsThenLCTIMEsThenLANGs) {
+  const struct {
+    const char *all, *time, *lang, *taken;
+  } cases[] = {
+      {"de_DE.UTF-8", "en_GB.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8"},
+      {"", "en_GB.UTF-8", "ja_JP.UTF-8", "en_GB.UTF-8"},
+      {nullptr, "en_GB.UTF-8", "ja_JP.UTF-8", "en_GB.UTF-8"},
+      {"", "", "ja_JP.UTF-8", "ja_JP.UTF-8"},
+      {nullptr, nullptr, nullptr, "none"},
+  };
+  for (const auto& c : cases) {
+    const BodyEnded ended = inchild([&c](std::string* text) {
+      const char* const names[] = {"LC_ALL", "LC_TIME", "LANG"};
+      const char* const values[] = {c.all, c.time, c.lang};
+      for (int i = 0; i < 3; ++i) {
+        if (values[i] == nullptr ? unsetenv(names[i]) != 0 : setenv(names[i], values[i], 1) != 0) {
+          return 2;
+        }
+      }
+      const Environment environment = readenvironment();
+      *text = environment.timelocale != nullptr ? environment.timelocale : "none";
+      return 0;
+    });
+    ASSERT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.text, c.taken)
+        << "LC_ALL " << (c.all ? c.all : "unset") << ", LC_TIME " << (c.time ? c.time : "unset");
+  }
+}
+
+// A folder's names, those that sort before "." too, but for "." and "..";
+// the kind of a path that cannot be looked at, as a loop of links, is
+// unknown, not absent.
+TEST(LiveMachine, AFoldersNamesAndKinds) {
+  char directory[] = "/tmp/qelinfo-names-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string top = directory;
+  for (const char* name : {"-eth0", "+x", ".hidden", "..more", "eth1"}) {
+    std::ofstream(top + "/" + name) << "";
+  }
+  ASSERT_EQ(symlink("loop-b", (top + "/loop-a").c_str()), 0);
+  ASSERT_EQ(symlink("loop-a", (top + "/loop-b").c_str()), 0);
+  const LiveMachine machine(top);
+  auto names = machine.names("/");
+  const FileKind loop = machine.kind("/loop-a"), gone = machine.kind("/gone");
+  std::filesystem::remove_all(top);
+  ASSERT_TRUE(names.has_value());
+  std::sort(names->begin(), names->end());
+  EXPECT_EQ(*names, (std::vector<std::string>{"+x", "-eth0", "..more", ".hidden", "eth1", "loop-a",
+                                              "loop-b"}));
+  EXPECT_EQ(loop, FileKind::unknown);
+  EXPECT_EQ(gone, FileKind::absent);
+}
+
+// The environment as the process has it: the zone, its database and the
+// search domains.
+TEST(LiveMachine, TheEnvironmentAsTheProcessHasIt) {
+  const BodyEnded ended = inchild([](std::string* text) {
+    if (setenv("TZ", ":Europe/Berlin", 1) != 0 || setenv("TZDIR", "/opt/zones", 1) != 0 ||
+        setenv("LOCALDOMAIN", "a.example b.example", 1) != 0) {
+      return 2;
+    }
+    const Environment environment = readenvironment();
+    for (const char* value : {environment.tz, environment.tzdir, environment.localdomain}) {
+      *text += std::string(value != nullptr ? value : "unset") + ";";
+    }
+    return 0;
+  });
+  ASSERT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.text, ":Europe/Berlin;/opt/zones;a.example b.example;");
+}
+
+// The kernel's names and memory counts through their calls, as its files
+// tell them too.
+TEST(LiveMachine, KernelNamesAndCountsAsItsFilesTellThem) {
+  const LiveMachine machine;
+  const auto names = machine.kernelnames();
+  ASSERT_TRUE(names.has_value());
+  std::ifstream release("/proc/sys/kernel/osrelease");
+  std::string expected;
+  std::getline(release, expected);
+  EXPECT_EQ(std::string(names->release), expected);
+  const auto counts = machine.counts();
+  ASSERT_TRUE(counts.has_value());
+  std::ifstream meminfo("/proc/meminfo");
+  std::string name;
+  unsigned long long totalkb = 0;
+  meminfo >> name >> totalkb;
+  ASSERT_EQ(name, "MemTotal:");
+  EXPECT_EQ(static_cast<unsigned long long>(counts->totalram) * counts->mem_unit / 1024, totalkb);
+}
+
+// CPUID's hypervisor leaf, as the kernel reads the same bit: a signature
+// where /proc/cpuinfo's flags tell of a hypervisor, none where they do not;
+// a signature is text of three registers, at most 12 bytes, and KVM's or
+// Hyper-V's where the kernel keeps time by its clock.
+TEST(LiveMachine, AHypervisorsSignatureWhereTheKernelSeesOne) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  bool flagged = false;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("flags", 0) == 0) {
+      flagged = (line + " ").find(" hypervisor ") != std::string::npos;
+      break;
+    }
+  }
+  if (line.rfind("flags", 0) != 0) GTEST_SKIP() << "/proc/cpuinfo tells no flags here";
+  const std::string signature = LiveMachine().cpuidsignature();
+  EXPECT_EQ(!signature.empty(), flagged) << "\"" << signature << "\"";
+  EXPECT_LE(signature.size(), 12u);
+  for (const char c : signature) EXPECT_TRUE(c >= ' ' && c <= '~') << "\"" << signature << "\"";
+  // The kernel's paravirtual clock names the hypervisor too, where it has one.
+  std::ifstream clocks("/sys/devices/system/clocksource/clocksource0/available_clocksource");
+  std::string clock;
+  while (clocks >> clock) {
+    if (clock == "kvm-clock") {
+      EXPECT_EQ(signature, "KVMKVMKVM");
+    }
+    if (clock.rfind("hyperv_clocksource", 0) == 0) {
+      EXPECT_EQ(signature, "Microsoft Hv");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace facts
