@@ -5,6 +5,7 @@
 
 #include "facts/ifioctl.h"
 #include "facts/procnet.h"
+#include "facts/procroutes.h"
 #include "facts/proctcp.h"
 #include "facts/rtnetlink.h"
 #include "facts/sockdiag.h"

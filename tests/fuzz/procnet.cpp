@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/procroutes.h"
 #include "property.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "facts/files.h"
 #include "facts/live/livemachine.h"
+#include "facts/procroutes.h"
 #include "facts/proctcp.h"
 #include "facts/swaps.h"
 #include "facts/sysfs.h"

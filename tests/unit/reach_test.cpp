@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "facts/procnet.h"
+#include "facts/procroutes.h"
 #include "facts/rtnetlink.h"
 #include "netlink_messages.h"
 #include "testdata.h"
