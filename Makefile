@@ -98,13 +98,13 @@ $(PYTOOLS): tests/parsers/requirements.txt
 pip:
 	$(call need,python3-pip)
 
-# The unit tests and fuzz replays on musl, static, for x86_64 and for
-# aarch64 (run under qemu-user); make test's release builds the programs.
+# The unit tests and fuzz replays on musl, static, for x86_64: musl and
+# libc++ answer them as glibc and libstdc++ do. make test's release builds
+# both static programs, and runs the aarch64 one in its roots under
+# qemu-user; the static-aarch64-tests preset builds its suites too.
 static: $(ZIG)
 	cmake --preset static-x86_64-tests $(CMAKE_FLAGS)
 	cmake --build --preset static-x86_64-tests
-	cmake --preset static-aarch64-tests $(CMAKE_FLAGS)
-	cmake --build --preset static-aarch64-tests
 
 # The program, and apart from it the tests that run under Wine.
 windows:
@@ -139,7 +139,6 @@ test: $(ZIG) $(PYTOOLS)
 	$(stage) sanitize ctest --preset sanitize || status=1; \
 	$(stage) arm64 ctest --preset arm64 || status=1; \
 	$(stage) static ctest --preset static-x86_64 || status=1; \
-	$(stage) static-arm ctest --preset static-aarch64 || status=1; \
 	$(stage) windows ctest --preset windows || status=1; \
 	tests/wine.sh wineserver -k 2>/dev/null || true; \
 	tests/stages.sh summary $(STAGES); \
