@@ -119,9 +119,10 @@ sanitize:
 	cmake --preset sanitize $(CMAKE_FLAGS)
 	cmake --build --preset sanitize
 
-# The stages of make test, in this order: the Debian roots, the build root
-# first, made one after another beside the builds (what needs a root waits
-# for it); the release, in trees of its own; then each suite. Each stage is
+# The stages of make test: the Debian roots, the build root first, made one
+# after another, and the release, in trees of its own (build/release.log),
+# each beside the builds, as much of them waits on the network, one core or
+# a root (what needs a root waits for it); then each suite. Each stage is
 # timed, and the last lines sum them up.
 STAGES := build/stages.log
 stage := tests/stages.sh run $(STAGES)
@@ -131,10 +132,11 @@ test: $(ZIG) $(PYTOOLS)
 	@mkdir -p build && tests/stages.sh start $(STAGES)
 	@$(stage) roots sh -c 'packaging/build-portable.sh --root; tests/release/check_roots.sh --roots' \
 	  > build/roots.log 2>&1 &
-	@$(stage) build $(MAKE) -j2 windows arm64-tests native sanitize static CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
-	  { tests/stages.sh summary $(STAGES); exit 1; }
 	@status=0; \
-	$(stage) release packaging/release.sh build/release/files || status=1; \
+	$(stage) release packaging/release.sh build/release/files > build/release.log 2>&1 & release=$$!; \
+	$(stage) build $(MAKE) -j2 windows arm64-tests native sanitize static CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
+	  { wait $$release; tests/stages.sh summary $(STAGES); exit 1; }; \
+	wait $$release || { status=1; tail -n 40 build/release.log; }; \
 	$(stage) native ctest --preset native || status=1; \
 	$(stage) sanitize ctest --preset sanitize || status=1; \
 	$(stage) arm64 ctest --preset arm64 || status=1; \
