@@ -37,6 +37,6 @@ case $1 in
       printf '%-10s %8s %6s %7s  %s\n' "$name" "$seconds" "$ran" "$passed" \
         "$([ "$status" = 0 ] || echo "FAILED ($status)")"
     done < "$2"
-    echo "From start to end: $(($(date +%s) - $(cat "$2.start"))) seconds; the roots are made beside the builds."
+    echo "From start to end: $(($(date +%s) - $(cat "$2.start"))) seconds; the roots and the release are made beside the builds."
     ;;
 esac
