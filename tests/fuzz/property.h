@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "facts/inettext.h"
 #include "facts/links.h"
+#include "facts/reach.h"
 
 inline void require(bool promise) {
   if (!promise) __builtin_trap();
@@ -42,4 +46,29 @@ bool isaddress(const Held& address) {
   const size_t size = address.family == AF_INET ? 4 : 16;
   return isaddress(address.family, text) && inet_pton(address.family, text.c_str(), raw) == 1 &&
          std::equal(raw, raw + size, address.bytes);
+}
+
+// A destination of each family, from the input's own first bytes, for a
+// decoder of routes to be offered.
+inline std::vector<facts::Reach> destinations(const uint8_t* data, size_t size) {
+  std::vector<facts::Reach> reaches(2);
+  reaches[0].family = AF_INET;
+  reaches[1].family = AF_INET6;
+  for (facts::Reach& reach : reaches) std::memcpy(reach.bytes, data, std::min<size_t>(size, 16));
+  return reaches;
+}
+
+// Each destination's neighbour past the prefix of the route it was given,
+// not yet offered any: the same route covers it, so it must be given one
+// at least as long.
+inline std::vector<facts::Reach> neighbours(const std::vector<facts::Reach>& reached) {
+  std::vector<facts::Reach> beside;
+  for (const facts::Reach& reach : reached) {
+    const int bits = reach.family == AF_INET ? 32 : 128;
+    beside.emplace_back();
+    beside.back().family = reach.family;
+    std::memcpy(beside.back().bytes, reach.bytes, 16);
+    if (reach.prefix >= 0 && reach.prefix < bits) beside.back().bytes[bits / 8 - 1] ^= 1;
+  }
+  return beside;
 }

@@ -30,11 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the best of all the dump's: the same whether the dump comes whole or a
   // message at a time, as its chunks may come; and never more than its
   // family's length.
-  std::vector<facts::Reach> whole(2), parts;
-  whole[0].family = AF_INET;
-  whole[1].family = AF_INET6;
-  for (facts::Reach& reach : whole) std::memcpy(reach.bytes, data, std::min<size_t>(size, 16));
-  parts = whole;
+  std::vector<facts::Reach> whole = destinations(data, size), parts = whole;
   facts::decodereaches(dump, &whole);
   for (std::string_view rest = dump; rest.size() >= sizeof(nlmsghdr);) {
     nlmsghdr header;
@@ -52,14 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A destination that differs from one only past its route's prefix is
   // covered by that route too, and given one at least as long.
-  std::vector<facts::Reach> again = whole;
-  for (size_t i = 0; i < again.size(); ++i) {
-    const int bits = i == 0 ? 32 : 128;
-    again[i] = facts::Reach();
-    again[i].family = whole[i].family;
-    std::memcpy(again[i].bytes, whole[i].bytes, 16);
-    if (whole[i].prefix >= 0 && whole[i].prefix < bits) again[i].bytes[bits / 8 - 1] ^= 1;
-  }
+  std::vector<facts::Reach> again = neighbours(whole);
   facts::decodereaches(dump, &again);
   for (size_t i = 0; i < again.size(); ++i) require(again[i].prefix >= whole[i].prefix);
   return 0;

@@ -4,8 +4,6 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <linux/inet_diag.h>
-#include <linux/sock_diag.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "diag_messages.h"
 #include "facts/files.h"
 #include "facts/proctcp.h"
 #include "facts/snapshot.h"
@@ -381,20 +380,7 @@ TEST(NetStat, BothFamiliesAtOnce) {
 // The same address on two links is two endpoints.
 TEST(NetStat, LinkLocalAddressesWithTheirLinksIndex) {
   const auto diag = [](const char* local, const char* foreign, unsigned short port, unsigned link) {
-    struct {
-      nlmsghdr header;
-      inet_diag_msg body;
-    } message{};
-    message.header.nlmsg_len = sizeof message;
-    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    message.body.idiag_family = AF_INET6;
-    message.body.idiag_state = 1;
-    inet_pton(AF_INET6, local, message.body.id.idiag_src);
-    inet_pton(AF_INET6, foreign, message.body.id.idiag_dst);
-    message.body.id.idiag_sport = htons(port);
-    message.body.id.idiag_dport = htons(50000);
-    message.body.id.idiag_if = link;
-    return std::string(reinterpret_cast<const char*>(&message), sizeof message);
+    return diagmessage(AF_INET6, 1, local, port, foreign, 50000, link);
   };
   TestMachine machine(typical);
   machine.kernel.diagdump = [&](int, const Bytes& chunk) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "diag_messages.h"
 #include "facts/netlink.h"
 #include "facts/snapshot.h"
 #include "recorded_sources.h"
@@ -23,18 +24,9 @@
 namespace facts {
 namespace {
 
-// A sock_diag message of one state, as the kernel sends it.
+// A connection of one state, as the kernel sends it.
 std::string diagmessage(unsigned char state) {
-  struct {
-    nlmsghdr header;
-    inet_diag_msg body;
-  } message{};
-  message.header.nlmsg_len = sizeof message;
-  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-  message.body.idiag_family = AF_INET;
-  message.body.idiag_state = state;
-  message.body.id.idiag_sport = htons(8080);
-  return std::string(reinterpret_cast<const char*>(&message), sizeof message);
+  return ::diagmessage(AF_INET, state, "0.0.0.0", 8080, "0.0.0.0", 0);
 }
 
 TEST(SockDiag, ListeningSocketsAreLeftOut) {
