@@ -79,6 +79,7 @@ TEST(IpConfig, AnUnreadableResolverIsUnavailable) {
               printipconfig);
   EXPECT_TRUE(contains(text, "   Connection-specific DNS Suffix  . : unavailable\n")) << text;
   EXPECT_TRUE(contains(text, "   DNS Servers . . . . . . . . . . . : unavailable\n")) << text;
+  EXPECT_TRUE(contains(text, "   DNS Search Suffixes . . . . . . . : unavailable\n")) << text;
 }
 
 // The search list is the machine's: it stands once, under the heading,

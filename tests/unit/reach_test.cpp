@@ -26,12 +26,13 @@ namespace {
 
 enum { lo = 1, eth0 = 2, eth1 = 3, wg0 = 4, gone = 5 };
 
+// The loopback link last, behind links of every other kind.
 std::vector<Link> links() {
   const unsigned up = IFF_UP | IFF_RUNNING;
-  return {{lo, Text("lo"), 772, up | IFF_LOOPBACK, ""},
-          {eth0, Text("eth0"), 1, up, ""},
+  return {{eth0, Text("eth0"), 1, up, ""},
           {eth1, Text("eth1"), 1, up, ""},
-          {wg0, Text("wg0"), 65534, up, ""}};
+          {wg0, Text("wg0"), 65534, up, ""},
+          {lo, Text("lo"), 772, up | IFF_LOOPBACK, ""}};
 }
 
 // A route of the table, as both kinds of source hold it.
@@ -60,6 +61,7 @@ const Route routes[] = {
     {"2001:db8:7::", 48, wg0, 0, RT_TABLE_MAIN, 64},
     {"2001:db8:dead::", 48, 0},
     {"192.168.9.0", 24, gone},
+    {"fe80::", 64, eth1, 256},
 };
 
 // Each server, and the link it stands on; 0 for none.
@@ -67,23 +69,28 @@ const struct {
   const char* server;
   int link;
 } servers[] = {
-    {"127.0.0.53", lo},        // Loopback, which no route of the main table holds.
-    {"10.0.0.2", lo},          // The machine's own address: the local table's.
-    {"::1", lo},               //
-    {"192.168.5.1", eth1},     // A longer prefix over the defaults.
-    {"8.8.8.8", eth0},         // The default of the lower metric.
-    {"198.51.100.1", eth0},    // Another table's route is not the main one's.
-    {"203.0.113.5", 0},        // A blackhole sends nothing out.
-    {"203.0.113.200", wg0},    // A longer prefix over the blackhole.
-    {"8.8.4.4", eth0},         // A route cloned for one destination is not the table's.
-    {"100.64.1.1", wg0},       // A multipath route's first next hop.
-    {"2001:db8:5::53", eth1},  //
-    {"2001:db8:7::1", eth0},   // A source-specific route is no route for any source.
-    {"2001:db8:dead::1", 0},   // Unreachable, though the kernel names lo for it.
-    {"192.168.9.1", 0},        // Out of a link that is not among the links.
-    {"fe80::1%eth1", eth1},    // A link-local server's link, by name
-    {"fe80::1%4", wg0},        // or by index;
-    {"fe80::1%nosuch", 0},     // a link that is not there.
+    {"127.0.0.53", lo},              // Loopback, which no route of the main table holds.
+    {"10.0.0.2", lo},                // The machine's own addresses: the local table's.
+    {"192.168.5.2", lo},             //
+    {"::1", lo},                     //
+    {"::2", eth0},                   // Next to loopback's, but by the default.
+    {"192.168.6.1", eth0},           // Beside 192.168.5.0/24, whose whole bytes it does not share.
+    {"2001:db8:5:0:100::53", eth1},  // A /64 whose address goes on past its 8 bytes.
+    {"fe80::5", eth1},               // Link-local with no link named: by the route.
+    {"192.168.5.1", eth1},           // A longer prefix over the defaults.
+    {"8.8.8.8", eth0},               // The default of the lower metric.
+    {"198.51.100.1", eth0},          // Another table's route is not the main one's.
+    {"203.0.113.5", 0},              // A blackhole sends nothing out.
+    {"203.0.113.200", wg0},          // A longer prefix over the blackhole.
+    {"8.8.4.4", eth0},               // A route cloned for one destination is not the table's.
+    {"100.64.1.1", wg0},             // A multipath route's first next hop.
+    {"2001:db8:5::53", eth1},        //
+    {"2001:db8:7::1", eth0},         // A source-specific route is no route for any source.
+    {"2001:db8:dead::1", 0},         // Unreachable, though the kernel names lo for it.
+    {"192.168.9.1", 0},              // Out of a link that is not among the links.
+    {"fe80::1%eth1", eth1},          // A link-local server's link, by name
+    {"fe80::1%4", wg0},              // or by index;
+    {"fe80::1%nosuch", 0},           // a link that is not there.
 };
 
 std::string bytesoftext(int family, const char* text) {
@@ -169,7 +176,9 @@ std::vector<Text> servertexts() {
   return texts;
 }
 
-std::vector<Address> addresses() { return {address(eth0, "10.0.0.2", 24)}; }
+std::vector<Address> addresses() {
+  return {address(eth0, "10.0.0.2", 24), address(eth1, "192.168.5.2", 24)};
+}
 
 void expectplaced(const Known<NameServer>& placed, const char* source) {
   ASSERT_TRUE(placed) << source;
