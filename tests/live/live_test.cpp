@@ -50,6 +50,7 @@
 #include "reports/ipconfig.h"
 #include "reports/netstat.h"
 #include "reports/systeminfo.h"
+#include "rootbirth.h"
 #include "sametext.h"
 #include "test_machine.h"
 #include "testdata.h"
@@ -147,14 +148,7 @@ TEST(Live, NoInstallDateOfARootInMemory) {
         chroot(directory) != 0 || chdir("/") != 0) {
       return 2;
     }
-    struct statx info {};
-    const bool born = syscall(SYS_statx, AT_FDCWD, "/", 0, STATX_BTIME, &info) == 0 &&
-                      (info.stx_mask & STATX_BTIME) != 0 && info.stx_btime.tv_sec != 0;
-    if (!born) return 3;
-    const auto read = LiveMachine().rootbirth();
-    *text = (read ? std::to_string(*read) : std::string("none")) + " " +
-            std::to_string(info.stx_btime.tv_sec);
-    return 0;
+    return rootbirths(text);
   });
   if (ended.status == 2) GTEST_SKIP() << "no tmpfs root could be made here";
   if (ended.status == 3) GTEST_SKIP() << "this kernel's tmpfs keeps no birth times";

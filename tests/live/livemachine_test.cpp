@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "child.h"
+#include "rootbirth.h"
 #include "swappedopen.h"
 
 namespace facts {
@@ -77,14 +78,7 @@ TEST(LiveMachine, InstallDateOfARootOfTheTestsOwn) {
         "lowerdir=" + top + "/lower,upperdir=" + top + "/upper,workdir=" + top + "/work";
     if (mount("overlay", (top + "/root").c_str(), "overlay", 0, options.c_str()) != 0) return 4;
     if (chroot((top + "/root").c_str()) != 0 || chdir("/") != 0) return 2;
-    struct statx info {};
-    const bool born = syscall(SYS_statx, AT_FDCWD, "/", 0, STATX_BTIME, &info) == 0 &&
-                      (info.stx_mask & STATX_BTIME) != 0 && info.stx_btime.tv_sec != 0;
-    if (!born) return 3;
-    const auto read = LiveMachine().rootbirth();
-    *text = (read ? std::to_string(*read) : std::string("none")) + " " +
-            std::to_string(info.stx_btime.tv_sec);
-    return 0;
+    return rootbirths(text);
   });
   rmdir(directory);
   if (ended.status == 2) GTEST_SKIP() << "no root of the test's own could be made here";

@@ -19,14 +19,6 @@
 
 #include "seccomp.h"
 
-#if defined(__x86_64__)
-#define ARCHITECTURE AUDIT_ARCH_X86_64
-#elif defined(__aarch64__)
-#define ARCHITECTURE AUDIT_ARCH_AARCH64
-#else
-#error "No seccomp architecture for this processor"
-#endif
-
 /* The low 32 bits of an argument, as the kernel compares an int. */
 #define ARGUMENT(n) offsetof(struct seccomp_data, args[n])
 

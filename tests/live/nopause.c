@@ -12,14 +12,6 @@
 
 #include "seccomp.h"
 
-#if defined(__x86_64__)
-#define ARCHITECTURE AUDIT_ARCH_X86_64
-#elif defined(__aarch64__)
-#define ARCHITECTURE AUDIT_ARCH_AARCH64
-#else
-#error "No seccomp architecture for this processor"
-#endif
-
 int main(int argc, char** argv) {
   /* An errno of 0 is a return value of 0: the call is answered, not made. */
   struct sock_filter filter[] = {

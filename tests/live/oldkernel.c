@@ -13,10 +13,8 @@
 
 /* The first call that Linux 3.10 did not have (sched_setattr, 3.14). */
 #if defined(__x86_64__)
-#define ARCHITECTURE AUDIT_ARCH_X86_64
 #define FIRST_NEW_CALL 314
 #elif defined(__aarch64__)
-#define ARCHITECTURE AUDIT_ARCH_AARCH64
 #define FIRST_NEW_CALL 274
 #else
 #error "No table of system calls for this architecture"
