@@ -11,13 +11,15 @@ the platform layer's suites), in this machine's build alone, not again
 under the sanitizers, until one fails: then it is killed. The ones that
 no suite kills are left, and each is reported.
 
-  tests/mutants.py [--base REF] [--sample N] [--every FILE]... [--jobs J] [FILE...]
+  tests/mutants.py [--base REF] [--sample N | --per-line] [--every FILE]... [--jobs J] [FILE...]
   tests/mutants.py --left
 
 The files are those named, or else those under src/ that differ from
 where the branch left REF (main by default), committed or not. --sample takes at most N mutants of
 each file, chosen the same way each run, but for the files named by
---every. The report goes to build/mutants/report.txt, and the mutants
+--every. --per-line takes one mutant of each line that has one to test,
+the first in an order chosen the same way each run: every line is tried
+in a fraction of the time. The report goes to build/mutants/report.txt, and the mutants
 left to build/mutants/left.tsv, in the list's form; --left tries those
 alone again, as after a test was added or a mutant named equivalent.
 """
@@ -229,6 +231,7 @@ def main():
     parser.add_argument('--base', default='main')
     parser.add_argument('--sample', type=int, default=0)
     parser.add_argument('--every', action='append', default=[])
+    parser.add_argument('--per-line', action='store_true')
     parser.add_argument('--jobs', type=int, default=max(1, (os.cpu_count() or 2) // 2))
     parser.add_argument('--left', action='store_true')
     arguments = parser.parse_args()
@@ -282,8 +285,28 @@ def main():
         elif made[0] == originals[mutant.path][0] or made[1:] == originals[mutant.path][1:] != []:
             mutant.verdict = 'same code'
 
+    def judgedline(line):
+        # The line's mutants in turn until one is to be tested; the rest
+        # are not made.
+        for at, mutant in enumerate(line):
+            judged(mutant)
+            if mutant.verdict is None:
+                return line[:at + 1]
+        return line
+
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
-        list(pool.map(judged, every))
+        if arguments.per_line:
+            lines = {}
+            for mutant in every:
+                whole = mutant.path in arguments.every
+                lines.setdefault((mutant.path, mutant.number if whole else mutant.line),
+                                 []).append(mutant)
+            for (path, number), line in lines.items():
+                if path not in arguments.every:
+                    random.Random(f'{path}:{number}').shuffle(line)
+            every = [mutant for kept in pool.map(judgedline, lines.values()) for mutant in kept]
+        else:
+            list(pool.map(judged, every))
 
     pending = queue.Queue()
     for mutant in every:
