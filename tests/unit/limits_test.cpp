@@ -217,13 +217,15 @@ std::vector<std::string> rows(const std::vector<facts::Connection>& connections)
   return tablerows(text);
 }
 
-facts::Connection connection(int family, const char* local, unsigned short port, int state = 1) {
+// Both ends of a width, each its own address and port.
+facts::Connection connection(int family, const char* local, unsigned short localport,
+                             const char* foreign, unsigned short foreignport, int state = 1) {
   facts::Connection connection;
   connection.family = family;
   inet_pton(family, local, connection.local);
-  inet_pton(family, local, connection.foreign);
-  connection.localport = port;
-  connection.foreignport = port;
+  inet_pton(family, foreign, connection.foreign);
+  connection.localport = localport;
+  connection.foreignport = foreignport;
   connection.state = state;
   return connection;
 }
@@ -233,13 +235,15 @@ facts::Connection connection(int family, const char* local, unsigned short port,
 // row on by one, with two blanks after it, on the same line.
 TEST(Limits, AnEndpointThatFillsItsColumn) {
   // "[2001:db8::a:b:c]:65" is 20 characters; a longer port, 21 and 22.
-  const std::vector<std::string> found = rows({connection(AF_INET6, "2001:db8::a:b:c", 6553),
-                                               connection(AF_INET6, "2001:db8::a:b:c", 655),
-                                               connection(AF_INET6, "2001:db8::a:b:c", 65)});
+  const char* const local = "2001:db8::a:b:c";
+  const char* const foreign = "2001:db8::d:e:f";
+  const std::vector<std::string> found = rows({connection(AF_INET6, local, 6553, foreign, 3556),
+                                               connection(AF_INET6, local, 655, foreign, 556),
+                                               connection(AF_INET6, local, 65, foreign, 56)});
   ASSERT_EQ(found.size(), 3u);
-  EXPECT_EQ(found[0], "  TCP    [2001:db8::a:b:c]:65   [2001:db8::a:b:c]:65   ESTABLISHED");
-  EXPECT_EQ(found[1], "  TCP    [2001:db8::a:b:c]:655  [2001:db8::a:b:c]:655  ESTABLISHED");
-  EXPECT_EQ(found[2], "  TCP    [2001:db8::a:b:c]:6553  [2001:db8::a:b:c]:6553  ESTABLISHED");
+  EXPECT_EQ(found[0], "  TCP    [2001:db8::a:b:c]:65   [2001:db8::d:e:f]:56   ESTABLISHED");
+  EXPECT_EQ(found[1], "  TCP    [2001:db8::a:b:c]:655  [2001:db8::d:e:f]:556  ESTABLISHED");
+  EXPECT_EQ(found[2], "  TCP    [2001:db8::a:b:c]:6553  [2001:db8::d:e:f]:3556  ESTABLISHED");
 }
 
 // Rows go out in batches of 64 KiB; a row that ends a batch exactly, and the
@@ -261,19 +265,19 @@ TEST(Limits, RowsThatFillTheOutputChunk) {
   // by its ports of four digits.
   std::vector<facts::Connection> connections;
   for (int i = 0; i < 1000; ++i) {
-    connections.push_back(
-        connection(AF_INET, "10.0.0.1", static_cast<unsigned short>(1000 + i), 6));
+    connections.push_back(connection(AF_INET, "10.0.0.1", static_cast<unsigned short>(1000 + i),
+                                     "10.0.9.9", static_cast<unsigned short>(9000 - i), 6));
   }
   for (int i = 0; i < 8; ++i) {
-    connections.push_back(
-        connection(AF_INET, "10.0.0.2", static_cast<unsigned short>(2000 + i), 1));
+    connections.push_back(connection(AF_INET, "10.0.0.2", static_cast<unsigned short>(2000 + i),
+                                     "10.0.8.8", static_cast<unsigned short>(7000 + i), 1));
   }
-  connections.push_back(connection(AF_INET, "10.0.0.3", 3000, 1));
+  connections.push_back(connection(AF_INET, "10.0.0.3", 3000, "10.0.7.7", 6000, 1));
   const std::vector<std::string> found = rows(connections);
   ASSERT_EQ(found.size(), connections.size());
-  EXPECT_EQ(found[999], "  TCP    10.0.0.1:1999          10.0.0.1:1999          TIME_WAIT");
-  EXPECT_EQ(found[1007], "  TCP    10.0.0.2:2007          10.0.0.2:2007          ESTABLISHED");
-  EXPECT_EQ(found[1008], "  TCP    10.0.0.3:3000          10.0.0.3:3000          ESTABLISHED");
+  EXPECT_EQ(found[999], "  TCP    10.0.0.1:1999          10.0.9.9:8001          TIME_WAIT");
+  EXPECT_EQ(found[1007], "  TCP    10.0.0.2:2007          10.0.8.8:7007          ESTABLISHED");
+  EXPECT_EQ(found[1008], "  TCP    10.0.0.3:3000          10.0.7.7:6000          ESTABLISHED");
 }
 
 // Where the dump of both families fails after IPv4 rows that end 10 bytes
@@ -286,15 +290,17 @@ TEST(Limits, AnUnreadFamilyAndRowsAcrossAChunk) {
   // The longest IPv6 rows, each a connection of its own by the last group
   // of its addresses.
   const auto longest = [](int i) {
-    char address[64];
-    std::snprintf(address, sizeof address, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:%x", 0xff00 + i);
-    return connection(AF_INET6, address, 65535);
+    char local[64], foreign[64];
+    std::snprintf(local, sizeof local, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:%x", 0xff00 + i);
+    std::snprintf(foreign, sizeof foreign, "eeee:eeee:eeee:eeee:eeee:eeee:eeee:%x", 0xee00 + i);
+    return connection(AF_INET6, local, 65535, foreign, 65534);
   };
   const std::string text = printed(
       [&](int family, const facts::ConnectionSink& sink) {
         if (family != AF_INET6) {
           for (int i = 0; i < ipv4; ++i) {
-            sink(connection(AF_INET, "10.0.0.1", static_cast<unsigned short>(1000 + i)));
+            sink(connection(AF_INET, "10.0.0.1", static_cast<unsigned short>(1000 + i),
+                            "10.0.9.9", static_cast<unsigned short>(9000 - i)));
           }
           return family == AF_INET;
         }
@@ -305,13 +311,13 @@ TEST(Limits, AnUnreadFamilyAndRowsAcrossAChunk) {
   const std::vector<std::string> found = tablerows(text);
   ASSERT_EQ(text.rfind("\nIPv4 connections: unavailable\n\nActive Connections\n", 0), 0u);
   ASSERT_EQ(found.size(), ipv4 + 100u);
-  EXPECT_EQ(found[ipv4 - 1], "  TCP    10.0.0.1:1977          10.0.0.1:1977          ESTABLISHED");
-  const auto longrow = [](const char* last) {
-    const std::string end = std::string("[ffff:ffff:ffff:ffff:ffff:ffff:ffff:") + last + "]:65535";
-    return "  TCP    " + end + "  " + end + "  ESTABLISHED";
+  EXPECT_EQ(found[ipv4 - 1], "  TCP    10.0.0.1:1977          10.0.9.9:8023          ESTABLISHED");
+  const auto longrow = [](const char* local, const char* foreign) {
+    return std::string("  TCP    [ffff:ffff:ffff:ffff:ffff:ffff:ffff:") + local +
+           "]:65535  [eeee:eeee:eeee:eeee:eeee:eeee:eeee:" + foreign + "]:65534  ESTABLISHED";
   };
-  EXPECT_EQ(found[ipv4], longrow("ff00"));
-  EXPECT_EQ(found.back(), longrow("ff63"));
+  EXPECT_EQ(found[ipv4], longrow("ff00", "ee00"));
+  EXPECT_EQ(found.back(), longrow("ff63", "ee63"));
 }
 
 }  // namespace
