@@ -221,6 +221,20 @@ TEST(Reach, TheOrderOfTheRoutesDoesNotMatter) {
   }
 }
 
+// A default route of one family sends no server of the other anywhere.
+TEST(Reach, ADefaultReachesServersOfItsOwnFamilyAlone) {
+  const std::vector<Text> two = {Text("9.9.9.9"), Text("2001:db8::53")};
+  const unsigned char any[16] = {};
+  for (const int family : {AF_INET, AF_INET6}) {
+    std::vector<Reach> reaches = serverreaches(two);
+    offerroute(&reaches, family, any, 0, 100, wg0);
+    const auto placed = placeservers(two, reaches, links(), {});
+    ASSERT_TRUE(placed);
+    EXPECT_EQ((*placed)[0].index, family == AF_INET ? wg0 : 0) << family;
+    EXPECT_EQ((*placed)[1].index, family == AF_INET6 ? wg0 : 0) << family;
+  }
+}
+
 // Where the routes could not be read, a server that needs them stands on no
 // known link, and the servers' places are unknown; loopback, own and
 // link-local servers need no route.
