@@ -215,5 +215,29 @@ TEST(LiveMachine, AHypervisorsSignatureWhereTheKernelSeesOne) {
   }
 }
 
+// CPUID as processors of other models answer it, where no KVM stands
+// between: qemu-user's, with and without a hypervisor's bit and SVM. Its
+// signature is TCG's; it makes no VMX.
+TEST(LiveMachine, CPUIDOfProcessorsOfOtherModels) {
+  if (std::string(CPUIDPROBE).empty()) GTEST_SKIP() << "this processor has no CPUID";
+  ASSERT_STRNE(QEMU_X86_64, "QEMU_X86_64-NOTFOUND") << "qemu-x86_64 (qemu-user) is not installed";
+  const struct {
+    const char* model;
+    const char* told;
+  } cases[] = {
+      {"qemu64", "TCGTCGTCGTCG|yes\n"},
+      {"qemu64,-svm", "TCGTCGTCGTCG|no\n"},
+      {"max,-hypervisor", "|yes\n"},
+      {"Nehalem,-hypervisor", "|no\n"},
+  };
+  for (const auto& c : cases) {
+    Child probe;
+    probe.argv = {QEMU_X86_64, "-cpu", c.model, CPUIDPROBE};
+    const Ended ended = runchild(probe);
+    EXPECT_EQ(ended.status, 0) << c.model << ": " << ended.output;
+    EXPECT_EQ(ended.output, c.told) << c.model;
+  }
+}
+
 }  // namespace
 }  // namespace facts
