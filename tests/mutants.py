@@ -140,6 +140,48 @@ def mutants(mutate, path):
     return sorted(made, key=lambda m: m.number)
 
 
+def closesloop(lines, at):
+    """Whether lines[at] begins with the brace that closes a loop's body."""
+    if at >= len(lines) or not lines[at].lstrip().startswith("}"):
+        return False
+    depth = 0
+    for number in range(at, -1, -1):
+        line = lines[number].split('//')[0]
+        if number == at:
+            line = line[:line.index('}') + 1]
+        # Braces in character and string literals are not the code's.
+        line = ''.join(part for n, part in enumerate(line.split('"')) if n % 2 == 0)
+        line = line.replace("'{'", '').replace("'}'", '')
+        for column in range(len(line) - 1, -1, -1):
+            depth += {'}': 1, '{': -1}.get(line[column], 0)
+            if depth == 0:
+                opening = line[:column].strip()
+                if not opening:
+                    opening = lines[number - 1].split('//')[0].strip() if number else ''
+                return opening.startswith(('for (', 'for(', 'while (', 'while(', 'do'))
+    return False
+
+
+def trailingcontinue(mutant, original):
+    """A continue put in as a loop body's last statement, or the last of
+    blocks that end it: the body ends there anyway, whatever code the
+    compiler makes of it."""
+    before, after = original.splitlines(), mutant.text.splitlines()
+    if len(after) != len(before) + 1 or mutant.after != 'continue;':
+        return False
+    at = mutant.line - 1
+    if after[:at] != before[:at] or after[at + 1:] != before[at:]:
+        return False
+    # Blocks that each end their own, up to a loop's body.
+    while at < len(before):
+        if closesloop(before, at):
+            return True
+        if before[at].strip() != '}':
+            return False
+        at += 1
+    return False
+
+
 def compiled(path, text, directory):
     """Compiles one source alone in the directory, under its own name, as
     the build does; a header on its own. Whether it compiles, and what it
@@ -271,6 +313,7 @@ def main():
     # The same code compiled is the same behaviour: a change in a comment,
     # or one that the compiler makes nothing of.
     compiling = os.path.join(WORK, 'compile')
+    sources = {path: open(path, encoding='utf-8').read() for path in files}
     originals = {path: compiled(path, open(path, encoding='utf-8').read(),
                                 os.path.join(compiling, path.replace('/', '_')))
                  for path in files}
@@ -280,7 +323,8 @@ def main():
                         os.path.join(compiling, f'{mutant.path.replace("/", "_")}.{mutant.number}'))
         if made is None:
             mutant.verdict = 'stillborn'
-        elif mutant.key() in named or ('*',) + mutant.key()[1:] in named:
+        elif (mutant.key() in named or ('*',) + mutant.key()[1:] in named or
+              trailingcontinue(mutant, sources[mutant.path])):
             mutant.verdict = 'equivalent'
         elif made[0] == originals[mutant.path][0] or made[1:] == originals[mutant.path][1:] != []:
             mutant.verdict = 'same code'
