@@ -7,9 +7,9 @@ compiles to the same code as the original is equivalent; so is one named
 in tests/mutants_equivalent.txt, with its reason. Every other mutant is
 built into a copy of the tree of its own, incrementally, and the suites
 of make check run on it (the unit suites, the fuzz replays, the live and
-the platform layer's suites), in this machine's build alone, not again
-under the sanitizers, until one fails: then it is killed. The ones that
-no suite kills are left, and each is reported.
+the platform layer's suites), in this machine's build and then, the unit
+suites and fuzz replays, under the sanitizers, until one fails: then it is
+killed. The ones that no suite kills are left, and each is reported.
 
   tests/mutants.py [--base REF] [--sample N | --per-line] [--every FILE]... [--jobs J] [FILE...]
   tests/mutants.py --left
@@ -46,6 +46,9 @@ TARGETS = ['unit_tests', 'outofmemory_test', 'prompt_test', 'live_test', 'platfo
 SUITES = [['tests/unit_tests'], ['tests/outofmemory_test'], ['tests/prompt_test'],
           ['ctest', '-R', '^Fuzz\\.', '--stop-on-failure', '-Q'], ['tests/live_test'],
           ['tests/platform_posix_test']]
+# What make check runs under the sanitizers.
+SANITIZED_TARGETS = ['unit_tests', 'outofmemory_test']
+SANITIZED_SUITES = [SUITES[0], SUITES[1], SUITES[3]]
 # A suite that runs this long on a mutant is taken to hang, which kills it.
 SUITE_SECONDS = 120
 
@@ -215,11 +218,13 @@ class Tree:
              ROOT + '/',
              self.root + '/'])
         self.build = os.path.join(self.root, 'build', 'native')
+        self.sanitized = os.path.join(self.root, 'build', 'sanitize')
         # The suites' files of their own, apart from the other trees' runs.
         self.environment = dict(os.environ, TMPDIR=os.path.join(self.root, 'build', 'tmp'))
         os.makedirs(self.environment['TMPDIR'], exist_ok=True)
-        if not os.path.exists(os.path.join(self.build, 'build.ninja')):
-            run(['cmake', '--preset', 'native'], cwd=self.root)
+        for preset, build in (('native', self.build), ('sanitize', self.sanitized)):
+            if not os.path.exists(os.path.join(build, 'build.ninja')):
+                run(['cmake', '--preset', preset], cwd=self.root)
 
     def builds(self, path):
         """Whether the build compiles the source."""
@@ -232,17 +237,22 @@ class Tree:
         return False
 
     def passes(self):
-        """Builds, then runs the suites until one fails: whether all pass."""
-        if run(['ninja', '-C', self.build, '-j', '4', *TARGETS] + fuzztargets(self.build)) != 0:
-            return None
-        for suite in SUITES:
-            command = suite[:]
-            if command[0].startswith('tests/'):
-                command = [os.path.join(self.build, command[0]), '--gtest_fail_fast',
-                           '--gtest_brief=1']
-            if run(command, cwd=self.build, seconds=SUITE_SECONDS,
-                   environment=self.environment) != 0:
-                return False
+        """Builds, then runs the suites until one fails: whether all pass.
+        What passes here runs again under the sanitizers, the unit suites
+        and fuzz replays as make check runs them there, which tell a read
+        out of bounds or an overflow that changes nothing else."""
+        for build, targets, suites in ((self.build, TARGETS, SUITES),
+                                       (self.sanitized, SANITIZED_TARGETS, SANITIZED_SUITES)):
+            if run(['ninja', '-C', build, '-j', '4', *targets] + fuzztargets(build)) != 0:
+                return None
+            environment = dict(self.environment, ASAN_OPTIONS='detect_leaks=1:abort_on_error=1')
+            for suite in suites:
+                command = suite[:]
+                if command[0].startswith('tests/'):
+                    command = [os.path.join(build, command[0]), '--gtest_fail_fast',
+                               '--gtest_brief=1']
+                if run(command, cwd=build, seconds=SUITE_SECONDS, environment=environment) != 0:
+                    return False
         return True
 
     def tried(self, mutant):
