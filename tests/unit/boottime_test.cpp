@@ -49,7 +49,7 @@ TEST(BootTime, TheSecondOfBootFromTheClocks) {
 }
 
 // btime as the kernel writes it, and as far as a moment holds: one past
-// that is no moment, and neither is 0.
+// that is no moment, and neither is 0; the first second after it is.
 TEST(BootTime, BtimeWithinWhatAMomentHolds) {
   const struct {
     const char* stat;
@@ -59,6 +59,7 @@ TEST(BootTime, BtimeWithinWhatAMomentHolds) {
       {"btime 9223372036854775807\n", std::numeric_limits<std::time_t>::max()},
       {"btime 9223372036854775808\n", std::nullopt},
       {"btime 0\n", std::nullopt},
+      {"btime 1\n", 1},
       {"cpu  1 2 3\n", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeboottime(c.stat), c.boottime) << c.stat;
