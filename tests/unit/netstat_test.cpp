@@ -269,21 +269,29 @@ TEST(NetStat, AProcTableCutByAFailedRead) {
 
 // A /proc table read in pieces while it changes hands some rows over
 // twice: each connection is listed once, in the state of its later row,
-// beside its neighbours of the same local or foreign end.
+// beside its neighbours of the same local or foreign end, in both families.
 TEST(NetStat, ARowReadTwiceIsListedOnce) {
   const std::string heading = "  sl  local_address rem_address   st\n";
-  const std::string a = "   0: 0100007F:0CEA 0100007F:A3C2 02\n";
-  const std::string again = "   7: 0100007F:0CEA 0100007F:A3C2 01\n";
-  const std::string b = "   1: 0100007F:0CEA 0100007F:A3C3 01\n";
-  const std::string c = "   2: 0100007F:0CEB 0100007F:A3C2 06\n";
+  const std::string a = "   0: 0100007F:0CEA 0200000A:A3C2 02\n";
+  const std::string again = "   7: 0100007F:0CEA 0200000A:A3C2 01\n";
+  const std::string b = "   1: 0100007F:0CEA 0200000A:A3C3 01\n";
+  const std::string c = "   2: 0100007F:0CEB 0200000A:A3C2 06\n";
+  // ::1 to 2001:db8::5, and to 2001:db8::6.
+  const std::string loopback = "00000000000000000000000001000000";
+  const std::string d = "   0: " + loopback + ":0CEA B80D0120000000000000000005000000:A3C2 02\n";
+  const std::string dagain = "   4: " + loopback + ":0CEA B80D0120000000000000000005000000:A3C2 06\n";
+  const std::string e = "   1: " + loopback + ":0CEA B80D0120000000000000000006000000:A3C2 01\n";
   TestMachine machine(typical);
   machine.replaced["/proc/self/net/tcp"] = heading + a + b + c + b + again + c;
-  machine.replaced["/proc/self/net/tcp6"] = "  sl  local_address remote_address st\n";
+  machine.replaced["/proc/self/net/tcp6"] =
+      "  sl  local_address remote_address st\n" + d + e + e + dagain;
   EXPECT_EQ(tablerows(printed(proctables(machine), printsource)),
             (std::vector<std::string>{
-                "  TCP    127.0.0.1:3306         127.0.0.1:41922        ESTABLISHED",
-                "  TCP    127.0.0.1:3306         127.0.0.1:41923        ESTABLISHED",
-                "  TCP    127.0.0.1:3307         127.0.0.1:41922        TIME_WAIT"}));
+                "  TCP    127.0.0.1:3306         10.0.0.2:41922         ESTABLISHED",
+                "  TCP    127.0.0.1:3306         10.0.0.2:41923         ESTABLISHED",
+                "  TCP    127.0.0.1:3307         10.0.0.2:41922         TIME_WAIT",
+                "  TCP    [::1]:3306             [2001:db8::5]:41922    TIME_WAIT",
+                "  TCP    [::1]:3306             [2001:db8::6]:41922    ESTABLISHED"}));
 }
 
 // A table of many output chunks lists each connection once, in order.
