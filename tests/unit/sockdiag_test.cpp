@@ -87,5 +87,39 @@ TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
   }
 }
 
+// Where the dump of both families fails after it has given rows of each,
+// IPv4's stand, not whole, and IPv6's are those of IPv6's own dump alone: a
+// connection closed between the two is not listed.
+TEST(SockDiag, IPv6FromItsOwnDumpAfterTheDumpOfBothFails) {
+  TestMachine machine(typical);
+  machine.kernel.diagdump = [](int family, const Bytes& chunk) {
+    if (family == AF_UNSPEC) {
+      chunk(::diagmessage(AF_INET, 1, "10.0.0.1", 22, "10.0.0.9", 40000) +
+            ::diagmessage(AF_INET6, 1, "2001:db8::1", 22, "2001:db8::9", 40001));
+      return Dumped::failed;
+    }
+    if (family == AF_INET6) {
+      chunk(::diagmessage(AF_INET6, 1, "2001:db8::1", 22, "2001:db8::8", 40002));
+    }
+    return Dumped::whole;
+  };
+  const Connections table = Snapshot(machine).connections();
+  ASSERT_EQ(table.ipv4.size(), 1u);
+  EXPECT_FALSE(table.ipv4whole);
+  ASSERT_EQ(table.ipv6.size(), 1u);
+  EXPECT_TRUE(table.ipv6whole);
+  EXPECT_EQ(connectionof(table.ipv6[0]).foreignport, 40002);
+}
+
+// A machine without a connection has empty tables, each whole.
+TEST(SockDiag, NoConnectionsAtAll) {
+  TestMachine machine(typical);
+  machine.kernel.diagdump = [](int, const Bytes&) { return Dumped::whole; };
+  const Connections table = Snapshot(machine).connections();
+  EXPECT_TRUE(table.ipv4.empty());
+  EXPECT_TRUE(table.ipv6.empty());
+  EXPECT_TRUE(table.ipv4whole && table.ipv6whole);
+}
+
 }  // namespace
 }  // namespace facts
