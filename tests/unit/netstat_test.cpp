@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <sstream>
@@ -94,7 +95,7 @@ TEST(NetStat, RowsInWindowsOrder) {
 }
 
 // Every state the kernel numbers, in the Windows tool's words; a number
-// outside them gives no row.
+// outside them gives no row, and /proc's listeners none either.
 TEST(NetStat, EveryStateByName) {
   const char* const names[] = {nullptr,        "ESTABLISHED", "SYN_SENT",  "SYN_RECEIVED",
                                "FIN_WAIT_1",   "FIN_WAIT_2",  "TIME_WAIT", "CLOSED",
@@ -116,6 +117,24 @@ TEST(NetStat, EveryStateByName) {
           << state;
     }
   }
+  // The same from /proc's table, where each row's state is its hex number.
+  std::string table = "  sl  local_address rem_address   st\n";
+  std::vector<std::string> named;
+  for (int state = 0; state < 15; ++state) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%4d: 0100007F:%04X 0200000A:01BB %02X\n", state, 1000 + state,
+                  state);
+    table += row;
+    if (names[state] != nullptr && state != 10) {
+      std::snprintf(row, sizeof row, "  TCP    127.0.0.1:%-4d         10.0.0.2:443           ",
+                    1000 + state);
+      named.push_back(row + std::string(names[state]));
+    }
+  }
+  TestMachine machine(typical);
+  machine.replaced["/proc/self/net/tcp"] = table;
+  machine.replaced["/proc/self/net/tcp6"] = "  sl  local_address remote_address st\n";
+  EXPECT_EQ(tablerows(printed(proctables(machine), printsource)), named);
   Connection wide;
   wide.family = AF_INET;
   wide.state = 1;
