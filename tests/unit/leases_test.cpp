@@ -39,6 +39,9 @@ TEST(Leases, KeyedLeaseOfNetworkdAndNetworkManager) {
       {"ADDRESS=10.0.0.9 \nSERVER_ADDRESS=10.0.0.256\n", "none", "none"},
       {std::string("ADDRESS=10.0.0.9\0x\nSERVER_ADDRESS=10.0.0.1\0", 43), "none", "none"},
       {"ADDRESS=10.0.0.9\nSERVER_ADDRESS=10.0.0.1", "10.0.0.9", "10.0.0.1"},
+      // A line without its "=" sets nothing.
+      {"ADDRESS=10.0.0.9\nSERVER_ADDRESS=10.0.0.1\nSERVER_ADDRESS\nADDRESS\n", "10.0.0.9",
+       "10.0.0.1"},
       {"", "none", "none"},
   };
   for (const auto& c : cases) {
@@ -87,6 +90,16 @@ TEST(Leases, DhclientsLastWholeLeaseOfTheInterface) {
              "  }\n"),
        "10.0.0.5", "10.0.0.1"},
       {lease("eth0", "10.0.0.5", "300.0.0.1"), "10.0.0.5", "none"},
+      // Another statement of two words names no interface, and a
+      // fixed-address without its address takes none.
+      {lease("eth0", "10.0.0.5", "10.0.0.1",
+             "  server-name \"boot\";\n  option domain-name \"example.org\";\n"
+             "  fixed-address;\n"),
+       "10.0.0.5", "10.0.0.1"},
+      // Each statement on its own, in whatever order they come.
+      {"lease {\n  option dhcp-server-identifier 10.0.0.1;\n  fixed-address 10.0.0.5;\n"
+       "  interface \"eth0\";\n}\n",
+       "10.0.0.5", "10.0.0.1"},
       {"}}}" + lease("eth0", "10.0.0.5", "10.0.0.1"), "10.0.0.5", "10.0.0.1"},
       {"lease { interface \"eth0\"; fixed-address 10.0.0.5; option dhcp-server-identifier "
        "10.0.0.1; }",
@@ -150,6 +163,10 @@ TEST(Leases, ServerOfTheCardsLeaseFromEachClient) {
     EXPECT_EQ(shown(readdhcpserver(*machine, eth0, leased)), "none");
   }
   EXPECT_EQ(shown(readdhcpserver(agreeing, eth0, leased)), "192.168.1.1");
+  // The card's other addresses beside the leased one.
+  EXPECT_EQ(shown(readdhcpserver(agreeing, eth0,
+                                 {address(2, "192.168.7.7", 24), address(2, "192.168.1.5", 24)})),
+            "192.168.1.1");
 }
 
 // Each answer of the machine failing in turn: the server is the lease's,
