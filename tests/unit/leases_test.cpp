@@ -101,6 +101,10 @@ TEST(Leases, DhclientsLastWholeLeaseOfTheInterface) {
        "  interface \"eth0\";\n}\n",
        "10.0.0.5", "10.0.0.1"},
       {"}}}" + lease("eth0", "10.0.0.5", "10.0.0.1"), "10.0.0.5", "10.0.0.1"},
+      // A statement cut short by its block's end ends there.
+      {"lease { interface \"eth0\"; fixed-address 10.0.0.5; renew 0 }\n" +
+           lease("eth0", "10.0.0.6", "10.0.0.2"),
+       "10.0.0.6", "10.0.0.2"},
       {"lease { interface \"eth0\"; fixed-address 10.0.0.5; option dhcp-server-identifier "
        "10.0.0.1; }",
        "10.0.0.5", "10.0.0.1"},
@@ -133,6 +137,8 @@ TEST(Leases, ServerOfTheCardsLeaseFromEachClient) {
       {linkof(4, "eth1"), "172.16.0.5", "172.16.0.254"},  // dhclient, its last lease
       {linkof(2, "eth0"), "192.168.1.6", "none"},         // Another address's lease.
       {linkof(9, "wlan0x"), "10.0.0.9", "10.9.9.9"},     {linkof(9, "eth9"), "10.0.0.9", "none"},
+      {linkof(5, "eth2"), "10.2.0.5", "10.2.0.1"},  // dhclient, a file of the link's own
+      {linkof(6, "wlan1"), "10.1.0.9", "none"},     // Two of NetworkManager's that disagree.
   };
   for (const auto& c : cases) {
     EXPECT_EQ(
