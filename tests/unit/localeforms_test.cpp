@@ -55,6 +55,7 @@ TEST(SystemInfo, DatesInTheUsersLocale) {
       // character type of UTF-8, where they are no characters.
       {"el_GR", 7, "3/1/2027, 7:17:35 \\xf0\\xec"},
       {"el_GR.ISO-8859-7", 12, "3/1/2027, 12:17:35 \\xec\\xec"},
+      {"el_GR.UTF-9", 7, "3/1/2027, 7:17:35 \\xf0\\xec"},
       // The first and the last entries of each list of territories.
       {"en_UM", 15, "1/3/2027, 3:17:35 PM"},
       {"zh_CN.UTF-8", 3, "2027/01/03, 03:17:35"},

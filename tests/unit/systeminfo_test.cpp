@@ -102,6 +102,9 @@ TEST(SystemInfo, OsReleaseOfEtcBeforeUsrLib) {
     const char* name;
   } cases[] = {
       {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+      {"PRETTY_NAME='Arch Linux'\n", "Arch Linux"},
+      // A quote that is not closed is part of the name.
+      {"PRETTY_NAME=\"Gentoo Linux\n", "\"Gentoo Linux"},
       {"", "Fedora Linux 41"}};
   for (const auto& c : cases) {
     TestMachine machine(typical, utcenvironment());
@@ -123,7 +126,11 @@ TEST(SystemInfo, ProcessorsByPackage) {
                        "\ncpu family\t: " + std::to_string(family) +
                        "\nmodel\t\t: " + std::to_string(model) + "\nmodel name\t: Some CPU" +
                        "\nstepping\t: " + std::to_string(stepping) + "\ncpu MHz\t\t: " + mhz;
-    if (package >= 0) text += "\nphysical id\t: " + std::to_string(package);
+    // As the kernel writes them, the package's lines after its id.
+    if (package >= 0) {
+      text += "\nphysical id\t: " + std::to_string(package) +
+              "\nsiblings\t: 2\ncore id\t\t: 0\ncpu cores\t: 2";
+    }
     return text + "\n\n";
   };
   std::string manylogical;
@@ -155,6 +162,29 @@ TEST(SystemInfo, ProcessorsByPackage) {
       {"processor\t: 0\nmodel name\t: ARMv8 Processor rev 1 (v8l)\n\n"
        "processor\t: 1\nmodel name\t: ARMv8 Processor rev 1 (v8l)\n",
        {"ARMv8 Processor rev 1 (v8l)"}},
+      // A Raspberry Pi's: the board's lines after the last processor are
+      // none of its own.
+      {"processor\t: 0\nBogoMIPS\t: 108.00\nFeatures\t: fp asimd evtstrm crc32 cpuid\n"
+       "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x0\nCPU part\t: 0xd08\n"
+       "CPU revision\t: 3\n\nprocessor\t: 1\nBogoMIPS\t: 108.00\n"
+       "Features\t: fp asimd evtstrm crc32 cpuid\nCPU implementer\t: 0x41\n"
+       "CPU architecture: 8\nCPU variant\t: 0x0\nCPU part\t: 0xd08\nCPU revision\t: 3\n\n"
+       "Hardware\t: BCM2835\nRevision\t: c03111\nSerial\t\t: 10000000abcdef01\n"
+       "Model\t\t: Raspberry Pi 4 Model B Rev 1.1\n",
+       {"ARMv8 (64-bit) Family 8 Model D08 Revision 3 ARM"}},
+      // No architecture told: Arm's 8; a maker of no known code by its code.
+      {"processor\t: 0\nCPU implementer\t: 0x99\nCPU part\t: 0xd4f\nCPU revision\t: 2\n",
+       {"ARMv8 (64-bit) Family 8 Model D4F Revision 2 Implementer 0x99"}},
+      // Each field by its whole key, in whatever order the lines come.
+      {"processor\t: 0\nCPU implementer\t: 0x41\nCPU architecture: 7\nBogoMIPS\t: 38.40\n"
+       "CPU part\t: 0xc07\nCPU revision\t: 5\n",
+       {"ARMv7 (64-bit) Family 7 Model C07 Revision 5 ARM"}},
+      // x86's numbers without a vendor are no x86 name.
+      {"processor\t: 0\ncpu family\t: 6\nmodel\t\t: 85\nstepping\t: 7\nmodel name\t: Some CPU\n",
+       {"Some CPU"}},
+      // Any other vendor than Intel's is AMD64's.
+      {logical(0, "HygonGenuine", 24, 0, 1, "2000.000"),
+       {"AMD64 Family 24 Model 0 Stepping 1 HygonGenuine ~2000 Mhz"}},
   };
   for (const auto& c : cases) {
     const facts::Processors processors = facts::decodecpuinfo(c.text);
