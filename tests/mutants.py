@@ -181,7 +181,7 @@ def blockend(lines, at):
     depth = 0
     for number in range(at, len(lines)):
         line = code(lines[number])
-        start = line.rindex('{') if number == at else 0
+        start = line.rindex('{') if number == at and '{' in line else 0
         for character in line[start:]:
             depth += {'{': 1, '}': -1}.get(character, 0)
             if depth == 0:
@@ -204,8 +204,11 @@ def trailingcontinue(mutant, original):
         if closesloop(before, at):
             return True
         line = code(before[at]).strip()
-        if line.startswith('} else') and line.endswith('{'):
-            at = blockend(before, at)
+        if line.startswith('} else'):
+            opening = at
+            while opening < len(before) and '{' not in code(before[opening])[1:]:
+                opening += 1
+            at = blockend(before, opening)
         elif line == '}':
             at += 1
         else:
