@@ -60,7 +60,9 @@ TEST(LiveMachine, CPUIDOfProcessorsAnsweredByHand) {
       {"VMX", {{0, 1}, {1, 0, 0, vmx}, {extended, extended + 1}}, "|yes"},
       {"SVM", {{0, 1}, {1}, {extended, extended + 1}, {extended + 1, 0, 0, svm}}, "|yes"},
       {"every other bit",
-       {{0, 1}, {1, ~0u, ~0u, ~(vmx | hypervisor), ~0u}, {extended, extended + 1},
+       {{0, 1},
+        {1, ~0u, ~0u, ~(vmx | hypervisor), ~0u},
+        {extended, extended + 1},
         {extended + 1, ~0u, ~0u, ~svm, ~0u}},
        "|no"},
       {"SVM's bit, but no leaf to tell it",
@@ -87,7 +89,9 @@ TEST(LiveMachine, CPUIDOfProcessorsAnsweredByHand) {
       if (syscall(SYS_arch_prctl, ARCH_SET_CPUID, 0) != 0) return 3;
       const auto virtualization = cpuidvirtualization();
       *text = cpuidsignature() + "|" +
-              (!virtualization ? "unknown" : *virtualization ? "yes" : "no");
+              (!virtualization   ? "unknown"
+               : *virtualization ? "yes"
+                                 : "no");
       return 0;
     });
     EXPECT_EQ(ended.status, 0) << c.what;

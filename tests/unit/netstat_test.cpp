@@ -298,7 +298,8 @@ TEST(NetStat, ARowReadTwiceIsListedOnce) {
   // ::1 to 2001:db8::5, and to 2001:db8::6.
   const std::string loopback = "00000000000000000000000001000000";
   const std::string d = "   0: " + loopback + ":0CEA B80D0120000000000000000005000000:A3C2 02\n";
-  const std::string dagain = "   4: " + loopback + ":0CEA B80D0120000000000000000005000000:A3C2 06\n";
+  const std::string dagain =
+      "   4: " + loopback + ":0CEA B80D0120000000000000000005000000:A3C2 06\n";
   const std::string e = "   1: " + loopback + ":0CEA B80D0120000000000000000006000000:A3C2 01\n";
   TestMachine machine(typical);
   machine.replaced["/proc/self/net/tcp"] = heading + a + b + c + b + again + c;
