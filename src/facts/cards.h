@@ -30,6 +30,13 @@ struct Card {
   std::optional<IPv4> dhcpserver;
 };
 
+// Whether the card's addresses are anything to tell: some of them, or a
+// family that cannot be told. A card of both families known and no
+// address has none.
+inline bool hasaddresses(const Card& card) {
+  return !card.addresses.list.empty() || !card.addresses.ipv4 || !card.addresses.ipv6;
+}
+
 // sysfs tells which links have a device; without it, or where it is
 // another namespace's, nothing tells, and there are no cards to count.
 Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,

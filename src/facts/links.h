@@ -52,6 +52,9 @@ enum class LinkKind { ethernet, wirelesslan, loopback, tunnel, ppp, unknown };
 
 LinkKind kindof(const Link& link);
 
+// A physical address, as getmac lists it: six bytes, not all zero.
+bool hasphysicaladdress(const Link& link);
+
 // An address is kept as its bytes, and written out only where a report
 // shows it: a machine of thousands of links holds thousands of them.
 struct Address {

@@ -50,10 +50,7 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
       continue;
     }
     connection.state = static_cast<int>(statecode);
-    if (connection.state >= 1 && connection.state <= tcplaststate &&
-        connection.state != tcplisten) {
-      sink(connection);
-    }
+    if (isknownstate(connection.state) && connection.state != tcplisten) sink(connection);
   }
   return taken;
 }

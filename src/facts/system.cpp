@@ -127,9 +127,10 @@ System readsystem(Snapshot& snapshot) {
   system.inputlocale = guarded([&] { return readinputlocale(machine); });
   // A zone the C library could not read is unknown, not UTC.
   const auto zonename = guarded([&] { return timezonename(machine); });
-  if (zonename && !zonename->empty()) system.timezone = zonename;
-  if (zonename) system.utcoffset = environment.utcoffset;
-  system.zoneabbreviation = environment.zoneabbreviation;
+  if (zonename) {
+    system.utcoffset = environment.utcoffset;
+    system.zonename = zonename->empty() ? environment.zoneabbreviation : *zonename;
+  }
   system.memory = guarded([&] { return readmemory(machine); });
   const Memory& memory = system.memory;
   system.virtualmaxkb = sum(memory.totalkb, memory.swaptotalkb);

@@ -58,11 +58,11 @@ struct System {
   Processors processors;
   std::optional<Text> bootdevice;
   std::optional<Text> systemlocale, inputlocale;
-  std::optional<Text> timezone;  // The zone's name, such as Europe/Berlin.
-  // The zone: its offset east of UTC in seconds, nothing when unknown, and
-  // the C library's abbreviation for it.
+  // The zone: its offset east of UTC in seconds, nothing when unknown; and
+  // its name, such as Europe/Berlin, or where no name can be told, the C
+  // library's abbreviation for the zone it applies, such as CET.
   std::optional<long> utcoffset;
-  Text zoneabbreviation;
+  Text zonename;
   Memory memory;
   NumberForm numberform;  // How the user's locale groups the figures.
   // Physical memory and swap together, as Windows counts virtual memory.

@@ -69,14 +69,13 @@ std::string numbered(size_t i) {
 
 std::string yesorno(bool yes) { return yes ? "Yes" : "No"; }
 
-// The zone, as "(UTC+01:00) Europe/Berlin". Without a name, the C
-// library's abbreviation for the zone it applies stands in.
+// The zone, as "(UTC+01:00) Europe/Berlin".
 std::string zone(const facts::System& info, long offset) {
   const long minutes = offset / 60;
   std::ostringstream text;
   text << "(UTC" << (minutes < 0 ? '-' : '+') << std::setfill('0') << std::setw(2)
        << std::labs(minutes) / 60 << ':' << std::setw(2) << std::labs(minutes) % 60 << ") "
-       << visible(info.timezone.value_or(info.zoneabbreviation));
+       << visible(info.zonename);
   return text.str();
 }
 
@@ -160,7 +159,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
     }
     if (!card.addresses.ipv4 && !card.addresses.ipv6) {
       out << under << "IP address(es)\n" << under << untold() << '\n';
-    } else if (!card.addresses.list.empty() || !card.addresses.ipv4 || !card.addresses.ipv6) {
+    } else if (facts::hasaddresses(card)) {
       out << under << "IP address(es)\n";
       const std::vector<facts::Address>& list = card.addresses.list;
       for (size_t a = 0; a < list.size(); ++a) {

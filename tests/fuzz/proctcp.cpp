@@ -8,8 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const size_t taken = facts::decodeproctcp(text, [](const facts::Connection& connection) {
-    if (connection.state < 1 || connection.state > facts::tcplaststate ||
-        connection.state == facts::tcplisten) {
+    if (!facts::isknownstate(connection.state) || connection.state == facts::tcplisten) {
       __builtin_trap();
     }
   });

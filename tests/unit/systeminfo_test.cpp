@@ -503,21 +503,20 @@ TEST(SystemInfo, MemoryFiguresAndZonesAtTheirEnds) {
   }
   const struct {
     std::optional<long> offset;
-    const char *name, *abbreviation, *shown;
+    const char *name, *shown;
   } zones[] = {
-      {0, "Etc/UTC", "UTC", "(UTC+00:00) Etc/UTC"},
-      {-1800, "X/Y", "", "(UTC-00:30) X/Y"},
-      {19800, "Asia/Kolkata", "IST", "(UTC+05:30) Asia/Kolkata"},
-      {-36000, "Pacific/Honolulu", "HST", "(UTC-10:00) Pacific/Honolulu"},
-      {50400, "Pacific/Kiritimati", "", "(UTC+14:00) Pacific/Kiritimati"},
-      {3600, "", "CET", "(UTC+01:00) CET"},  // No name: the abbreviation.
-      {std::nullopt, "Etc/UTC", "UTC", "unavailable"},
+      {0, "Etc/UTC", "(UTC+00:00) Etc/UTC"},
+      {-1800, "X/Y", "(UTC-00:30) X/Y"},
+      {19800, "Asia/Kolkata", "(UTC+05:30) Asia/Kolkata"},
+      {-36000, "Pacific/Honolulu", "(UTC-10:00) Pacific/Honolulu"},
+      {50400, "Pacific/Kiritimati", "(UTC+14:00) Pacific/Kiritimati"},
+      {3600, "CET", "(UTC+01:00) CET"},
+      {std::nullopt, "Etc/UTC", "unavailable"},
   };
   for (const auto& z : zones) {
     facts::System info;
     info.utcoffset = z.offset;
-    if (*z.name != '\0') info.timezone = Text(z.name);
-    info.zoneabbreviation = Text(z.abbreviation);
+    info.zonename = Text(z.name);
     EXPECT_TRUE(contains(printed(info, printsysteminfo),
                          std::string("\nTime Zone:                 ") + z.shown + "\n"))
         << z.shown;
