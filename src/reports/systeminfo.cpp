@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "facts/inettext.h"
+#include "reports/dates.h"
+#include "reports/processor.h"
 #include "reports/unknown.h"
 #include "reports/visible.h"
 
@@ -25,39 +27,6 @@ std::string megabytes(long long kb, const facts::NumberForm& form) {
 // What the machine told, or the one word for what it could not.
 std::string orunavailable(const std::optional<facts::Text>& value) {
   return reports::orunavailable(value, visible);
-}
-
-// The words for before and after noon, in the locale's codeset where it is
-// not UTF-8 (Greek's ISO-8859-7), shown as any text is in the user's
-// character type.
-std::string meridiem(bool morning, const facts::DateForm& form) {
-  if (form.meridiem == facts::Meridiem::english) return morning ? " AM" : " PM";
-  const char* const words = form.utf8 ? (morning ? "\xcf\x80\xce\xbc" : "\xce\xbc\xce\xbc")
-                                      : (morning ? "\xf0\xec" : "\xec\xec");
-  return " " + visible(facts::Text(words));
-}
-
-// A moment as the Windows tool writes it in the user's locale:
-// "1/3/2027, 3:17:35 AM" in en-US, "03.01.2027, 03:17:35" in de-DE,
-// "3/1/2027, 3:17:35 πμ" in el-GR.
-std::string when(const std::tm& local, const facts::DateForm& form) {
-  const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
-  const auto part = [&](int value) { return form.padded ? two(value) : std::to_string(value); };
-  const std::string day = part(local.tm_mday), month = part(local.tm_mon + 1);
-  const std::string year = std::to_string(local.tm_year + 1900);
-  const char s = form.separator;
-  std::string text = form.order == facts::DateOrder::mdy   ? month + s + day + s + year
-                     : form.order == facts::DateOrder::dmy ? day + s + month + s + year
-                                                           : year + s + month + s + day;
-  text += ", ";
-  if (form.twelvehours) {
-    const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-    text += std::to_string(hour) + ":" + two(local.tm_min) + ":" + two(local.tm_sec) +
-            meridiem(local.tm_hour < 12, form);
-  } else {
-    text += two(local.tm_hour) + ":" + two(local.tm_min) + ":" + two(local.tm_sec);
-  }
-  return text;
 }
 
 // "[01]: ", as the Windows tool numbers the entries of a list.
@@ -111,7 +80,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
           return std::to_string(count) + " Processor(s) Installed.";
         }));
   for (size_t i = 0; i < processors.models.size(); ++i) {
-    field("", numbered(i) + visible(processors.models[i]));
+    field("", numbered(i) + processorline(processors.models[i]));
   }
   // Counted where no line can be told, as from sysfs, each line is unknown.
   for (long i = 0; processors.models.empty() && i < processors.count.value_or(0); ++i) {

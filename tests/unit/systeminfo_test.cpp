@@ -15,6 +15,7 @@
 #include "facts/sysfs.h"
 #include "facts/system.h"
 #include "recorded_sources.h"
+#include "reports/processor.h"
 #include "reports/reports.h"
 #include "testdata.h"
 
@@ -22,6 +23,13 @@ namespace reports {
 namespace {
 
 using namespace facts;
+
+// The processors' lines, as systeminfo writes them.
+std::vector<std::string> lines(const std::vector<facts::Processor>& models) {
+  std::vector<std::string> all;
+  for (const facts::Processor& model : models) all.push_back(processorline(model));
+  return all;
+}
 
 // What a run tells of the machine.
 facts::System systemof(TestMachine machine) {
@@ -38,7 +46,8 @@ TEST(SystemInfo, ReadsATypicalMachine) {
   // Two processors of one model, and no package to tell them apart: one.
   EXPECT_EQ(info.processors.count, 1);
   ASSERT_EQ(info.processors.models.size(), 1u);
-  EXPECT_EQ(info.processors.models[0].bytes(), "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz");
+  EXPECT_EQ(lines(info.processors.models),
+            std::vector<std::string>{"Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz"});
   EXPECT_EQ(info.memory.totalkb, 8038912);
   EXPECT_EQ(info.memory.availablekb, 4194304);
   EXPECT_TRUE(contains(printed(info, printsysteminfo),
@@ -160,7 +169,7 @@ TEST(SystemInfo, ProcessorsByPackage) {
     const facts::Processors processors = facts::decodecpuinfo(c.text);
     ASSERT_TRUE(processors.count.has_value()) << c.text;
     EXPECT_EQ(*processors.count, static_cast<long>(c.lines.size())) << c.text;
-    EXPECT_EQ(bytes(processors.models), c.lines) << c.text;
+    EXPECT_EQ(lines(processors.models), c.lines) << c.text;
   }
 }
 
@@ -178,7 +187,7 @@ TEST(SystemInfo, ArmProcessorsOfEachMaker) {
     const facts::Processors processors = facts::decodecpuinfo(
         std::string("processor\t: 0\nBogoMIPS\t: 48.00\nCPU implementer\t: ") + m.code +
         "\nCPU architecture: 7\nCPU part\t: 0xd0c\nCPU revision\t: 1\n");
-    EXPECT_EQ(bytes(processors.models),
+    EXPECT_EQ(lines(processors.models),
               std::vector<std::string>{
                   std::string("ARMv7 (64-bit) Family 7 Model D0C Revision 1 ") + m.maker})
         << m.code;
