@@ -11,14 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "facts/known.h"
 #include "facts/text.h"
 
 namespace facts {
-
-// A list as a source read it, or nothing when it could not be read: not the
-// same as a list of nothing.
-template <typename T>
-using Known = std::optional<std::vector<T>>;
 
 // Whether /sys/class/net's entry of a link's name is the link's: sysfs may
 // be another namespace's, whose links share names with this one's.

@@ -28,6 +28,7 @@
 #include "facts/cpuinfo.h"
 #include "facts/dateform.h"
 #include "facts/firmware.h"
+#include "facts/known.h"
 #include "facts/meminfo.h"
 #include "facts/text.h"
 
@@ -67,7 +68,7 @@ struct System {
   NumberForm numberform;  // How the user's locale groups the figures.
   // Physical memory and swap together, as Windows counts virtual memory.
   std::optional<long long> virtualmaxkb, virtualavailablekb, virtualinusekb;
-  std::optional<std::vector<Text>> swaps;
+  Known<Text> swaps;
   std::optional<Text> domain;  // Empty where resolv.conf names none.
   Known<Card> cards;
   std::optional<HyperV> hyperv;  // Nothing where neither flags nor a name tell.

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(processors.models.empty() || count == static_cast<long>(processors.models.size()));
   using Kind = facts::Processor::Kind;
   for (const facts::Processor& model : processors.models) {
-    const std::string& words = model.kind == Kind::x86 ? model.vendor
+    const std::string& words = model.kind == Kind::x86   ? model.vendor
                                : model.kind == Kind::arm ? model.maker
                                                          : model.name;
     require(!words.empty() && (model.makernamed || within(text, words)));

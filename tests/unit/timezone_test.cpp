@@ -131,8 +131,8 @@ TEST(TimeZone, AZoneTheCLibraryCouldNotReadIsUnknown) {
     EXPECT_EQ(system.utcoffset.has_value(), std::string(c.name) != "unknown")
         << (c.tz ? c.tz : "unset") << " " << c.fault;
     const std::string named = std::string(c.name) == "unknown" ? ""
-                              : *c.name != '\0'                 ? c.name
-                                                                : "UTC";
+                              : *c.name != '\0'                ? c.name
+                                                               : "UTC";
     EXPECT_EQ(system.zonename.bytes(), named) << (c.tz ? c.tz : "unset") << " " << c.fault;
   }
 }
