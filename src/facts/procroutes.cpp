@@ -10,6 +10,7 @@
 #include "facts/files.h"
 #include "facts/procnet.h"
 #include "facts/rtnetlink.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

@@ -7,6 +7,7 @@
 
 #include "facts/files.h"
 #include "facts/procnet.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

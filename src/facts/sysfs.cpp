@@ -8,6 +8,7 @@
 #include "facts/inettext.h"
 #include "facts/machine.h"
 #include "facts/procnet.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

@@ -12,6 +12,7 @@
 #include "facts/resolver.h"
 #include "facts/snapshot.h"
 #include "facts/swaps.h"
+#include "facts/textparts.h"
 #include "facts/timezone.h"
 
 namespace facts {
