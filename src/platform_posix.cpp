@@ -10,9 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <exception>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,14 +19,11 @@
 #include "facts/live/libraryfiles.h"
 #include "heap.h"
 #include "livereports.h"
+#include "outofmemory.h"
 #include "platform.h"
-#include "reports/reports.h"
 #include "reports/visible.h"
 
 namespace {
-
-// The four reports of the run, over the live machine; begun at start-up.
-std::optional<LiveReports> live;
 
 // Signals that may cut one pause before it gives up waiting, as a read
 // gives up.
@@ -43,40 +38,6 @@ const std::pair<const char*, size_t> accountfiles[] = {
 // The most room an account's entry is looked up in: a line longer than
 // that is no account's.
 const size_t mostentry = 256 << 10;
-
-// The runtime's own handler, for every other reason to terminate.
-std::terminate_handler terminating = nullptr;
-
-// Whether the run ends for want of memory: std::bad_alloc in flight, or no
-// exception at all, where memory is so short that the C++ runtime could not
-// make the one it had to throw.
-bool outofmemorynow() {
-  const std::exception_ptr current = std::current_exception();
-  if (current == nullptr) return true;
-  try {
-    std::rethrow_exception(current);
-  } catch (const std::bad_alloc&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-// A run that runs out of memory ends as every run does, with what it wrote
-// kept, a note, and status 0, not by SIGABRT.
-[[noreturn]] void outofmemory() {
-  if (outofmemorynow()) {
-    std::fflush(stdout);
-    static const char note[] = "\nThe rest of this run is unavailable: out of memory.\n";
-    if (write(STDOUT_FILENO, note, sizeof note - 1) < 0) {
-      // Nothing is left to tell it to.
-    }
-    _exit(0);
-  }
-  // Started twice (as in a test), the handler before it is itself.
-  if (terminating != nullptr && terminating != outofmemory) terminating();
-  std::abort();
-}
 
 // A terminal that takes escape sequences. TERM=dumb says it shows them as
 // text, so it is written to as to a file.
@@ -121,13 +82,13 @@ void start() {
   // the write fails instead, and the output ends where it stood.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  terminating = std::set_terminate(outofmemory);
+  platform::endrunsoutofmemory();
   // Text from the machine is shown in the character type of the user's
   // locale, as ls shows names: only LC_CTYPE is taken, so that numbers and
   // dates keep their fixed form.
   std::setlocale(LC_CTYPE, "");
   tuneheap();
-  live.emplace();
+  livereports();
 }
 
 bool setcursorposition(COORD cell) {
@@ -188,7 +149,7 @@ int run(const char* commandline) {
     if (isterminal()) std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
     return 0;
   }
-  if (live && live->run(line, std::cout)) return 0;
+  if (livereports().run(line, std::cout)) return 0;
   std::cout << std::flush;
   std::cerr << "'" << line << "' is not recognized as a command." << std::endl;
   return 1;
