@@ -17,7 +17,6 @@
 
 #include "commands.h"
 #include "facts/live/libraryfiles.h"
-#include "heap.h"
 #include "livereports.h"
 #include "outofmemory.h"
 #include "platform.h"
@@ -87,7 +86,6 @@ void start() {
   // locale, as ls shows names: only LC_CTYPE is taken, so that numbers and
   // dates keep their fixed form.
   std::setlocale(LC_CTYPE, "");
-  tuneheap();
   livereports();
 }
 
