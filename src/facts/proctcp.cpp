@@ -34,7 +34,7 @@ bool procendpoint(std::string_view text, int* family, unsigned char* address,
 
 }  // namespace
 
-size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
+void decodeproctcp(std::string_view text, const ConnectionSink& sink) {
   size_t taken = 0;
   for (size_t end; (end = text.find('\n', taken)) != std::string_view::npos; taken = end + 1) {
     // sl local_address rem_address st ...
@@ -53,7 +53,6 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
     connection.state = static_cast<int>(statecode);
     if (isknownstate(connection.state) && connection.state != tcplisten) sink(connection);
   }
-  return taken;
 }
 
 Bytes tablelines(const ConnectionSink& sink) {
