@@ -1,3 +1,6 @@
+// The platform layer on Linux: the console as a terminal's escape
+// sequences, the monotonic clock, the account database's login name, and
+// the diagnostic tools answered by the reports over the live machine.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
@@ -118,6 +121,8 @@ void sleepuntil(long long moment) {
 }
 
 bool username(char* buffer, unsigned long* size) {
+  // The C library reads its files to their end: a FIFO there would hold the
+  // run, and a file of gigabytes swell it.
   for (const auto& [path, most] : accountfiles) {
     if (!facts::fitforlibrary(path, most)) return false;
   }

@@ -17,7 +17,7 @@ struct Logical {
   std::string_view implementer, architecture, part, revision;
 };
 
-// The makers that Arm's implementer codes name.
+// The makers that Arm's implementer codes name, as Arm numbers them.
 const struct {
   unsigned long long code;
   const char* name;
@@ -105,9 +105,9 @@ Processors decodecpuinfo(std::string_view text) {
     if (key == "CPU part") logical.part = value;
     if (key == "CPU revision") logical.revision = value;
   }
-  // A line for each physical package, as its first processor describes it;
-  // where the packages cannot be told apart, each description once, so
-  // that the count is never one that its list contradicts.
+  // Each physical package, as its first processor tells itself; where the
+  // packages cannot be told apart, each distinct processor once, so that
+  // the count is never one that its list contradicts.
   bool packaged = !logicals.empty();
   for (const Logical& logical : logicals) packaged = packaged && !logical.package.empty();
   std::vector<std::string_view> packages;
@@ -124,8 +124,8 @@ Processors decodecpuinfo(std::string_view text) {
     }
     if (!known) processors.models.push_back(*processor);
   }
-  // Without a line to show, the packages where they can be told apart;
-  // never the logical processors, which are no count of packages.
+  // Where no processor tells itself, the packages where they can be told
+  // apart; never the logical processors, which are no count of packages.
   const size_t count = !processors.models.empty() ? processors.models.size()
                        : packaged                 ? packages.size()
                                                   : 0;
