@@ -36,6 +36,15 @@ std::string numbered(size_t i) {
   return text.str();
 }
 
+// "LENOVO N23ET82W (1.57 ), 09/09/2022": the vendor, the version and the
+// date, each where it is told.
+std::string biosline(const facts::Bios& bios) {
+  std::string text = bios.vendor.bytes();
+  if (!bios.version.empty()) text += (text.empty() ? "" : " ") + bios.version.bytes();
+  if (!bios.date.empty()) text += (text.empty() ? "" : ", ") + bios.date.bytes();
+  return visible(facts::Text(text));
+}
+
 std::string yesorno(bool yes) { return yes ? "Yes" : "No"; }
 
 // The zone, as "(UTC+01:00) Europe/Berlin".
@@ -86,7 +95,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   for (long i = 0; processors.models.empty() && i < processors.count.value_or(0); ++i) {
     field("", numbered(static_cast<size_t>(i)) + untold());
   }
-  field("BIOS Version", orunavailable(info.firmware.bios));
+  field("BIOS Version", orunavailable(info.firmware.bios, biosline));
   field("Boot Device", orunavailable(info.bootdevice));
   field("System Locale", orunavailable(info.systemlocale));
   field("Input Locale", orunavailable(info.inputlocale));

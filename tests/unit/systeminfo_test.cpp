@@ -213,9 +213,11 @@ TEST(SystemInfo, BiosFromAnyOfItsFiles) {
     files.bios_vendor = c.vendor;
     files.bios_version = c.version;
     files.bios_date = c.date;
-    const Firmware firmware = decodefirmware(files);
-    EXPECT_EQ(firmware.bios ? std::optional(firmware.bios->bytes()) : std::nullopt, c.bios)
-        << c.bios.value_or("unavailable");
+    facts::System info;
+    info.firmware = decodefirmware(files);
+    const std::string line =
+        "\nBIOS Version:              " + c.bios.value_or("unavailable") + "\n";
+    EXPECT_TRUE(contains(printed(info, printsysteminfo), line)) << line;
   }
 }
 
