@@ -8,6 +8,7 @@
 
 #include "facts/leases.h"
 #include "facts/links.h"
+#include "facts/sysfs.h"
 #include "facts/text.h"
 
 namespace facts {
@@ -17,7 +18,7 @@ class Machine;  // facts/machine.h
 struct Card {
   // The driver, and the device's name where sysfs gives one; nothing where
   // it gives neither.
-  std::optional<Text> description;
+  std::optional<Device> device;
   Text connection;  // The link's name.
   bool connected = false;
   // The link's, as Windows lists them: IPv4's, then IPv6's link-local

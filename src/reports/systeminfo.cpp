@@ -45,6 +45,14 @@ std::string biosline(const facts::Bios& bios) {
   return visible(facts::Text(text));
 }
 
+// "mt7601u, MT7601U Wireless Adapter": the driver, and the device's name
+// where it has one.
+std::string cardline(const facts::Device& device) {
+  std::string text = device.driver.bytes();
+  if (!device.name.empty()) text += (text.empty() ? "" : ", ") + device.name.bytes();
+  return visible(facts::Text(text));
+}
+
 std::string yesorno(bool yes) { return yes ? "Yes" : "No"; }
 
 // The zone, as "(UTC+01:00) Europe/Berlin".
@@ -124,7 +132,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   const std::string under(width + 6, ' ');
   for (size_t i = 0; info.cards && i < info.cards->size(); ++i) {
     const facts::Card& card = (*info.cards)[i];
-    field("", numbered(i) + orunavailable(card.description));
+    field("", numbered(i) + orunavailable(card.device, cardline));
     out << under << "Connection Name: " << visible(card.connection) << '\n';
     if (!card.connected) {
       out << under << "Status:          Media disconnected\n";

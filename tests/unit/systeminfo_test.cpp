@@ -454,10 +454,15 @@ TEST(SystemInfo, APartThatCannotBeReadLeavesTheFactUnknown) {
   for (const auto& c : cards) {
     const auto found = readcards(faulty(c.fault, c.path), links, bothfamilies(Known<Address>()));
     ASSERT_TRUE(found.has_value() && found->size() == 2) << c.fault << " " << c.path;
-    std::vector<std::string> shown;
-    for (const Card& card : *found)
-      shown.push_back(card.description.value_or(Text("unavailable")).bytes());
-    EXPECT_EQ(shown, (std::vector<std::string>{c.eth0, c.wlan0})) << c.fault << " " << c.path;
+    facts::System info;
+    info.cards = found;
+    const std::string text = printed(info, printsysteminfo);
+    const std::string under(27, ' ');
+    EXPECT_TRUE(
+        contains(text, "\n" + under + "[01]: " + c.eth0 + "\n" + under + "      Connection") &&
+        contains(text, "\n" + under + "[02]: " + c.wlan0 + "\n"))
+        << c.fault << " " << c.path << "\n"
+        << text;
   }
 }
 
