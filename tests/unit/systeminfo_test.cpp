@@ -148,6 +148,11 @@ TEST(SystemInfo, ProcessorsByPackage) {
        {"Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2494 Mhz",
         "Intel64 Family 6 Model 106 Stepping 6 GenuineIntel ~2000 Mhz"}},
       {manylogical, {"AMD64 Family 25 Model 1 Stepping 1 AuthenticAMD ~2995 Mhz"}},
+      // Every vendor but Intel is AMD64's, as Windows names the architecture.
+      {logical(0, "HygonGenuine", 24, 0, 1, "2000.000") +
+           logical(1, "CentaurHauls", 6, 15, 14, "1600.000"),
+       {"AMD64 Family 24 Model 0 Stepping 1 HygonGenuine ~2000 Mhz",
+        "AMD64 Family 6 Model 15 Stepping 14 CentaurHauls ~1600 Mhz"}},
       // No package to tell them apart: each one once.
       {logical(-1, "GenuineIntel", 6, 85, 7, "2494.140") +
            logical(-1, "GenuineIntel", 6, 85, 7, "2494.140"),
@@ -174,15 +179,25 @@ TEST(SystemInfo, ProcessorsByPackage) {
 }
 
 // An Arm processor of no model name is named by its maker, each code as Arm
-// numbers it, and by its architecture where it tells one.
+// numbers it, or by the code where Arm names no maker, and by its
+// architecture where it tells one.
 TEST(SystemInfo, ArmProcessorsOfEachMaker) {
   const struct {
     const char* code;
     const char* maker;
-  } makers[] = {{"0x41", "ARM"},     {"0x42", "Broadcom"},  {"0x43", "Cavium"},
-                {"0x46", "Fujitsu"}, {"0x48", "HiSilicon"}, {"0x4e", "NVIDIA"},
-                {"0x50", "APM"},     {"0x51", "Qualcomm"},  {"0x53", "Samsung"},
-                {"0x61", "Apple"},   {"0x6d", "Microsoft"}, {"0xc0", "Ampere"}};
+  } makers[] = {{"0x41", "ARM"},
+                {"0x42", "Broadcom"},
+                {"0x43", "Cavium"},
+                {"0x46", "Fujitsu"},
+                {"0x48", "HiSilicon"},
+                {"0x4e", "NVIDIA"},
+                {"0x50", "APM"},
+                {"0x51", "Qualcomm"},
+                {"0x53", "Samsung"},
+                {"0x61", "Apple"},
+                {"0x6d", "Microsoft"},
+                {"0xc0", "Ampere"},
+                {"0x99", "Implementer 0x99"}};
   for (const auto& m : makers) {
     const facts::Processors processors = facts::decodecpuinfo(
         std::string("processor\t: 0\nBogoMIPS\t: 48.00\nCPU implementer\t: ") + m.code +
