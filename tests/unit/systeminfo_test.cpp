@@ -153,10 +153,14 @@ TEST(SystemInfo, ProcessorsByPackage) {
            logical(1, "CentaurHauls", 6, 15, 14, "1600.000"),
        {"AMD64 Family 24 Model 0 Stepping 1 HygonGenuine ~2000 Mhz",
         "AMD64 Family 6 Model 15 Stepping 14 CentaurHauls ~1600 Mhz"}},
-      // No package to tell them apart: each one once.
+      // No package to tell them apart: each one once, and each model.
       {logical(-1, "GenuineIntel", 6, 85, 7, "2494.140") +
            logical(-1, "GenuineIntel", 6, 85, 7, "2494.140"),
        {"Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2494 Mhz"}},
+      {logical(-1, "GenuineIntel", 6, 106, 6, "2000.000") +
+           logical(-1, "GenuineIntel", 6, 85, 6, "2000.000"),
+       {"Intel64 Family 6 Model 106 Stepping 6 GenuineIntel ~2000 Mhz",
+        "Intel64 Family 6 Model 85 Stepping 6 GenuineIntel ~2000 Mhz"}},
       // An Arm processor of no model name, big and little cores, by its
       // identity.
       {"processor\t: 0\nCPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x3\n"
@@ -175,6 +179,15 @@ TEST(SystemInfo, ProcessorsByPackage) {
     ASSERT_TRUE(processors.count.has_value()) << c.text;
     EXPECT_EQ(*processors.count, static_cast<long>(c.lines.size())) << c.text;
     EXPECT_EQ(lines(processors.models), c.lines) << c.text;
+    // Each under its number in the report.
+    facts::System info;
+    info.processors = processors;
+    std::string listed = "\nProcessor(s):              " + std::to_string(c.lines.size()) +
+                         " Processor(s) Installed.\n";
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      listed += std::string(27, ' ') + "[0" + std::to_string(i + 1) + "]: " + c.lines[i] + "\n";
+    }
+    EXPECT_TRUE(contains(printed(info, printsysteminfo), listed + "BIOS Version:")) << listed;
   }
 }
 
