@@ -23,6 +23,12 @@ const int tcplisten = 10;
 const int tcplaststate = 12;
 constexpr bool isknownstate(int state) { return state >= 1 && state <= tcplaststate; }
 
+// The states of what the sources hand over as connections: each known one
+// but LISTEN, whose sockets are connected to nothing; as a mask of
+// 1 << state too, as sock_diag's request names them.
+constexpr bool isconnectionstate(int state) { return isknownstate(state) && state != tcplisten; }
+constexpr unsigned connectionstates = ((1u << (tcplaststate + 1)) - 2) & ~(1u << tcplisten);
+
 // Connections are handed over one at a time, as a source reads them.
 using ConnectionSink = std::function<void(const Connection&)>;
 

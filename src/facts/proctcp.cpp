@@ -51,7 +51,7 @@ void decodeproctcp(std::string_view text, const ConnectionSink& sink) {
       continue;
     }
     connection.state = static_cast<int>(statecode);
-    if (isknownstate(connection.state) && connection.state != tcplisten) sink(connection);
+    if (isconnectionstate(connection.state)) sink(connection);
   }
 }
 

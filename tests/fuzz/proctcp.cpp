@@ -15,7 +15,7 @@ namespace {
 std::vector<facts::Connection> decoded(std::string_view text) {
   std::vector<facts::Connection> connections;
   facts::decodeproctcp(text, [&](const facts::Connection& connection) {
-    require(facts::isknownstate(connection.state) && connection.state != facts::tcplisten);
+    require(facts::isconnectionstate(connection.state));
     connections.push_back(connection);
   });
   return connections;
