@@ -15,6 +15,7 @@
 #include "facts/meminfo.h"
 #include "facts/mounts.h"
 #include "facts/swaps.h"
+#include "facts/textparts.h"
 #include "inverses.h"
 #include "scripted_reads.h"
 #include "test_machine.h"
