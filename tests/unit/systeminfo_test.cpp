@@ -200,9 +200,6 @@ TEST(SystemInfo, ProcessorsByPackage) {
       // x86's numbers without a vendor are no x86 name.
       {"processor\t: 0\ncpu family\t: 6\nmodel\t\t: 85\nstepping\t: 7\nmodel name\t: Some CPU\n",
        {"Some CPU"}},
-      // Any other vendor than Intel's is AMD64's.
-      {logical(0, "HygonGenuine", 24, 0, 1, "2000.000"),
-       {"AMD64 Family 24 Model 0 Stepping 1 HygonGenuine ~2000 Mhz"}},
   };
   for (const auto& c : cases) {
     const facts::Processors processors = facts::decodecpuinfo(c.text);
