@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "facts/bytes.h"
+#include "facts/bytesink.h"
 
 namespace facts {
 

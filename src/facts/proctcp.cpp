@@ -58,7 +58,7 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
   return taken;
 }
 
-Bytes tablelines(const ConnectionSink& sink) {
+ByteSink tablelines(const ConnectionSink& sink) {
   return linesof([sink](std::string_view lines) { decodeproctcp(lines, sink); });
 }
 

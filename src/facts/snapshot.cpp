@@ -7,6 +7,7 @@
 #include "facts/procnet.h"
 #include "facts/procroutes.h"
 #include "facts/proctcp.h"
+#include "facts/routingreads.h"
 #include "facts/rtnetlink.h"
 #include "facts/sockdiag.h"
 #include "facts/sysfs.h"
@@ -135,7 +136,7 @@ Connections Snapshot::connections() {
 bool Snapshot::connections(int family, const ConnectionSink& sink) {
   if (!diagrefused_) {
     bool handed = false;
-    const Dumped how = machine_.diagdump(family, [&](std::string_view chunk) {
+    const Dumped how = connectiondump(machine_, family, [&](std::string_view chunk) {
       decodesockdiag(chunk, [&](const Connection& connection) {
         handed = true;
         sink(connection);

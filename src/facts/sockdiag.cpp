@@ -7,9 +7,49 @@
 
 #include <cstring>
 
-#include "facts/netlink.h"
-
 namespace facts {
+
+namespace {
+
+// A dump request of the type, with its fixed body.
+template <typename Body>
+std::string request(unsigned short type, const Body& body) {
+  struct {
+    nlmsghdr header;
+    Body body;
+  } request{};
+  request.header.nlmsg_len = sizeof request;
+  request.header.nlmsg_type = type;
+  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  request.header.nlmsg_seq = 1;
+  request.body = body;
+  return std::string(reinterpret_cast<const char*>(&request), sizeof request);
+}
+
+}  // namespace
+
+std::string diagrequest(int family) {
+  // Every state from ESTABLISHED to NEW_SYN_RECV, but for listening sockets.
+  const unsigned states = 0x1ffeu & ~(1u << tcplisten);
+  if (family == AF_UNSPEC) {
+    // The older request, which the kernel still takes, answers for both
+    // families in one walk of its table of sockets, where a request by
+    // family walks the whole table for each family.
+    inet_diag_req body{};
+    body.idiag_family = AF_INET;
+    body.idiag_states = states;
+    return request(TCPDIAG_GETSOCK, body);
+  }
+  inet_diag_req_v2 body{};
+  body.sdiag_family = static_cast<unsigned char>(family);
+  body.sdiag_protocol = IPPROTO_TCP;
+  body.idiag_states = states;
+  return request(SOCK_DIAG_BY_FAMILY, body);
+}
+
+Dumped connectiondump(const Machine& machine, int family, const ByteSink& chunk) {
+  return machine.netlinkdump(NETLINK_SOCK_DIAG, false, {diagrequest(family)}, chunk);
+}
 
 void decodesockdiag(std::string_view chunk, const ConnectionSink& sink) {
   eachmessage(chunk, [&](const nlmsghdr& message) {

@@ -14,6 +14,7 @@
 
 #include "bench.h"
 #include "facts/live/livemachine.h"
+#include "facts/sockdiag.h"
 #include "loopback.h"
 
 namespace {
@@ -107,7 +108,7 @@ std::string connectiontable(int runs) {
       ss.push_back(runto({"ss", "-tan"}, "/dev/null").seconds);
       netstat.push_back(runto({"netstat", "-tan"}, "/dev/null").seconds);
       double start = now();
-      machine.diagdump(AF_UNSPEC, [](std::string_view) {});
+      facts::connectiondump(machine, AF_UNSPEC, [](std::string_view) {});
       diag.push_back(now() - start);
       start = now();
       for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {

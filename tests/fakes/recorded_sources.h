@@ -14,6 +14,7 @@
 #include <string>
 
 #include "facts/netlink.h"
+#include "facts/routingreads.h"
 #include "facts/rtnetlink.h"
 #include "fixture_files.h"
 #include "interfaces.h"
@@ -53,13 +54,13 @@ inline std::string recordeddump(facts::Dump what) {
 }
 
 // The recorded dumps, answered whole.
-inline facts::Dumped replayed(facts::Dump what, const facts::Bytes& chunk) {
+inline facts::Dumped replayed(facts::Dump what, const facts::ByteSink& chunk) {
   chunk(recordeddump(what));
   return facts::Dumped::whole;
 }
 
 // The recorded dumps, failing after their first message.
-inline facts::Dumped failsafterthefirstpiece(facts::Dump what, const facts::Bytes& chunk) {
+inline facts::Dumped failsafterthefirstpiece(facts::Dump what, const facts::ByteSink& chunk) {
   const std::string dump = recordeddump(what);
   nlmsghdr first;
   std::memcpy(&first, dump.data(), sizeof first);
@@ -69,7 +70,7 @@ inline facts::Dumped failsafterthefirstpiece(facts::Dump what, const facts::Byte
 
 // The recorded sock_diag dump of one family's connections, or of both
 // (AF_UNSPEC), message by message.
-inline facts::Dumped recordeddiag(int family, const facts::Bytes& chunk) {
+inline facts::Dumped recordeddiag(int family, const facts::ByteSink& chunk) {
   const std::string dump = netlinkfixture("tcp");
   facts::eachmessage(dump, [&](const nlmsghdr& message) {
     inet_diag_msg diag{};

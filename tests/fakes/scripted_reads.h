@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "facts/live/netlinkdump.h"
 #include "facts/live/reads.h"
 
 // Stands in for read(2) on a file: each read hands over the next piece, no

@@ -37,7 +37,7 @@ struct Schedule {
 
 // A dump whole, refused, or failing after so many messages.
 facts::Dumped brokendump(const std::string& dump, uint8_t how, uint8_t after,
-                         const facts::Bytes& chunk) {
+                         const facts::ByteSink& chunk) {
   if (how % 3 == 0) {
     chunk(dump);
     return facts::Dumped::whole;
@@ -85,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TestMachine machine = answering();
   uint8_t dumps[3][2];
   for (auto& dump : dumps) dump[0] = schedule.next(), dump[1] = schedule.next();
-  machine.kernel.rtdump = [dumps](facts::Dump what, const facts::Bytes& chunk) {
+  machine.kernel.rtdump = [dumps](facts::Dump what, const facts::ByteSink& chunk) {
     const uint8_t* how = dumps[static_cast<int>(what)];
     return brokendump(recordeddump(what), how[0], how[1], chunk);
   };
   const uint8_t diag[2] = {schedule.next(), schedule.next()};
-  machine.kernel.diagdump = [diag](int family, const facts::Bytes& chunk) {
+  machine.kernel.diagdump = [diag](int family, const facts::ByteSink& chunk) {
     std::string dump;
     recordeddiag(family, [&](std::string_view message) { dump.append(message); });
     return brokendump(dump, diag[0], diag[1], chunk);

@@ -16,11 +16,10 @@
 #include <memory>
 #include <utility>
 
-#include "facts/boottime.h"
 #include "facts/files.h"
 #include "facts/live/cpuid.h"
 #include "facts/live/libraryfiles.h"
-#include "facts/live/netlinkdumps.h"
+#include "facts/live/netlinkdump.h"
 #include "facts/live/reads.h"
 #include "facts/timezone.h"
 #include "facts/utc.h"
@@ -38,7 +37,7 @@ std::optional<std::tm> localtime(std::time_t moment) {
 // Only a regular file is opened, and without waiting, so that a FIFO or a
 // device is never read, and opening one has no effect; one that slipped in
 // between the look and the open is caught by the second look.
-bool readfile(const std::string& path, size_t most, const Bytes& piece) {
+bool readfile(const std::string& path, size_t most, const ByteSink& piece) {
   struct stat info {};
   const auto regular = [&info] {
     if (!S_ISREG(info.st_mode)) errno = EINVAL;
@@ -94,7 +93,7 @@ Environment readenvironment() {
 LiveMachine::LiveMachine(std::string root, Environment environment)
     : root_(std::move(root)), environment_(std::move(environment)) {}
 
-bool LiveMachine::readpieces(const std::string& path, size_t most, const Bytes& piece) const {
+bool LiveMachine::readpieces(const std::string& path, size_t most, const ByteSink& piece) const {
   return readfile(root_ + path, most, piece);
 }
 
@@ -153,12 +152,9 @@ std::optional<std::time_t> LiveMachine::rootbirth() const {
   return static_cast<std::time_t>(info.stx_btime.tv_sec);
 }
 
-Dumped LiveMachine::rtdump(Dump what, const Bytes& chunk) const {
-  return facts::rtdump(what, chunk);
-}
-
-Dumped LiveMachine::diagdump(int family, const Bytes& chunk) const {
-  return facts::diagdump(family, chunk);
+Dumped LiveMachine::netlinkdump(int protocol, bool strict, const std::vector<std::string>& requests,
+                                const ByteSink& chunk) const {
+  return facts::netlinkdump(protocol, strict, requests, chunk);
 }
 
 int LiveMachine::ifioctl(unsigned long request, void* argument) const {
@@ -185,15 +181,13 @@ std::optional<struct sysinfo> LiveMachine::counts() const {
   return counts;
 }
 
-std::optional<std::time_t> LiveMachine::bootmoment() const {
-  // The wall clock read between two reads of the boot clock, so that the
-  // time between the reads costs the moment no more than half of it.
-  timespec before{}, now{}, after{};
-  if (clock_gettime(CLOCK_BOOTTIME, &before) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0 ||
-      clock_gettime(CLOCK_BOOTTIME, &after) != 0) {
+std::optional<Clocks> LiveMachine::clocks() const {
+  Clocks read{};
+  if (clock_gettime(CLOCK_REALTIME, &read.now) != 0 ||
+      clock_gettime(CLOCK_BOOTTIME, &read.sinceboot) != 0) {
     return std::nullopt;
   }
-  return bootsecond(now, midway(before, after));
+  return read;
 }
 
 }  // namespace facts

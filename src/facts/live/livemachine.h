@@ -19,20 +19,20 @@ class LiveMachine : public Machine {
   LiveMachine(const LiveMachine&) = delete;
   LiveMachine& operator=(const LiveMachine&) = delete;
 
-  bool readpieces(const std::string& path, size_t most, const Bytes& piece) const override;
+  bool readpieces(const std::string& path, size_t most, const ByteSink& piece) const override;
   FileKind kind(const std::string& path) const override;
   std::optional<std::string> linktarget(const std::string& path) const override;
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
   std::optional<std::time_t> rootbirth() const override;
 
-  Dumped rtdump(Dump what, const Bytes& chunk) const override;
-  Dumped diagdump(int family, const Bytes& chunk) const override;
+  Dumped netlinkdump(int protocol, bool strict, const std::vector<std::string>& requests,
+                     const ByteSink& chunk) const override;
   int ifioctl(unsigned long request, void* argument) const override;
   std::optional<utsname> kernelnames() const override;
   std::string cpuidsignature() const override;
   std::optional<bool> cpuidvirtualization() const override;
   std::optional<struct sysinfo> counts() const override;
-  std::optional<std::time_t> bootmoment() const override;
+  std::optional<Clocks> clocks() const override;
 
   const Environment& environment() const override { return environment_; }
 

@@ -21,8 +21,7 @@ __attribute__((no_instrument_function)) void walks_write(const char* path) {
   fclose(out);
 }
 
-__attribute__((no_instrument_function)) void __cyg_profile_func_enter(void* function,
-                                                                      void* site) {
+__attribute__((no_instrument_function)) void __cyg_profile_func_enter(void* function, void* site) {
   (void)site;
   if (!on) return;
   if (count < MOST) functions[count] = function, kinds[count] = 'E';

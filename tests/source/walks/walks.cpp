@@ -8,10 +8,9 @@
 //   unknown     total memory, /proc/meminfo refused and sysinfo(2)
 //               failing, to systeminfo's "unavailable" (the memory's read
 //               and the report's writing)
-#include <net/if_arp.h>
-
 #include <linux/rtnetlink.h>
 #include <net/if.h>
+#include <net/if_arp.h>
 #include <netinet/in.h>
 
 #include <cstdio>
