@@ -1,12 +1,5 @@
 #include "facts/sockdiag.h"
 
-#include <arpa/inet.h>
-#include <linux/inet_diag.h>
-#include <linux/sock_diag.h>
-#include <netinet/in.h>
-
-#include <cstring>
-
 namespace facts {
 
 namespace {
@@ -51,28 +44,19 @@ Dumped connectiondump(const Machine& machine, int family, const ByteSink& chunk)
   return machine.netlinkdump(NETLINK_SOCK_DIAG, false, {diagrequest(family)}, chunk);
 }
 
-void decodesockdiag(std::string_view chunk, const ConnectionSink& sink) {
-  eachmessage(chunk, [&](const nlmsghdr& message) {
-    inet_diag_msg diag{};
-    // The older request's answers carry its own type.
-    if ((message.nlmsg_type != SOCK_DIAG_BY_FAMILY && message.nlmsg_type != TCPDIAG_GETSOCK) ||
-        message.nlmsg_len < NLMSG_LENGTH(sizeof diag)) {
-      return;
+void decodesockdiag(std::string_view chunk, Connections* table) {
+  eachdiagmessage(chunk, [table](const inet_diag_msg& diag) {
+    const inet_diag_sockid& id = diag.id;
+    if (diag.idiag_family == AF_INET) {
+      Row4& row = table->ipv4.emplace_back();
+      setkey(&row, id.idiag_src, &id.idiag_sport, id.idiag_dst, &id.idiag_dport);
+      row.state = diag.idiag_state;
+    } else {
+      Row6& row = table->ipv6.emplace_back();
+      setkey(&row, id.idiag_src, &id.idiag_sport, id.idiag_dst, &id.idiag_dport);
+      row.state = diag.idiag_state;
+      row.scope = static_cast<int>(id.idiag_if);
     }
-    std::memcpy(&diag, NLMSG_DATA(&message), sizeof diag);
-    if (diag.idiag_family != AF_INET && diag.idiag_family != AF_INET6) return;
-    if (diag.idiag_state == tcplisten) return;
-    Connection connection;
-    connection.family = diag.idiag_family;
-    const size_t size = diag.idiag_family == AF_INET ? 4 : 16;
-    std::memcpy(connection.local, diag.id.idiag_src, size);
-    std::memcpy(connection.foreign, diag.id.idiag_dst, size);
-    connection.localport = ntohs(diag.id.idiag_sport);
-    connection.foreignport = ntohs(diag.id.idiag_dport);
-    connection.state = diag.idiag_state;
-    // The link a socket is bound to: for a link-local address, its scope.
-    connection.scope = static_cast<int>(diag.id.idiag_if);
-    sink(connection);
   });
 }
 

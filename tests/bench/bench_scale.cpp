@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -158,6 +159,10 @@ std::string floortable(int pairs) {
   // built it.
   if (access(QELINFO_RELEASE, X_OK) == 0) programs.push_back({"release", {QELINFO_RELEASE}});
   programs.push_back({"static", {QELINFO_STATIC}});
+  // Another build named in QELINFO_BEFORE, an earlier commit's portable
+  // program say, so that a change is measured against it in the same run.
+  const char* const before = std::getenv("QELINFO_BEFORE");
+  if (before != nullptr && access(before, X_OK) == 0) programs.push_back({"before", {before}});
   programs.push_back({"ss -tan", {"ss", "-tan"}});
   for (Program& program : programs) program.command.insert(program.command.begin(), NOPAUSE);
   const size_t floor = 0, ss = programs.size() - 1;
