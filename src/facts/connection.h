@@ -1,10 +1,14 @@
-// An open TCP connection, as the kernel's tables tell it.
+// An open TCP connection, as the kernel's tables tell it, and the table of
+// them read from the machine: sock_diag, as ss reads it, or /proc/net/tcp and
+// tcp6 where the kernel refuses it.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 #include <functional>
 #include <vector>
+
+#include "facts/machine.h"
 
 namespace facts {
 
@@ -80,5 +84,10 @@ using RowSource = std::function<bool(int family, Connections* table)>;
 // handed over stand, and the rest of IPv4's are unknown: asked again, the
 // kernel would hand some twice.
 Connections gatherconnections(const RowSource& source);
+
+// The table, each connection once. sock_diag that fails before it hands
+// any row over is refused: refused is set, and while it is the /proc
+// tables stand in, which have no table of both families.
+Connections readconnections(const Machine& machine, bool* refused);
 
 }  // namespace facts

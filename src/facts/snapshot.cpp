@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "facts/connectiontable.h"
 #include "facts/ifioctl.h"
 #include "facts/procnet.h"
 #include "facts/procroutes.h"
