@@ -3,12 +3,27 @@
 // and the process's environment.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "facts/live/descriptor.h"
 #include "facts/machine.h"
 
 namespace facts {
+
+// Answers as read(2) does: the next bytes into the buffer, 0 at the end, -1
+// when the read fails.
+using Read = std::function<ssize_t(char* buffer, size_t room)>;
+
+// A file's pieces through read, as Machine::readpieces hands them: false
+// when a read fails, or when more than most bytes come, after the pieces
+// that came before. A read cut by a signal is taken again, but not without
+// end. The tests hand in scripted reads.
+bool readpiecesfrom(const Read& read, size_t most, const ByteSink& piece);
 
 // The environment and the clock as the process finds them now.
 Environment readenvironment();

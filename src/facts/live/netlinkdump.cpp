@@ -10,11 +10,14 @@
 #include <string_view>
 
 #include "facts/live/descriptor.h"
-#include "facts/live/reads.h"
 
 namespace facts {
 
 namespace {
+
+// Reads that bring nothing, one after another (cut by a signal, or of an
+// answer that did not fit), before the answer counts as failed.
+const int interruptions = 100;
 
 // The error that an NLMSG_ERROR or NLMSG_DONE message carries; a message
 // too short to carry one is a failure.
@@ -77,7 +80,7 @@ Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port,
                      const ByteSink& chunk) {
   // The kernel fills about 32 KiB a read during a dump, more where one
   // message is bigger. The buffer is on the heap for the reason
-  // readpiecesfrom gives (reads.cpp).
+  // readpiecesfrom gives (livemachine.cpp).
   size_t size = 32768;
   std::unique_ptr<char[]> owned(new char[size]);
   bool ok = true, interrupted = false;
