@@ -29,6 +29,10 @@ for address, name, place in zip(addresses, lines[0::2], lines[1::2]):
 pairs, files, changes = set(), set(), 0
 stack, inside = [], []
 for kind, address in events:
+    # A function of the C++ library's is no file of ours: the walk passes
+    # through it.
+    if not where[address][1].startswith("src/"):
+        continue
     if kind == "E":
         name, path = where[address]
         chosen = (inside and inside[-1]) or bool(pattern.search(name))
