@@ -16,12 +16,9 @@
 #include <memory>
 #include <utility>
 
-#include "facts/files.h"
 #include "facts/live/cpuid.h"
 #include "facts/live/libraryfiles.h"
 #include "facts/live/netlinkdump.h"
-#include "facts/timezone.h"
-#include "facts/utc.h"
 
 namespace facts {
 
@@ -88,7 +85,7 @@ const char* categorylocale(const char* category) {
 
 }  // namespace
 
-Environment readenvironment() {
+Environment readenvironment(const ZoneRules& rules) {
   Environment read;
   read.tz = std::getenv("TZ");
   read.tzdir = std::getenv("TZDIR");
@@ -97,10 +94,10 @@ Environment readenvironment() {
   read.numericlocale = categorylocale("LC_NUMERIC");
   // Where a file of the zone is no regular file within its bound, the C
   // library is not left to read it: the zone is unknown, and the times are
-  // the ones it shows where it cannot read its zone, UTC's.
-  for (const std::string& file : zonefiles(read.tz, read.tzdir)) {
-    if (!fitforlibrary(file, wholebound(file))) {
-      read.localtime = utcfields;
+  // the rules' own.
+  for (const std::string& file : rules.files(read.tz, read.tzdir)) {
+    if (!fitforlibrary(file, rules.bound(file))) {
+      read.localtime = rules.unread;
       return read;
     }
   }

@@ -25,12 +25,15 @@ using Read = std::function<ssize_t(char* buffer, size_t room)>;
 // end. The tests hand in scripted reads.
 bool readpiecesfrom(const Read& read, size_t most, const ByteSink& piece);
 
-// The environment and the clock as the process finds them now.
-Environment readenvironment();
+// The environment and the clock as the process finds them now, the C
+// library's reads of the zone held to the rules first.
+Environment readenvironment(const ZoneRules& rules);
 
 class LiveMachine : public Machine {
  public:
-  explicit LiveMachine(std::string root = "", Environment environment = readenvironment());
+  // Without an environment the machine has none: no zone, and no moment
+  // shown.
+  explicit LiveMachine(std::string root = "", Environment environment = {});
   LiveMachine(const LiveMachine&) = delete;
   LiveMachine& operator=(const LiveMachine&) = delete;
 
