@@ -93,8 +93,8 @@ inline Interfaces recordedinterfaces() {
 
 // Each part of the recorded namespace's machine answering.
 inline void answerrecorded(TestMachine& machine) {
-  machine.kernel.rtdump = replayed;
-  machine.kernel.diagdump = recordeddiag;
+  machine.kernel.routingdump = replayed;
+  machine.kernel.connectiondump = recordeddiag;
   machine.kernel.ifioctl = recordedinterfaces();
   utsname names{};
   std::strcpy(names.machine, "x86_64");

@@ -98,13 +98,13 @@ facts::Dumped TestMachine::netlinkdump(int protocol, bool, const std::vector<std
   std::memcpy(&header, requests[0].data(), sizeof header);
   const int family = static_cast<unsigned char>(requests[0][NLMSG_HDRLEN]);
   if (protocol == NETLINK_SOCK_DIAG) {
-    if (!kernel.diagdump) return facts::Dumped::failed;
-    return kernel.diagdump(header.nlmsg_type == TCPDIAG_GETSOCK ? AF_UNSPEC : family, chunk);
+    if (!kernel.connectiondump) return facts::Dumped::failed;
+    return kernel.connectiondump(header.nlmsg_type == TCPDIAG_GETSOCK ? AF_UNSPEC : family, chunk);
   }
   const facts::Dump what = header.nlmsg_type == RTM_GETLINK   ? facts::Dump::links
                            : header.nlmsg_type == RTM_GETADDR ? facts::Dump::addresses
                                                               : facts::Dump::routes;
-  return kernel.rtdump ? kernel.rtdump(what, chunk) : facts::Dumped::failed;
+  return kernel.routingdump ? kernel.routingdump(what, chunk) : facts::Dumped::failed;
 }
 
 int TestMachine::ifioctl(unsigned long request, void* argument) const {

@@ -49,8 +49,8 @@ class TestMachine : public facts::Machine {
   mutable std::map<std::string, int> reads;
 
   struct Kernel {
-    std::function<facts::Dumped(facts::Dump, const facts::ByteSink&)> rtdump;
-    std::function<facts::Dumped(int family, const facts::ByteSink&)> diagdump;
+    std::function<facts::Dumped(facts::Dump, const facts::ByteSink&)> routingdump;
+    std::function<facts::Dumped(int family, const facts::ByteSink&)> connectiondump;
     std::function<int(unsigned long request, void* argument)> ifioctl;
     std::optional<utsname> names;
     std::string cpuidsignature;
@@ -68,7 +68,8 @@ class TestMachine : public facts::Machine {
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
   std::optional<std::time_t> rootbirth() const override;
 
-  // A routing dump answered by rtdump, a sock_diag dump by diagdump.
+  // A routing dump answered by kernel.routingdump, a sock_diag dump by
+  // kernel.connectiondump.
   facts::Dumped netlinkdump(int protocol, bool strict, const std::vector<std::string>& requests,
                             const facts::ByteSink& chunk) const override;
   int ifioctl(unsigned long request, void* argument) const override;

@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::set<std::string> told = [] {
     std::set<std::string> lines = runlines(run(answering()));
     TestMachine older = answering();
-    older.kernel.rtdump = nullptr;
-    older.kernel.diagdump = nullptr;
+    older.kernel.routingdump = nullptr;
+    older.kernel.connectiondump = nullptr;
     for (const std::string& line : runlines(run(older))) lines.insert(line);
     return lines;
   }();
@@ -85,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TestMachine machine = answering();
   uint8_t dumps[3][2];
   for (auto& dump : dumps) dump[0] = schedule.next(), dump[1] = schedule.next();
-  machine.kernel.rtdump = [dumps](facts::Dump what, const facts::ByteSink& chunk) {
+  machine.kernel.routingdump = [dumps](facts::Dump what, const facts::ByteSink& chunk) {
     const uint8_t* how = dumps[static_cast<int>(what)];
     return brokendump(recordeddump(what), how[0], how[1], chunk);
   };
   const uint8_t diag[2] = {schedule.next(), schedule.next()};
-  machine.kernel.diagdump = [diag](int family, const facts::ByteSink& chunk) {
+  machine.kernel.connectiondump = [diag](int family, const facts::ByteSink& chunk) {
     std::string dump;
     recordeddiag(family, [&](std::string_view message) { dump.append(message); });
     return brokendump(dump, diag[0], diag[1], chunk);

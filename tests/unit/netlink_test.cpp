@@ -385,7 +385,7 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
   for (const auto& c : cases) {
     int tries = 0;
     TestMachine machine;
-    machine.kernel.rtdump = [&](Dump what, const ByteSink& chunk) {
+    machine.kernel.routingdump = [&](Dump what, const ByteSink& chunk) {
       EXPECT_EQ(what, Dump::links);
       const Dumped how = c.answers[static_cast<size_t>(tries++)];
       // An interrupted answer holds every link twice.

@@ -100,7 +100,7 @@ TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
   } cases[] = {{refused, 3, true}, {answered, 8, true}, {failedpartway, 8, false}};
   for (const auto& c : cases) {
     TestMachine machine(typical);
-    machine.kernel.diagdump = [&](int family, const ByteSink& chunk) {
+    machine.kernel.connectiondump = [&](int family, const ByteSink& chunk) {
       if (c.how == refused) return Dumped::failed;
       recordeddiag(family, chunk);
       return c.how == answered || family != AF_UNSPEC ? Dumped::whole : Dumped::failed;

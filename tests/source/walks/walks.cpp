@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   if (walk == "link") {
     machine.absent = {"/etc", "/run", "/proc"};
     const std::string links = ethernetlink();
-    machine.kernel.rtdump = [links](facts::Dump what, const auto& chunk) {
+    machine.kernel.routingdump = [links](facts::Dump what, const auto& chunk) {
       if (what == facts::Dump::links) chunk(links);
       return facts::Dumped::whole;
     };
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   } else if (walk == "connection") {
     machine.absent = {"/etc", "/run", "/proc"};
     const std::string rows = diagmessage(AF_INET, 1, "10.1.0.2", 40000, "10.3.0.2", 443);
-    machine.kernel.diagdump = [rows](int, const auto& chunk) {
+    machine.kernel.connectiondump = [rows](int, const auto& chunk) {
       chunk(rows);
       return facts::Dumped::whole;
     };
