@@ -30,18 +30,19 @@ Dumped connectiondump(const Machine& machine, int family, const ByteSink& chunk)
 // take; listening sockets, and any of another family, are left out.
 template <typename Take>
 void eachdiagmessage(std::string_view chunk, const Take& take) {
-  eachmessage(chunk, [&](const nlmsghdr& message) {
+  Messages walk(chunk);
+  while (const nlmsghdr* const message = walk.next()) {
     inet_diag_msg diag{};
     // The older request's answers carry its own type.
-    if ((message.nlmsg_type != SOCK_DIAG_BY_FAMILY && message.nlmsg_type != TCPDIAG_GETSOCK) ||
-        message.nlmsg_len < NLMSG_LENGTH(sizeof diag)) {
-      return;
+    if ((message->nlmsg_type != SOCK_DIAG_BY_FAMILY && message->nlmsg_type != TCPDIAG_GETSOCK) ||
+        message->nlmsg_len < NLMSG_LENGTH(sizeof diag)) {
+      continue;
     }
-    std::memcpy(&diag, NLMSG_DATA(&message), sizeof diag);
-    if (diag.idiag_family != AF_INET && diag.idiag_family != AF_INET6) return;
-    if (diag.idiag_state == tcplisten) return;
+    std::memcpy(&diag, NLMSG_DATA(message), sizeof diag);
+    if (diag.idiag_family != AF_INET && diag.idiag_family != AF_INET6) continue;
+    if (diag.idiag_state == tcplisten) continue;
     take(diag);
-  });
+  }
 }
 
 // Each connection of a chunk, in its order, to take.

@@ -32,8 +32,9 @@ inline const char* recordedname(facts::Dump what) {
 // virtual. Its kind of link is made an attribute that no decoder reads.
 inline std::string recordedlinkdump() {
   std::string dump = netlinkfixture("links");
-  facts::eachmessage(dump, [&](const nlmsghdr& message) {
-    const std::string_view entry = facts::attributes(message, sizeof(ifinfomsg));
+  facts::Messages walk(dump);
+  while (const nlmsghdr* const message = walk.next()) {
+    const std::string_view entry = facts::attributes(*message, sizeof(ifinfomsg));
     bool isv0 = false;
     const char* info = nullptr;
     facts::eachattribute(entry, [&](unsigned short type, std::string_view payload) {
@@ -45,7 +46,7 @@ inline std::string recordedlinkdump() {
       std::memcpy(&dump[static_cast<size_t>(info - dump.data())] + offsetof(nlattr, nla_type),
                   &unread, sizeof unread);
     }
-  });
+  }
   return dump;
 }
 
@@ -72,14 +73,15 @@ inline facts::Dumped failsafterthefirstpiece(facts::Dump what, const facts::Byte
 // (AF_UNSPEC), message by message.
 inline facts::Dumped recordeddiag(int family, const facts::ByteSink& chunk) {
   const std::string dump = netlinkfixture("tcp");
-  facts::eachmessage(dump, [&](const nlmsghdr& message) {
+  facts::Messages walk(dump);
+  while (const nlmsghdr* const message = walk.next()) {
     inet_diag_msg diag{};
-    if (message.nlmsg_len < NLMSG_LENGTH(sizeof diag)) return;
-    std::memcpy(&diag, NLMSG_DATA(&message), sizeof diag);
+    if (message->nlmsg_len < NLMSG_LENGTH(sizeof diag)) continue;
+    std::memcpy(&diag, NLMSG_DATA(message), sizeof diag);
     if (family == AF_UNSPEC || diag.idiag_family == family) {
-      chunk(std::string_view(reinterpret_cast<const char*>(&message), message.nlmsg_len));
+      chunk(std::string_view(reinterpret_cast<const char*>(message), message->nlmsg_len));
     }
-  });
+  }
   return facts::Dumped::whole;
 }
 

@@ -43,10 +43,11 @@ facts::Dumped brokendump(const std::string& dump, uint8_t how, uint8_t after,
     return facts::Dumped::whole;
   }
   int left = how % 3 == 1 ? 0 : after % 8;
-  facts::eachmessage(dump, [&](const nlmsghdr& message) {
+  facts::Messages walk(dump);
+  while (const nlmsghdr* const message = walk.next()) {
     if (left-- > 0)
-      chunk(std::string_view(reinterpret_cast<const char*>(&message), message.nlmsg_len));
-  });
+      chunk(std::string_view(reinterpret_cast<const char*>(message), message->nlmsg_len));
+  }
   return facts::Dumped::failed;
 }
 

@@ -252,10 +252,11 @@ TEST(Netlink, ADumpThatFailsPartWay) {
   const unsigned sequence = sequenceof(links), port = portof(links);
   // The first two links' messages make the first answer.
   std::vector<size_t> ends;
-  eachmessage(links, [&](const nlmsghdr& message) {
-    ends.push_back(static_cast<size_t>(reinterpret_cast<const char*>(&message) - links.data()) +
-                   NLMSG_ALIGN(message.nlmsg_len));
-  });
+  Messages walk(links);
+  while (const nlmsghdr* const message = walk.next()) {
+    ends.push_back(static_cast<size_t>(reinterpret_cast<const char*>(message) - links.data()) +
+                   NLMSG_ALIGN(message->nlmsg_len));
+  }
   ASSERT_GE(ends.size(), 3u);
   const std::string first = links.substr(0, ends[1]);
   const auto ending = [&](unsigned short type) {

@@ -106,25 +106,26 @@ Dumped receiveanswer(const Receive& receive, unsigned sequence, unsigned port,
     // The answer's messages go on in runs, each broken by a stranger's.
     size_t run = 0, end = 0;
     std::vector<std::string_view> runs;
-    eachmessage(bytes, [&](const nlmsghdr& message) {
-      const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(&message) - buffer);
-      end = at + NLMSG_ALIGN(message.nlmsg_len);
-      if (message.nlmsg_seq != sequence || message.nlmsg_pid != port) {
+    Messages walk(bytes);
+    while (const nlmsghdr* const message = walk.next()) {
+      const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(message) - buffer);
+      end = at + NLMSG_ALIGN(message->nlmsg_len);
+      if (message->nlmsg_seq != sequence || message->nlmsg_pid != port) {
         if (at > run) runs.push_back(bytes.substr(run, at - run));
         run = std::min(end, bytes.size());
-        return;
+        continue;
       }
-      if ((message.nlmsg_flags & NLM_F_DUMP_INTR) != 0) interrupted = true;
-      if (message.nlmsg_type == NLMSG_ERROR) {
+      if ((message->nlmsg_flags & NLM_F_DUMP_INTR) != 0) interrupted = true;
+      if (message->nlmsg_type == NLMSG_ERROR) {
         // An acknowledgement carries error 0; anything else is a failure.
-        ok = ok && errorof(message) == 0;
+        ok = ok && errorof(*message) == 0;
         done = true;
-      } else if (message.nlmsg_type == NLMSG_DONE) {
+      } else if (message->nlmsg_type == NLMSG_DONE) {
         // A dump that failed part way ends with the negative error here.
-        ok = ok && errorof(message) >= 0;
+        ok = ok && errorof(*message) >= 0;
         done = true;
       }
-    });
+    }
     if (run < bytes.size()) runs.push_back(bytes.substr(run));
     if (ok) {
       for (const std::string_view piece : runs) chunk(piece);
