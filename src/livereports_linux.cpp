@@ -1,10 +1,11 @@
 #include "facts/live/livemachine.h"
 #include "facts/snapshot.h"
+#include "facts/timezone.h"
 #include "livereports.h"
 #include "reports/reports.h"
 
 struct LiveReports::State {
-  facts::LiveMachine machine;
+  facts::LiveMachine machine{"", facts::readenvironment(facts::zonerules())};
   facts::Snapshot snapshot{machine};
 };
 

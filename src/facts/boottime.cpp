@@ -4,6 +4,7 @@
 
 #include "facts/files.h"
 #include "facts/textparts.h"
+#include "facts/machine.h"
 
 namespace facts {
 
@@ -30,24 +31,15 @@ std::time_t bootsecond(const timespec& now, const timespec& sinceboot) {
   return seconds;
 }
 
-timespec midway(const timespec& before, const timespec& after) {
-  const long long nanoseconds = (static_cast<long long>(after.tv_sec - before.tv_sec) * 1000000000 +
-                                 (after.tv_nsec - before.tv_nsec)) /
-                                2;
-  timespec middle = before;
-  if (nanoseconds <= 0) return middle;
-  middle.tv_sec += static_cast<std::time_t>(nanoseconds / 1000000000);
-  middle.tv_nsec += static_cast<long>(nanoseconds % 1000000000);
-  if (middle.tv_nsec >= 1000000000) {
-    middle.tv_nsec -= 1000000000;
-    ++middle.tv_sec;
-  }
-  return middle;
-}
-
 std::optional<std::time_t> readboottime(const Machine& machine) {
   const auto text = readtext(machine, "/proc/stat");
   return text ? decodeboottime(*text) : std::nullopt;
+}
+
+std::optional<std::time_t> bootmoment(const Machine& machine) {
+  const auto clocks = machine.clocks();
+  if (!clocks) return std::nullopt;
+  return bootsecond(clocks->now, clocks->sinceboot);
 }
 
 }  // namespace facts

@@ -5,23 +5,24 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#include "facts/proctcp.h"
+#include "facts/sockdiag.h"
 
 namespace facts {
 
 namespace {
 
-// A row of the connection; addresssize of each address in its key.
-template <typename Row, size_t addresssize = Row::keysize / 2 - 2>
+// A row of the connection.
+template <typename Row>
 Row rowof(const Connection& connection) {
   Row row{};
-  unsigned char* at = row.key;
-  for (const auto& [address, port] : {std::pair(connection.local, connection.localport),
-                                      std::pair(connection.foreign, connection.foreignport)}) {
-    std::memcpy(at, address, addresssize);
-    at[addresssize] = static_cast<unsigned char>(port >> 8);
-    at[addresssize + 1] = static_cast<unsigned char>(port);
-    at += addresssize + 2;
-  }
+  const unsigned char local[] = {static_cast<unsigned char>(connection.localport >> 8),
+                                 static_cast<unsigned char>(connection.localport)};
+  const unsigned char foreign[] = {static_cast<unsigned char>(connection.foreignport >> 8),
+                                   static_cast<unsigned char>(connection.foreignport)};
+  setkey(&row, connection.local, local, connection.foreign, foreign);
   row.state = static_cast<unsigned char>(connection.state);
   return row;
 }
@@ -102,29 +103,51 @@ Connection connectionof(const Row6& row) {
   return connection;
 }
 
-Connections gatherconnections(const ConnectionSource& source) {
+void addrow(Connections* table, const Connection& connection) {
+  if (!isknownstate(connection.state)) return;
+  if (connection.family == AF_INET) {
+    table->ipv4.push_back(rowof<Row4>(connection));
+  } else {
+    table->ipv6.push_back(rowof<Row6>(connection));
+    table->ipv6.back().scope = connection.scope;
+  }
+}
+
+Connections gatherconnections(const RowSource& source) {
   Connections table;
-  const auto row = [&table](const Connection& connection) {
-    if (!isknownstate(connection.state)) return;
-    if (connection.family == AF_INET) {
-      table.ipv4.push_back(rowof<Row4>(connection));
-    } else {
-      table.ipv6.push_back(rowof<Row6>(connection));
-      table.ipv6.back().scope = connection.scope;
-    }
-  };
-  if (source(AF_UNSPEC, row)) {
+  if (source(AF_UNSPEC, &table)) {
     table.ipv4whole = table.ipv6whole = true;
   } else {
     table.ipv6.clear();
-    table.ipv4whole = table.ipv4.empty() && source(AF_INET, row);
-    table.ipv6whole = source(AF_INET6, row);
+    table.ipv4whole = table.ipv4.empty() && source(AF_INET, &table);
+    table.ipv6whole = source(AF_INET6, &table);
   }
   sortrows(&table.ipv4);
   sortrows(&table.ipv6);
   droprepeats(&table.ipv4);
   droprepeats(&table.ipv6);
   return table;
+}
+
+namespace {
+
+size_t rows(const Connections& table) { return table.ipv4.size() + table.ipv6.size(); }
+
+}  // namespace
+
+Connections readconnections(const Machine& machine, bool* refused) {
+  return gatherconnections([&machine, refused](int family, Connections* table) {
+    if (!*refused) {
+      const size_t before = rows(*table);
+      const Dumped how = connectiondump(
+          machine, family, [table](std::string_view chunk) { decodesockdiag(chunk, table); });
+      if (how != Dumped::failed) return true;
+      if (rows(*table) != before) return false;
+      *refused = true;
+    }
+    return procconnections(machine, family,
+                           [table](const Connection& connection) { addrow(table, connection); });
+  });
 }
 
 }  // namespace facts

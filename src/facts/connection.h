@@ -1,9 +1,14 @@
-// An open TCP connection, as the kernel's tables tell it.
+// An open TCP connection, as the kernel's tables tell it, and the table of
+// them read from the machine: sock_diag, as ss reads it, or /proc/net/tcp and
+// tcp6 where the kernel refuses it.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <vector>
+
+#include "facts/machine.h"
 
 namespace facts {
 
@@ -43,6 +48,18 @@ struct Row {
   unsigned char state;
 };
 using Row4 = Row<4>;
+
+// The row's key: each end's address, then its port, the port's two bytes
+// as the kernel hands them over, from the most significant.
+template <size_t addresssize>
+void setkey(Row<addresssize>* row, const void* local, const void* localport, const void* foreign,
+            const void* foreignport) {
+  unsigned char* const at = row->key;
+  std::memcpy(at, local, addresssize);
+  std::memcpy(at + addresssize, localport, 2);
+  std::memcpy(at + addresssize + 2, foreign, addresssize);
+  std::memcpy(at + 2 * addresssize + 2, foreignport, 2);
+}
 // IPv6's rows also hold the link that a link-local connection runs on.
 struct Row6 : Row<16> {
   int scope;
@@ -61,17 +78,24 @@ struct Connections {
   bool ipv4whole = false, ipv6whole = false;
 };
 
-// One family's connections, or both families' (AF_UNSPEC) in one walk of
-// the kernel's table, handed over one at a time; false when they could not
-// be read to the end, or when the source has no table of both: it then
-// hands none.
-using ConnectionSource = std::function<bool(int family, const ConnectionSink& sink)>;
+// The connection's row, added to its family's rows of the table.
+void addrow(Connections* table, const Connection& connection);
 
-// The table from the source, each connection once: both families at once, which costs the kernel
-// one walk of its table instead of two; where that fails, each family on
-// its own. IPv4's rows that a failed walk of both handed over stand, and
-// the rest of IPv4's are unknown: asked again, the kernel would hand some
-// twice.
-Connections gatherconnections(const ConnectionSource& source);
+// One family's rows, or both families' (AF_UNSPEC) in one walk of the
+// kernel's table, added to the table; false when they could not be read to
+// the end, or when the source has no table of both: it then adds none.
+using RowSource = std::function<bool(int family, Connections* table)>;
+
+// The table from the source, each connection once: both families at once,
+// which costs the kernel one walk of its table instead of two; where that
+// fails, each family on its own. IPv4's rows that a failed walk of both
+// handed over stand, and the rest of IPv4's are unknown: asked again, the
+// kernel would hand some twice.
+Connections gatherconnections(const RowSource& source);
+
+// The table, each connection once. sock_diag that fails before it hands
+// any row over is refused: refused is set, and while it is the /proc
+// tables stand in, which have no table of both families.
+Connections readconnections(const Machine& machine, bool* refused);
 
 }  // namespace facts

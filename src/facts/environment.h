@@ -3,8 +3,11 @@
 // for itself and a test hands in its own.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "facts/text.h"
 
@@ -13,6 +16,17 @@ namespace facts {
 // A moment in the local time of the run's zone; nothing for a moment beyond
 // the calendar's years.
 using LocalTime = std::optional<std::tm> (*)(std::time_t moment);
+
+// The rules of the zone that the facts hand the live side, for it to hold
+// the C library's reads to before its first lookup of the local time: the
+// files the C library reads for the zone of TZ and TZDIR (either null), the
+// bound of each, and the local time where one of them is no regular file
+// within its bound.
+struct ZoneRules {
+  std::vector<std::string> (*files)(const char* tz, const char* tzdir);
+  size_t (*bound)(const std::string& path);
+  LocalTime unread;
+};
 
 struct Environment {
   const char* tz = nullptr;           // TZ, or null where it is unset.

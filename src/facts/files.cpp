@@ -15,7 +15,7 @@ const size_t linebound = 65536;
 
 // The lines of a text that ends with a line end, in runs, but for the long
 // ones.
-void shortlines(std::string_view text, const Bytes& lines) {
+void shortlines(std::string_view text, const ByteSink& lines) {
   size_t run = 0;
   for (size_t at = 0; at < text.size();) {
     const size_t end = text.find('\n', at);
@@ -35,7 +35,7 @@ bool iskernels(const std::string& path) {
 
 }  // namespace
 
-Bytes linesof(Bytes lines) {
+ByteSink linesof(ByteSink lines) {
   return [lines = std::move(lines), held = std::string(),
           dropping = false](std::string_view piece) mutable {
     if (dropping) {
@@ -74,7 +74,7 @@ std::optional<std::string> readtext(const Machine& machine, const std::string& p
   return text;
 }
 
-Bytes TableForm::watch(Bytes pieces) {
+ByteSink TableForm::watch(ByteSink pieces) {
   return [this, pieces = std::move(pieces)](std::string_view piece) {
     if (start_.size() < header_.size()) {
       start_.append(piece.substr(0, header_.size() - start_.size()));

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "facts/bytes.h"
+#include "facts/bytesink.h"
 
 namespace facts {
 
@@ -17,7 +17,7 @@ class Machine;  // facts/machine.h
 // table is never held whole; a last line without its line end is dropped,
 // as the kernel ends every line of its tables, and so is a line of 64 KiB
 // or more, which no table holds, from its start to its end.
-Bytes linesof(Bytes lines);
+ByteSink linesof(ByteSink lines);
 
 // A kernel's table as it is read, checked for the form the kernel writes
 // it in: its header line first, and a line end last. A table without the
@@ -27,7 +27,7 @@ class TableForm {
  public:
   explicit TableForm(std::string header) : header_(std::move(header)) {}
   // The pieces handed on as they come, watched on their way.
-  Bytes watch(Bytes pieces);
+  ByteSink watch(ByteSink pieces);
   bool whole() const;
 
  private:

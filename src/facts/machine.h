@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "facts/bytes.h"
+#include "facts/bytesink.h"
 #include "facts/environment.h"
 #include "facts/known.h"
 #include "facts/netlink.h"
@@ -30,8 +30,11 @@ constexpr size_t unbounded = static_cast<size_t>(-1);
 // at, which is not the same as absent.
 enum class FileKind { absent, file, directory, other, unknown };
 
-// The routing netlink dumps the facts are taken from.
-enum class Dump { links, addresses, routes };
+// The wall clock, and the time since boot (CLOCK_BOOTTIME).
+struct Clocks {
+  timespec now;
+  timespec sinceboot;
+};
 
 class Machine {
  public:
@@ -45,7 +48,7 @@ class Machine {
   // never a read that waits or never ends. Only a read of nothing is the
   // end: the kernel's tables hand out about a page a read, whatever the
   // room.
-  virtual bool readpieces(const std::string& path, size_t most, const Bytes& piece) const = 0;
+  virtual bool readpieces(const std::string& path, size_t most, const ByteSink& piece) const = 0;
   virtual FileKind kind(const std::string& path) const = 0;
   // Where the symbolic link at path points, as written in it; nothing when
   // it is no link or cannot be read.
@@ -60,11 +63,15 @@ class Machine {
 
   // The kernel, for the network namespace the program runs in.
 
-  // A routing netlink dump (the routes of IPv4's main table, then IPv6's).
-  virtual Dumped rtdump(Dump what, const Bytes& chunk) const = 0;
-  // The sock_diag dump of one family's TCP sockets but listening ones, or
-  // of both (AF_UNSPEC) in one walk of the kernel's table.
-  virtual Dumped diagdump(int family, const Bytes& chunk) const = 0;
+  // A netlink dump: each request in turn on a socket of the protocol's
+  // own, and the answers' chunks, whole messages only, as they come. A
+  // strict request asks the kernel to check it and to filter by its fields
+  // (NETLINK_GET_STRICT_CHK, Linux 4.20); a kernel without that takes it as
+  // it took every request before. Failed where a socket cannot be had or
+  // the kernel answers with an error; interrupted where a change cut across
+  // an answer.
+  virtual Dumped netlinkdump(int protocol, bool strict, const std::vector<std::string>& requests,
+                             const ByteSink& chunk) const = 0;
   // An interface ioctl (SIOCGIF*) on a datagram socket: 0, or the error.
   virtual int ifioctl(unsigned long request, void* argument) const = 0;
   virtual std::optional<utsname> kernelnames() const = 0;
@@ -75,8 +82,8 @@ class Machine {
   virtual std::optional<bool> cpuidvirtualization() const = 0;
   // sysinfo(2): memory and swap, for where /proc cannot be read.
   virtual std::optional<struct sysinfo> counts() const = 0;
-  // The moment of boot: now less the time since boot (CLOCK_BOOTTIME).
-  virtual std::optional<std::time_t> bootmoment() const = 0;
+  // The clocks, read one after the other.
+  virtual std::optional<Clocks> clocks() const = 0;
 
   // The process's environment and clock, read once where the run starts.
   virtual const Environment& environment() const = 0;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "facts/bytes.h"
+#include "facts/bytesink.h"
 
 namespace facts {
 
@@ -17,27 +17,38 @@ namespace facts {
 // was taken: it may miss entries or hold some twice.
 enum class Dumped { failed, whole, interrupted };
 
-// Calls back with each message of a chunk, or of a recorded dump, until a
-// message would run past the end. The walks are templates, so that the
-// callback of each of a big dump's messages and attributes is inlined.
-template <typename Message>
-void eachmessage(std::string_view bytes, const Message& message) {
-  while (bytes.size() >= sizeof(nlmsghdr)) {
+// The whole messages of a chunk, or of a recorded dump, one at a time: the
+// one walk of them, which stops before a message that would run past the
+// end.
+class Messages {
+ public:
+  explicit Messages(std::string_view bytes) : bytes_(bytes) {}
+  // The next message, or null where no more is whole.
+  const nlmsghdr* next() {
+    if (bytes_.size() < sizeof(nlmsghdr)) return nullptr;
     nlmsghdr header;
-    std::memcpy(&header, bytes.data(), sizeof header);
-    if (header.nlmsg_len < sizeof header || header.nlmsg_len > bytes.size()) return;
-    message(*reinterpret_cast<const nlmsghdr*>(bytes.data()));
+    std::memcpy(&header, bytes_.data(), sizeof header);
+    if (header.nlmsg_len < sizeof header || header.nlmsg_len > bytes_.size()) {
+      bytes_ = {};
+      return nullptr;
+    }
+    const auto* const message = reinterpret_cast<const nlmsghdr*>(bytes_.data());
     const size_t step = NLMSG_ALIGN(header.nlmsg_len);
-    if (step >= bytes.size()) return;
-    bytes.remove_prefix(step);
+    bytes_ = step >= bytes_.size() ? std::string_view() : bytes_.substr(step);
+    return message;
   }
-}
+
+ private:
+  std::string_view bytes_;
+};
 
 // The payload of a message past its fixed header of the given size, which
 // is a run of attributes; empty when the message is too short.
 std::string_view attributes(const nlmsghdr& message, size_t header);
 
-// Calls back with each attribute's type and payload.
+// Calls back with each attribute's type and payload. The walk is a
+// template, so that the callback of each of a big dump's attributes is
+// inlined.
 template <typename One>
 void eachattribute(std::string_view bytes, const One& one) {
   while (bytes.size() >= NLA_HDRLEN) {

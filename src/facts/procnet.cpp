@@ -68,7 +68,7 @@ bool readdecoded(const Machine& machine, const std::string& name,
 
 }  // namespace
 
-bool readnettable(const Machine& machine, const std::string& name, const Bytes& pieces) {
+bool readnettable(const Machine& machine, const std::string& name, const ByteSink& pieces) {
   const std::string path = tables + ("/" + name);
   // The kernel begins these with a header line; the IPv6 tables have none.
   const std::string header = name == "route"                   ? "Iface\tDestination"

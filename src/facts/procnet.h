@@ -36,7 +36,7 @@ void decodeifinet6(std::string_view table, std::vector<Address>* addresses);
 // tables, and no IPv6 to tell of; IPv4's are always there.
 // One table, by name, handed over a piece at a time; false when it cannot
 // be read to its end.
-bool readnettable(const Machine& machine, const std::string& name, const Bytes& pieces);
+bool readnettable(const Machine& machine, const std::string& name, const ByteSink& pieces);
 Known<Text> readlinknames(const Machine& machine);
 Known<Address> readifinet6(const Machine& machine);
 }  // namespace facts

@@ -55,7 +55,7 @@ void decodeproctcp(std::string_view text, const ConnectionSink& sink) {
   }
 }
 
-Bytes tablelines(const ConnectionSink& sink) {
+ByteSink tablelines(const ConnectionSink& sink) {
   return linesof([sink](std::string_view lines) { decodeproctcp(lines, sink); });
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "facts/bytes.h"
+#include "facts/bytesink.h"
 #include "facts/connection.h"
 
 namespace facts {
@@ -19,7 +19,7 @@ void decodeproctcp(std::string_view text, const ConnectionSink& sink);
 
 // The pieces of a table as they are read, their whole lines handed to the
 // decoder; a line cut by a read waits for the rest.
-Bytes tablelines(const ConnectionSink& sink);
+ByteSink tablelines(const ConnectionSink& sink);
 
 // One family's table of the namespace the program runs in
 // (/proc/self/net/tcp or tcp6), read to the end a chunk at a

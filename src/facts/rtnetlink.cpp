@@ -35,12 +35,13 @@ void addgateway(std::vector<Gateway>* gateways, int index, const Router& router)
 // that header and its attributes.
 template <typename Header, typename Body>
 void eachentry(std::string_view dump, unsigned short type, const Body& body) {
-  eachmessage(dump, [&](const nlmsghdr& message) {
+  Messages walk(dump);
+  while (const nlmsghdr* const message = walk.next()) {
     Header header{};
-    if (message.nlmsg_type != type || message.nlmsg_len < NLMSG_LENGTH(sizeof header)) return;
-    std::memcpy(&header, NLMSG_DATA(&message), sizeof header);
-    body(header, attributes(message, sizeof header));
-  });
+    if (message->nlmsg_type != type || message->nlmsg_len < NLMSG_LENGTH(sizeof header)) continue;
+    std::memcpy(&header, NLMSG_DATA(message), sizeof header);
+    body(header, attributes(*message, sizeof header));
+  }
 }
 
 // The fixed-size front of the bytes, zero where they are shorter.

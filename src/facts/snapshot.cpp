@@ -6,9 +6,8 @@
 #include "facts/ifioctl.h"
 #include "facts/procnet.h"
 #include "facts/procroutes.h"
-#include "facts/proctcp.h"
+#include "facts/routingreads.h"
 #include "facts/rtnetlink.h"
-#include "facts/sockdiag.h"
 #include "facts/sysfs.h"
 
 namespace facts {
@@ -116,8 +115,7 @@ const Resolver& Snapshot::resolver() {
 }
 
 Connections Snapshot::connections() {
-  Connections table = gatherconnections(
-      [this](int family, const ConnectionSink& sink) { return connections(family, sink); });
+  Connections table = readconnections(machine_, &diagrefused_);
   // /proc's tables do not tell a link-local connection's link: the link
   // that holds its local address does.
   for (Row6& row : table.ipv6) {
@@ -130,22 +128,6 @@ Connections Snapshot::connections() {
     }
   }
   return table;
-}
-
-bool Snapshot::connections(int family, const ConnectionSink& sink) {
-  if (!diagrefused_) {
-    bool handed = false;
-    const Dumped how = machine_.diagdump(family, [&](std::string_view chunk) {
-      decodesockdiag(chunk, [&](const Connection& connection) {
-        handed = true;
-        sink(connection);
-      });
-    });
-    if (how != Dumped::failed) return true;
-    if (handed) return false;
-    diagrefused_ = true;
-  }
-  return procconnections(machine_, family, sink);
 }
 
 }  // namespace facts

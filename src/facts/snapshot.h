@@ -52,16 +52,11 @@ class Snapshot {
   Connections connections();
 
  private:
-  // One family's connections, or both's (AF_UNSPEC), as a source of them.
-  // sock_diag that fails before it hands any over is refused, and for the
-  // rest of the run the /proc tables stand in, which have no table of both
-  // families.
-  bool connections(int family, const ConnectionSink& sink);
-
   const Machine& machine_;
   std::optional<Known<Link>> links_;
   std::optional<Addresses> addresses_;
   std::optional<Resolver> resolver_;
+  // sock_diag refused: for the rest of the run the /proc tables stand in.
   bool diagrefused_ = false;
 };
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "facts/files.h"
-#include "facts/inettext.h"
 #include "facts/machine.h"
 #include "facts/procnet.h"
 #include "facts/textparts.h"
@@ -98,8 +97,7 @@ SysfsEntry describe(const Machine& machine, const Link& link) {
   if (link.address.empty()) return SysfsEntry::own;
   const auto address = readtext(machine, directory(link) + "/address");
   if (!address) return SysfsEntry::unknown;
-  return trim(*address) == hardwaretext(link.address, ':', false) ? SysfsEntry::own
-                                                                  : SysfsEntry::another;
+  return hardwarebytes(trim(*address)) == link.address ? SysfsEntry::own : SysfsEntry::another;
 }
 
 FileKind entrykind(const Machine& machine, const Link& link, const std::string& entry) {

@@ -118,7 +118,7 @@ System readsystem(Snapshot& snapshot) {
       numberformof(environment.numericlocale != nullptr ? environment.numericlocale : "");
   system.boottime = guarded([&] {
     const auto booted = readboottime(machine);
-    return local(booted ? booted : machine.bootmoment());
+    return local(booted ? booted : bootmoment(machine));
   });
   system.firmware = guarded([&] { return readfirmware(machine); });
   if (uname) system.machine = guarded([&] { return std::optional(Text(uname->machine)); });

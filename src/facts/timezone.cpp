@@ -6,6 +6,7 @@
 #include "facts/files.h"
 #include "facts/machine.h"
 #include "facts/textparts.h"
+#include "facts/utc.h"
 
 namespace facts {
 
@@ -114,6 +115,8 @@ std::vector<ZoneType> decodezonetypes(std::string_view file) {
   }
   return types;
 }
+
+ZoneRules zonerules() { return {zonefiles, wholebound, utcfields}; }
 
 std::vector<std::string> zonefiles(const char* tz, const char* tzdir) {
   if (tz == nullptr) return {"/etc/localtime"};

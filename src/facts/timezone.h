@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/environment.h"
 #include "facts/text.h"
 
 namespace facts {
@@ -28,6 +29,11 @@ std::vector<ZoneType> decodezonetypes(std::string_view file);
 // null where unset): TZ's file, or /etc/localtime (with the file it links
 // to), and the database's rules of summer time for a TZ that gives none.
 std::vector<std::string> zonefiles(const char* tz, const char* tzdir);
+
+// The rules of the zone for the live side: the files above, each within the
+// bound of a file read whole, and UTC where one is not fit to be read, as
+// the C library shows the times where it cannot read its zone.
+ZoneRules zonerules();
 
 // The zone's name, such as Europe/Berlin, for the machine's TZ and TZDIR
 // and its files; "" when no name can be told for sure, or when the zone's

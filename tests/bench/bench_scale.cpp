@@ -8,12 +8,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "bench.h"
 #include "facts/live/livemachine.h"
+#include "facts/sockdiag.h"
 #include "loopback.h"
 
 namespace {
@@ -107,7 +109,7 @@ std::string connectiontable(int runs) {
       ss.push_back(runto({"ss", "-tan"}, "/dev/null").seconds);
       netstat.push_back(runto({"netstat", "-tan"}, "/dev/null").seconds);
       double start = now();
-      machine.diagdump(AF_UNSPEC, [](std::string_view) {});
+      facts::connectiondump(machine, AF_UNSPEC, [](std::string_view) {});
       diag.push_back(now() - start);
       start = now();
       for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
@@ -157,6 +159,10 @@ std::string floortable(int pairs) {
   // built it.
   if (access(QELINFO_RELEASE, X_OK) == 0) programs.push_back({"release", {QELINFO_RELEASE}});
   programs.push_back({"static", {QELINFO_STATIC}});
+  // Another build named in QELINFO_BEFORE, an earlier commit's portable
+  // program say, so that a change is measured against it in the same run.
+  const char* const before = std::getenv("QELINFO_BEFORE");
+  if (before != nullptr && access(before, X_OK) == 0) programs.push_back({"before", {before}});
   programs.push_back({"ss -tan", {"ss", "-tan"}});
   for (Program& program : programs) program.command.insert(program.command.begin(), NOPAUSE);
   const size_t floor = 0, ss = programs.size() - 1;
@@ -168,7 +174,7 @@ std::string floortable(int pairs) {
   for (const size_t below : {floor, ss}) {
     for (size_t ours = 1; ours < ss; ++ours) over.push_back({ours, below});
   }
-  std::ostringstream table, summary;
+  std::ostringstream table, summary, notes;
   table << "| connections | pair";
   for (const Program& program : programs) table << " | " << program.name << " (ms)";
   summary << "| connections | of";
@@ -202,7 +208,7 @@ std::string floortable(int pairs) {
       continue;
     }
     std::vector<std::vector<double>> ratios(over.size());
-    std::vector<double> fastest(programs.size(), 1e9);
+    std::vector<double> fastest(programs.size(), 1e9), shared;
     for (int i = 0; i < pairs; ++i) {
       // A run leaves the kernel work to finish after it exits, such as
       // freeing its sockets' buffers, which falls on whatever runs next. So
@@ -216,6 +222,9 @@ std::string floortable(int pairs) {
         seconds[which] = runto(programs[which].command, "/dev/null", quiet).seconds;
         fastest[which] = std::min(fastest[which], seconds[which]);
       }
+      // What the Debian build's shared C++ runtime costs a run: the
+      // difference from the portable program, at idle.
+      if (connections.count == 0) shared.push_back(seconds[1] - seconds[2]);
       std::ostringstream row;
       row << "| " << count << " | " << i + 1;
       for (const double each : seconds) row << " | " << ms(each);
@@ -232,9 +241,16 @@ std::string floortable(int pairs) {
     summary << " |\n| " << count << " | the fastest runs";
     for (const Ratio& r : over) summary << " | " << ratio(fastest[r.ours], fastest[r.below]);
     summary << " |\n";
+    if (!shared.empty()) {
+      notes << "At idle the Debian build, which keeps Debian's shared C++ runtime as Debian's own "
+               "programs do, takes "
+            << ms(median(shared))
+            << " ms a run more than the portable program (the median of the pairs' "
+               "differences).\n";
+    }
   }
   sched_setaffinity(0, sizeof all, &all);
-  return summary.str() + "\n" + table.str();
+  return summary.str() + "\n" + notes.str() + "\n" + table.str();
 }
 
 // The static program on musl beside the glibc one, at 10,000 and 45,000

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "facts/netlink.h"
+#include "facts/routingreads.h"
 #include "facts/rtnetlink.h"
 #include "fixture_files.h"
 #include "interfaces.h"
@@ -31,8 +32,9 @@ inline const char* recordedname(facts::Dump what) {
 // virtual. Its kind of link is made an attribute that no decoder reads.
 inline std::string recordedlinkdump() {
   std::string dump = netlinkfixture("links");
-  facts::eachmessage(dump, [&](const nlmsghdr& message) {
-    const std::string_view entry = facts::attributes(message, sizeof(ifinfomsg));
+  facts::Messages walk(dump);
+  while (const nlmsghdr* const message = walk.next()) {
+    const std::string_view entry = facts::attributes(*message, sizeof(ifinfomsg));
     bool isv0 = false;
     const char* info = nullptr;
     facts::eachattribute(entry, [&](unsigned short type, std::string_view payload) {
@@ -44,7 +46,7 @@ inline std::string recordedlinkdump() {
       std::memcpy(&dump[static_cast<size_t>(info - dump.data())] + offsetof(nlattr, nla_type),
                   &unread, sizeof unread);
     }
-  });
+  }
   return dump;
 }
 
@@ -53,13 +55,13 @@ inline std::string recordeddump(facts::Dump what) {
 }
 
 // The recorded dumps, answered whole.
-inline facts::Dumped replayed(facts::Dump what, const facts::Bytes& chunk) {
+inline facts::Dumped replayed(facts::Dump what, const facts::ByteSink& chunk) {
   chunk(recordeddump(what));
   return facts::Dumped::whole;
 }
 
 // The recorded dumps, failing after their first message.
-inline facts::Dumped failsafterthefirstpiece(facts::Dump what, const facts::Bytes& chunk) {
+inline facts::Dumped failsafterthefirstpiece(facts::Dump what, const facts::ByteSink& chunk) {
   const std::string dump = recordeddump(what);
   nlmsghdr first;
   std::memcpy(&first, dump.data(), sizeof first);
@@ -69,16 +71,17 @@ inline facts::Dumped failsafterthefirstpiece(facts::Dump what, const facts::Byte
 
 // The recorded sock_diag dump of one family's connections, or of both
 // (AF_UNSPEC), message by message.
-inline facts::Dumped recordeddiag(int family, const facts::Bytes& chunk) {
+inline facts::Dumped recordeddiag(int family, const facts::ByteSink& chunk) {
   const std::string dump = netlinkfixture("tcp");
-  facts::eachmessage(dump, [&](const nlmsghdr& message) {
+  facts::Messages walk(dump);
+  while (const nlmsghdr* const message = walk.next()) {
     inet_diag_msg diag{};
-    if (message.nlmsg_len < NLMSG_LENGTH(sizeof diag)) return;
-    std::memcpy(&diag, NLMSG_DATA(&message), sizeof diag);
+    if (message->nlmsg_len < NLMSG_LENGTH(sizeof diag)) continue;
+    std::memcpy(&diag, NLMSG_DATA(message), sizeof diag);
     if (family == AF_UNSPEC || diag.idiag_family == family) {
-      chunk(std::string_view(reinterpret_cast<const char*>(&message), message.nlmsg_len));
+      chunk(std::string_view(reinterpret_cast<const char*>(message), message->nlmsg_len));
     }
-  });
+  }
   return facts::Dumped::whole;
 }
 
@@ -92,8 +95,8 @@ inline Interfaces recordedinterfaces() {
 
 // Each part of the recorded namespace's machine answering.
 inline void answerrecorded(TestMachine& machine) {
-  machine.kernel.rtdump = replayed;
-  machine.kernel.diagdump = recordeddiag;
+  machine.kernel.routingdump = replayed;
+  machine.kernel.connectiondump = recordeddiag;
   machine.kernel.ifioctl = recordedinterfaces();
   utsname names{};
   std::strcpy(names.machine, "x86_64");

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "facts/live/reads.h"
+#include "facts/live/livemachine.h"
+#include "facts/live/netlinkdump.h"
 
 // Stands in for read(2) on a file: each read hands over the next piece, no
 // more than the room and the rest at the next read; a piece of readfails

@@ -1,6 +1,12 @@
 #include "test_machine.h"
 
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+
 #include <cerrno>
+#include <cstring>
 
 TestMachine::TestMachine(std::string root, facts::Environment environment)
     : env(environment), tree_(new facts::LiveMachine(std::move(root), facts::Environment{})) {}
@@ -18,7 +24,7 @@ bool TestMachine::fails() const {
 }
 
 bool TestMachine::readpieces(const std::string& path, size_t most,
-                             const facts::Bytes& piece) const {
+                             const facts::ByteSink& piece) const {
   ++reads[path];
   if (fails() || among(unknown, path)) {
     errno = EIO;
@@ -81,14 +87,24 @@ std::optional<std::time_t> TestMachine::rootbirth() const {
   return kernel.rootbirth;
 }
 
-facts::Dumped TestMachine::rtdump(facts::Dump what, const facts::Bytes& chunk) const {
-  if (fails()) return facts::Dumped::failed;
-  return kernel.rtdump ? kernel.rtdump(what, chunk) : facts::Dumped::failed;
-}
-
-facts::Dumped TestMachine::diagdump(int family, const facts::Bytes& chunk) const {
-  if (fails()) return facts::Dumped::failed;
-  return kernel.diagdump ? kernel.diagdump(family, chunk) : facts::Dumped::failed;
+facts::Dumped TestMachine::netlinkdump(int protocol, bool, const std::vector<std::string>& requests,
+                                       const facts::ByteSink& chunk) const {
+  if (fails() || requests.empty() || requests[0].size() <= NLMSG_HDRLEN) {
+    return facts::Dumped::failed;
+  }
+  // The dump that the first request asks for: the routes of both families
+  // are one scripted answer.
+  nlmsghdr header;
+  std::memcpy(&header, requests[0].data(), sizeof header);
+  const int family = static_cast<unsigned char>(requests[0][NLMSG_HDRLEN]);
+  if (protocol == NETLINK_SOCK_DIAG) {
+    if (!kernel.connectiondump) return facts::Dumped::failed;
+    return kernel.connectiondump(header.nlmsg_type == TCPDIAG_GETSOCK ? AF_UNSPEC : family, chunk);
+  }
+  const facts::Dump what = header.nlmsg_type == RTM_GETLINK   ? facts::Dump::links
+                           : header.nlmsg_type == RTM_GETADDR ? facts::Dump::addresses
+                                                              : facts::Dump::routes;
+  return kernel.routingdump ? kernel.routingdump(what, chunk) : facts::Dumped::failed;
 }
 
 int TestMachine::ifioctl(unsigned long request, void* argument) const {
@@ -117,7 +133,7 @@ std::optional<struct sysinfo> TestMachine::counts() const {
   return kernel.counts;
 }
 
-std::optional<std::time_t> TestMachine::bootmoment() const {
+std::optional<facts::Clocks> TestMachine::clocks() const {
   if (fails()) return std::nullopt;
-  return kernel.bootmoment;
+  return kernel.clocks;
 }

@@ -17,6 +17,7 @@
 
 #include "facts/live/livemachine.h"
 #include "facts/machine.h"
+#include "facts/routingreads.h"
 
 class TestMachine : public facts::Machine {
  public:
@@ -48,31 +49,35 @@ class TestMachine : public facts::Machine {
   mutable std::map<std::string, int> reads;
 
   struct Kernel {
-    std::function<facts::Dumped(facts::Dump, const facts::Bytes&)> rtdump;
-    std::function<facts::Dumped(int family, const facts::Bytes&)> diagdump;
+    std::function<facts::Dumped(facts::Dump, const facts::ByteSink&)> routingdump;
+    std::function<facts::Dumped(int family, const facts::ByteSink&)> connectiondump;
     std::function<int(unsigned long request, void* argument)> ifioctl;
     std::optional<utsname> names;
     std::string cpuidsignature;
     std::optional<bool> cpuidvirtualization;
     std::optional<struct sysinfo> counts;
-    std::optional<std::time_t> bootmoment, rootbirth;
+    std::optional<facts::Clocks> clocks;
+    std::optional<std::time_t> rootbirth;
   } kernel;
   facts::Environment env;
 
-  bool readpieces(const std::string& path, size_t most, const facts::Bytes& piece) const override;
+  bool readpieces(const std::string& path, size_t most,
+                  const facts::ByteSink& piece) const override;
   facts::FileKind kind(const std::string& path) const override;
   std::optional<std::string> linktarget(const std::string& path) const override;
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
   std::optional<std::time_t> rootbirth() const override;
 
-  facts::Dumped rtdump(facts::Dump what, const facts::Bytes& chunk) const override;
-  facts::Dumped diagdump(int family, const facts::Bytes& chunk) const override;
+  // A routing dump answered by kernel.routingdump, a sock_diag dump by
+  // kernel.connectiondump.
+  facts::Dumped netlinkdump(int protocol, bool strict, const std::vector<std::string>& requests,
+                            const facts::ByteSink& chunk) const override;
   int ifioctl(unsigned long request, void* argument) const override;
   std::optional<utsname> kernelnames() const override;
   std::string cpuidsignature() const override;
   std::optional<bool> cpuidvirtualization() const override;
   std::optional<struct sysinfo> counts() const override;
-  std::optional<std::time_t> bootmoment() const override;
+  std::optional<facts::Clocks> clocks() const override;
   const facts::Environment& environment() const override { return env; }
 
  private:

@@ -61,8 +61,14 @@ inline std::function<bool(int, const facts::ConnectionSink&)> inorder(
 
 // The report of the connections that the source hands over, gathered as a
 // run gathers them.
-inline void printsource(const facts::ConnectionSource& source, std::ostream& out) {
-  reports::printnetstat(facts::gatherconnections(source), out);
+inline void printsource(const std::function<bool(int, const facts::ConnectionSink&)>& source,
+                        std::ostream& out) {
+  reports::printnetstat(facts::gatherconnections([&](int family, facts::Connections* table) {
+                          return source(family, [table](const facts::Connection& connection) {
+                            facts::addrow(table, connection);
+                          });
+                        }),
+                        out);
 }
 
 // The /proc tables of the machine, as a source of connections.

@@ -68,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::ostringstream out;
   // Both families are handed over at once, in the input's order.
-  reports::printnetstat(
-      facts::gatherconnections([&](int family, const facts::ConnectionSink& sink) {
-        for (const facts::Connection& connection : connections) {
-          if (family == AF_UNSPEC || connection.family == family) sink(connection);
-        }
-        return true;
-      }),
-      out);
+  reports::printnetstat(facts::gatherconnections([&](int family, facts::Connections* table) {
+                          for (const facts::Connection& connection : connections) {
+                            if (family == AF_UNSPEC || connection.family == family)
+                              addrow(table, connection);
+                          }
+                          return true;
+                        }),
+                        out);
   const std::string heading =
       "\nActive Connections\n\n  Proto  Local Address          Foreign Address        State\n";
   const std::string table = out.str();

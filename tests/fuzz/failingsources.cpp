@@ -37,16 +37,17 @@ struct Schedule {
 
 // A dump whole, refused, or failing after so many messages.
 facts::Dumped brokendump(const std::string& dump, uint8_t how, uint8_t after,
-                         const facts::Bytes& chunk) {
+                         const facts::ByteSink& chunk) {
   if (how % 3 == 0) {
     chunk(dump);
     return facts::Dumped::whole;
   }
   int left = how % 3 == 1 ? 0 : after % 8;
-  facts::eachmessage(dump, [&](const nlmsghdr& message) {
+  facts::Messages walk(dump);
+  while (const nlmsghdr* const message = walk.next()) {
     if (left-- > 0)
-      chunk(std::string_view(reinterpret_cast<const char*>(&message), message.nlmsg_len));
-  });
+      chunk(std::string_view(reinterpret_cast<const char*>(message), message->nlmsg_len));
+  }
   return facts::Dumped::failed;
 }
 
@@ -76,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::set<std::string> told = [] {
     std::set<std::string> lines = runlines(run(answering()));
     TestMachine older = answering();
-    older.kernel.rtdump = nullptr;
-    older.kernel.diagdump = nullptr;
+    older.kernel.routingdump = nullptr;
+    older.kernel.connectiondump = nullptr;
     for (const std::string& line : runlines(run(older))) lines.insert(line);
     return lines;
   }();
@@ -85,12 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TestMachine machine = answering();
   uint8_t dumps[3][2];
   for (auto& dump : dumps) dump[0] = schedule.next(), dump[1] = schedule.next();
-  machine.kernel.rtdump = [dumps](facts::Dump what, const facts::Bytes& chunk) {
+  machine.kernel.routingdump = [dumps](facts::Dump what, const facts::ByteSink& chunk) {
     const uint8_t* how = dumps[static_cast<int>(what)];
     return brokendump(recordeddump(what), how[0], how[1], chunk);
   };
   const uint8_t diag[2] = {schedule.next(), schedule.next()};
-  machine.kernel.diagdump = [diag](int family, const facts::Bytes& chunk) {
+  machine.kernel.connectiondump = [diag](int family, const facts::ByteSink& chunk) {
     std::string dump;
     recordeddiag(family, [&](std::string_view message) { dump.append(message); });
     return brokendump(dump, diag[0], diag[1], chunk);

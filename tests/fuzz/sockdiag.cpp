@@ -4,7 +4,8 @@
 // stands in the input, after the one handed over before it. A decoder that
 // takes a field from another place, the far end for the near, or a port in
 // the wrong byte order, breaks it, unless the input holds the same bytes in
-// both places.
+// both places. The rows decoded straight into the table are the rows of
+// those connections, in the same order.
 #include "facts/sockdiag.h"
 
 #include <arpa/inet.h>
@@ -54,5 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(at < input.size());
     after = at + 1;
   });
+  facts::Connections straight, rowed;
+  facts::decodesockdiag(input, &straight);
+  facts::decodesockdiag(input,
+                        [&](const facts::Connection& connection) { addrow(&rowed, connection); });
+  require(straight.ipv4.size() == rowed.ipv4.size() && straight.ipv6.size() == rowed.ipv6.size());
+  for (size_t i = 0; i < straight.ipv4.size(); ++i) {
+    require(std::memcmp(straight.ipv4[i].key, rowed.ipv4[i].key, facts::Row4::keysize) == 0 &&
+            straight.ipv4[i].state == rowed.ipv4[i].state);
+  }
+  for (size_t i = 0; i < straight.ipv6.size(); ++i) {
+    require(std::memcmp(straight.ipv6[i].key, rowed.ipv6[i].key, facts::Row6::keysize) == 0 &&
+            straight.ipv6[i].state == rowed.ipv6[i].state &&
+            straight.ipv6[i].scope == rowed.ipv6[i].scope);
+  }
   return 0;
 }

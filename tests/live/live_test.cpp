@@ -39,6 +39,7 @@
 #include "facts/procnet.h"
 #include "facts/proctcp.h"
 #include "facts/resolver.h"
+#include "facts/routingreads.h"
 #include "facts/rtnetlink.h"
 #include "facts/snapshot.h"
 #include "facts/sockdiag.h"
@@ -132,7 +133,7 @@ TEST(Live, BootMomentIsTheKernelsBtime) {
   const LiveMachine machine;
   const auto btime = readboottime(machine);
   ASSERT_TRUE(btime.has_value()) << "/proc/stat tells no btime";
-  for (int run = 0; run < 20; ++run) EXPECT_EQ(machine.bootmoment(), btime) << run;
+  for (int run = 0; run < 20; ++run) EXPECT_EQ(bootmoment(machine), btime) << run;
 }
 
 // The live root read as a run reads it (root ""), in a child whose root
@@ -335,8 +336,9 @@ TEST(Live, ListsEveryConnectionOfABusyTable) {
   }
   const LiveMachine machine;
   const auto diagconnections = [&](int family, const ConnectionSink& sink) {
-    return machine.diagdump(family, [&](std::string_view chunk) { decodesockdiag(chunk, sink); }) !=
-           Dumped::failed;
+    return connectiondump(machine, family, [&](std::string_view chunk) {
+             decodesockdiag(chunk, sink);
+           }) != Dumped::failed;
   };
   const std::string diag = printed(diagconnections, printsource);
   const std::string proc = printed(proctables(machine), printsource);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "child.h"
+#include "facts/timezone.h"
 #include "rootbirth.h"
 #include "swappedopen.h"
 
@@ -111,7 +112,7 @@ TEST(LiveMachine, TheDatesLocaleIsLCALLsThenLCTIMEsThenLANGs) {
           return 2;
         }
       }
-      const Environment environment = readenvironment();
+      const Environment environment = readenvironment(zonerules());
       *text = environment.timelocale != nullptr ? environment.timelocale : "none";
       return 0;
     });
@@ -153,7 +154,7 @@ TEST(LiveMachine, TheEnvironmentAsTheProcessHasIt) {
         setenv("LOCALDOMAIN", "a.example b.example", 1) != 0) {
       return 2;
     }
-    const Environment environment = readenvironment();
+    const Environment environment = readenvironment(zonerules());
     for (const char* value : {environment.tz, environment.tzdir, environment.localdomain}) {
       *text += std::string(value != nullptr ? value : "unset") + ";";
     }

@@ -16,13 +16,15 @@
 #include <string>
 
 #include "facts/live/livemachine.h"
+#include "facts/routingreads.h"
+#include "facts/sockdiag.h"
 #include "loopback.h"
 
 namespace {
 
-using facts::Bytes;
+using facts::ByteSink;
 
-bool record(const std::string& path, const std::function<bool(const Bytes&)>& dump) {
+bool record(const std::string& path, const std::function<bool(const ByteSink&)>& dump) {
   std::ofstream out(path, std::ios::binary);
   const bool ok = dump([&](std::string_view chunk) {
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
@@ -58,20 +60,20 @@ int main(int argc, char** argv) {
   const char* names[] = {"links", "addresses", "routes"};
   for (int i = 0; i < 3; ++i) {
     ok = record(directory + "/" + names[i],
-                [&](const Bytes& chunk) {
-                  return machine.rtdump(kinds[i], chunk) == facts::Dumped::whole;
+                [&](const ByteSink& chunk) {
+                  return facts::routingdump(machine, kinds[i], chunk) == facts::Dumped::whole;
                 }) &&
          ok;
   }
   ok = record(directory + "/tcp",
-              [&](const Bytes& chunk) {
-                return machine.diagdump(AF_INET, chunk) != facts::Dumped::failed &&
-                       machine.diagdump(AF_INET6, chunk) != facts::Dumped::failed;
+              [&](const ByteSink& chunk) {
+                return facts::connectiondump(machine, AF_INET, chunk) != facts::Dumped::failed &&
+                       facts::connectiondump(machine, AF_INET6, chunk) != facts::Dumped::failed;
               }) &&
        ok;
   for (const char* table : {"tcp", "tcp6"}) {
     ok = record(procdirectory + "/" + table,
-                [&](const Bytes& chunk) {
+                [&](const ByteSink& chunk) {
                   return machine.readpieces(std::string("/proc/self/net/") + table,
                                             facts::unbounded, chunk);
                 }) &&

@@ -32,20 +32,6 @@ TEST(BootTime, TheSecondOfBootFromTheClocks) {
         << c.now.tv_sec << "." << c.now.tv_nsec << " " << c.sinceboot.tv_sec << "."
         << c.sinceboot.tv_nsec;
   }
-  // The moment midway between two, with a carry into the seconds or none.
-  const struct {
-    timespec before, after, middle;
-  } middles[] = {
-      {{10, 900000000}, {11, 300000000}, {11, 100000000}},
-      {{10, 0}, {10, 10}, {10, 5}},
-      {{10, 500000000}, {11, 500000000}, {11, 0}},
-      {{10, 10}, {10, 10}, {10, 10}},
-  };
-  for (const auto& m : middles) {
-    const timespec middle = midway(m.before, m.after);
-    EXPECT_EQ(middle.tv_sec, m.middle.tv_sec) << m.before.tv_sec << "." << m.before.tv_nsec;
-    EXPECT_EQ(middle.tv_nsec, m.middle.tv_nsec) << m.before.tv_sec << "." << m.before.tv_nsec;
-  }
 }
 
 // btime as the kernel writes it, and as far as a moment holds: one past

@@ -158,7 +158,7 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   counts.freeswap = 2048;
   counts.mem_unit = 1024 * 1024;
   machine.kernel.counts = counts;
-  machine.kernel.bootmoment = 1765800000;
+  machine.kernel.clocks = facts::Clocks{{1765800100, 500}, {100, 400}};
 
   Snapshot snapshot(machine);
   const System system = readsystem(snapshot);

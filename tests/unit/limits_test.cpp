@@ -4,28 +4,28 @@
 // fit a test here or where the row says.
 //
 // clang-format off
-// | limit                                       | where                   | exact fit tested by                     |
-// |---------------------------------------------|-------------------------|-----------------------------------------|
-// | a read: 65536 bytes                         | facts/live/reads.cpp    | Limits.AReadThatFillsTheBuffer          |
-// | a netlink answer: 32768 bytes, then its own | facts/live/reads.cpp    | Limits.ANetlinkAnswerThatFillsTheBuffer |
-// | a /proc address: 8 or 32 hex digits         | facts/proctcp.cpp       | Limits.ProcFieldsOfTheirExactLengths    |
-// | a /proc port: 4, a state: 2 hex digits      | facts/proctcp.cpp       | Limits.ProcFieldsOfTheirExactLengths    |
-// | a /proc line: 65535 bytes before its end    | facts/files.cpp         | Limits.AProcLineOfTheLongestLength      |
-// | a link's target: 4095 bytes (PATH_MAX)      | facts/files.cpp         | Limits.ALinkTargetOfTheLongestLength    |
-// | a link's name: 15 bytes; an index: INT_MAX  | facts/procnet.cpp       | ProcNet.RowsAtTheEdgesOfTheirFields     |
-// | an IPv6 prefix: 128                         | facts/procnet.cpp       | ProcNet.RowsAtTheEdgesOfTheirFields     |
-// | a number attribute: its type's size         | facts/rtnetlink.cpp     | Netlink.NumberAttributesOfTheWrongLength|
-// | a netlink message or attribute: its length  | facts/netlink.cpp       | Netlink.CutDumpsDecodeToAPrefix         |
-// | an interrupted dump: 3 tries                | facts/rtdump.cpp        | Netlink.AnInterruptedDumpIsTakenAgain   |
-// | name servers: 3                             | facts/resolver.cpp      | Resolver.ReadsWhatTheCLibraryReads      |
-// | a netstat endpoint column: 21 + 2 blanks    | reports/netstat.cpp     | Limits.AnEndpointThatFillsItsColumn     |
-// | the netstat output batch: 65536 bytes       | reports/batches.h       | Limits.RowsThatFillTheOutputChunk       |
-// | ... ended by a family's unavailable line    | reports/netstat.cpp     | Limits.TheLineOfAnUnreadFamilyAtTheEnd...|
-// | the report's columns: 27, 33, 20            | reports/*.cpp           | the reports' exact texts                |
-// | a date's text: 64 bytes                     | reports/systeminfo.cpp  | never full: the longest is 31           |
-// | the prompt's word: 256 characters           | prompt.cpp              | Prompt.KeepsTheFirstWordAndStopsAfterIt |
-// | the login name: 256 bytes and its end       | main.cpp, platform_*    | PlatformPosix.LooksUpTheEffectiveUsersName |
-// | CPUID's vendor: 12 bytes and its end        | facts/live/cpuid_x86.cpp | fixed by the processor                  |
+// | limit                                       | where                      | exact fit tested by                        |
+// |---------------------------------------------|----------------------------|--------------------------------------------|
+// | a read: 65536 bytes                         | facts/live/livemachine.cpp | Limits.AReadThatFillsTheBuffer             |
+// | a netlink answer: 32768 bytes, then its own | facts/live/netlinkdump.cpp | Limits.ANetlinkAnswerThatFillsTheBuffer    |
+// | a /proc address: 8 or 32 hex digits         | facts/proctcp.cpp          | Limits.ProcFieldsOfTheirExactLengths       |
+// | a /proc port: 4, a state: 2 hex digits      | facts/proctcp.cpp          | Limits.ProcFieldsOfTheirExactLengths       |
+// | a /proc line: 65535 bytes before its end    | facts/files.cpp            | Limits.AProcLineOfTheLongestLength         |
+// | a link's target: 4095 bytes (PATH_MAX)      | facts/files.cpp            | Limits.ALinkTargetOfTheLongestLength       |
+// | a link's name: 15 bytes; an index: INT_MAX  | facts/procnet.cpp          | ProcNet.RowsAtTheEdgesOfTheirFields        |
+// | an IPv6 prefix: 128                         | facts/procnet.cpp          | ProcNet.RowsAtTheEdgesOfTheirFields        |
+// | a number attribute: its type's size         | facts/rtnetlink.cpp        | Netlink.NumberAttributesOfTheWrongLength   |
+// | a netlink message or attribute: its length  | facts/netlink.cpp          | Netlink.CutDumpsDecodeToAPrefix            |
+// | an interrupted dump: 3 tries                | facts/routingreads.cpp     | Netlink.AnInterruptedDumpIsTakenAgain      |
+// | name servers: 3                             | facts/resolver.cpp         | Resolver.ReadsWhatTheCLibraryReads         |
+// | a netstat endpoint column: 21 + 2 blanks    | reports/netstat.cpp        | Limits.AnEndpointThatFillsItsColumn        |
+// | the netstat output batch: 65536 bytes       | reports/batches.h          | Limits.RowsThatFillTheOutputChunk          |
+// | ... ended by a family's unavailable line    | reports/netstat.cpp        | Limits.TheLineOfAnUnreadFamilyAtTheEnd...  |
+// | the report's columns: 27, 33, 20            | reports/*.cpp              | the reports' exact texts                   |
+// | a date's text: 64 bytes                     | reports/systeminfo.cpp     | never full: the longest is 31              |
+// | the prompt's word: 256 characters           | prompt.cpp                 | Prompt.KeepsTheFirstWordAndStopsAfterIt    |
+// | the login name: 256 bytes and its end       | main.cpp, platform_*       | PlatformPosix.LooksUpTheEffectiveUsersName |
+// | CPUID's vendor: 12 bytes and its end        | facts/live/cpuid_x86.cpp   | fixed by the processor                     |
 // clang-format on
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

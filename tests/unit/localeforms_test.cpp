@@ -12,6 +12,7 @@
 #include "facts/live/livemachine.h"
 #include "facts/snapshot.h"
 #include "facts/system.h"
+#include "facts/timezone.h"
 #include "reports/systeminfo.h"
 #include "test_machine.h"
 #include "testdata.h"
@@ -195,7 +196,7 @@ TEST(SystemInfo, LocalesOfDatesAndFiguresAsTheCLibraryChooses) {
         unsetenv(names[i]);
       }
     }
-    const Environment environment = readenvironment();
+    const Environment environment = readenvironment(zonerules());
     EXPECT_EQ(shown(environment.timelocale), shown(c.time)) << shown(c.values[0]);
     EXPECT_EQ(shown(environment.numericlocale), shown(c.numeric)) << shown(c.values[0]);
   }

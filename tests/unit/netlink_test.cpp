@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "facts/routingreads.h"
 #include "facts/rtnetlink.h"
 #include "facts/snapshot.h"
 #include "facts/sockdiag.h"
@@ -251,10 +252,11 @@ TEST(Netlink, ADumpThatFailsPartWay) {
   const unsigned sequence = sequenceof(links), port = portof(links);
   // The first two links' messages make the first answer.
   std::vector<size_t> ends;
-  eachmessage(links, [&](const nlmsghdr& message) {
-    ends.push_back(static_cast<size_t>(reinterpret_cast<const char*>(&message) - links.data()) +
-                   NLMSG_ALIGN(message.nlmsg_len));
-  });
+  Messages walk(links);
+  while (const nlmsghdr* const message = walk.next()) {
+    ends.push_back(static_cast<size_t>(reinterpret_cast<const char*>(message) - links.data()) +
+                   NLMSG_ALIGN(message->nlmsg_len));
+  }
   ASSERT_GE(ends.size(), 3u);
   const std::string first = links.substr(0, ends[1]);
   const auto ending = [&](unsigned short type) {
@@ -384,7 +386,7 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
   for (const auto& c : cases) {
     int tries = 0;
     TestMachine machine;
-    machine.kernel.rtdump = [&](Dump what, const Bytes& chunk) {
+    machine.kernel.routingdump = [&](Dump what, const ByteSink& chunk) {
       EXPECT_EQ(what, Dump::links);
       const Dumped how = c.answers[static_cast<size_t>(tries++)];
       // An interrupted answer holds every link twice.
@@ -501,7 +503,7 @@ TEST(Netlink, RequestsAsIpSendsThem) {
     header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(sizeof fixed) + sizeof attribute);
     header.nlmsg_type = type;
     const std::string bytes = bytesof(header) + bytesof(fixed) + bytesof(attribute);
-    EXPECT_EQ(rtrequest(what, family), bytes) << type << " " << family;
+    EXPECT_EQ(routingrequest(what, family), bytes) << type << " " << family;
   };
   expect(Dump::links, AF_UNSPEC, RTM_GETLINK, ifinfomsg{}, IFLA_EXT_MASK, RTEXT_FILTER_SKIP_STATS);
   for (const int family : {AF_INET, AF_INET6}) {
@@ -512,7 +514,7 @@ TEST(Netlink, RequestsAsIpSendsThem) {
   }
   header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(sizeof(ifaddrmsg)));
   header.nlmsg_type = RTM_GETADDR;
-  EXPECT_EQ(rtrequest(Dump::addresses, AF_UNSPEC), bytesof(header) + bytesof(ifaddrmsg{}));
+  EXPECT_EQ(routingrequest(Dump::addresses, AF_UNSPEC), bytesof(header) + bytesof(ifaddrmsg{}));
 }
 
 }  // namespace

@@ -413,7 +413,7 @@ TEST(NetStat, LinkLocalAddressesWithTheirLinksIndex) {
     return diagmessage(AF_INET6, 1, local, port, foreign, 50000, link);
   };
   TestMachine machine(typical);
-  machine.kernel.diagdump = [&](int, const Bytes& chunk) {
+  machine.kernel.connectiondump = [&](int, const ByteSink& chunk) {
     chunk(diag("fe80::1", "fe80::2", 22, 3) + diag("fe80::1", "fe80::2", 23, 4) +
           diag("2001:db8::1", "2001:db8::2", 24, 5) + diag("fe80::1", "fe80::3", 25, 2147483647));
     return Dumped::whole;

@@ -70,6 +70,30 @@ TEST(SockDiag, OnlyTheAnswersTypesAreConnections) {
   }
 }
 
+// The rows decoded straight into the table: each end's address and port
+// where it stands, the state, and an IPv6 socket's link, each family's rows
+// in the dump's order.
+TEST(SockDiag, RowsStraightFromTheDump) {
+  Connections table;
+  decodesockdiag(::diagmessage(AF_INET, 1, "10.1.0.2", 40001, "10.3.0.9", 443) +
+                     ::diagmessage(AF_INET6, 8, "fe80::1", 22, "fe80::2", 51000, 3) +
+                     ::diagmessage(AF_INET, 6, "10.2.0.5", 258, "10.4.0.7", 1),
+                 &table);
+  ASSERT_EQ(table.ipv4.size(), 2u);
+  ASSERT_EQ(table.ipv6.size(), 1u);
+  const auto text = [](const Connection& c) {
+    char local[64], foreign[64];
+    inet_ntop(c.family, c.local, local, sizeof local);
+    inet_ntop(c.family, c.foreign, foreign, sizeof foreign);
+    return std::string(local) + " " + std::to_string(c.localport) + " " + foreign + " " +
+           std::to_string(c.foreignport) + " " + std::to_string(c.state) + " " +
+           std::to_string(c.scope);
+  };
+  EXPECT_EQ(text(connectionof(table.ipv4[0])), "10.1.0.2 40001 10.3.0.9 443 1 0");
+  EXPECT_EQ(text(connectionof(table.ipv4[1])), "10.2.0.5 258 10.4.0.7 1 6 0");
+  EXPECT_EQ(text(connectionof(table.ipv6[0])), "fe80::1 22 fe80::2 51000 8 3");
+}
+
 // Where sock_diag is refused, the /proc tables list the connections; where
 // it answers, they are not read as well. Where it fails after it has given
 // some, those stay, and the tables are not read: their rows would list
@@ -86,7 +110,7 @@ TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
   } cases[] = {{refused, 3, true}, {answered, 8, true}, {failedpartway, 8, false}};
   for (const auto& c : cases) {
     TestMachine machine(typical);
-    machine.kernel.diagdump = [&](int family, const Bytes& chunk) {
+    machine.kernel.connectiondump = [&](int family, const ByteSink& chunk) {
       if (c.how == refused) return Dumped::failed;
       recordeddiag(family, chunk);
       return c.how == answered || family != AF_UNSPEC ? Dumped::whole : Dumped::failed;

@@ -83,7 +83,7 @@ TEST(Sources, EachRunReadsTheLinksAndAddressesOnce) {
   TestMachine machine = recordedmachine();
   machine.env.utcoffset = 19800;
   int dumps[3] = {};
-  machine.kernel.rtdump = [&](Dump what, const Bytes& chunk) {
+  machine.kernel.routingdump = [&](Dump what, const ByteSink& chunk) {
     ++dumps[static_cast<int>(what)];
     return replayed(what, chunk);
   };
@@ -106,7 +106,7 @@ TEST(Sources, EachRunReadsTheLinksAndAddressesOnce) {
 TEST(Sources, EachRunReadsEachFileOnce) {
   for (const bool netlink : {true, false}) {
     TestMachine machine = recordedmachine();
-    if (!netlink) machine.kernel.rtdump = nullptr;
+    if (!netlink) machine.kernel.routingdump = nullptr;
     wholerun(machine);
     EXPECT_EQ(machine.reads["/etc/resolv.conf"], 1) << netlink;
     for (const auto& [path, times] : machine.reads) {
@@ -167,7 +167,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
       if (how == nolink && (c.connections || c.dump != Dump::links)) continue;
       TestMachine machine = recordedmachine();
       if (c.connections) {
-        machine.kernel.diagdump = [how](int family, const Bytes& chunk) {
+        machine.kernel.connectiondump = [how](int family, const ByteSink& chunk) {
           if (how == failspartway) {
             bool first = true;
             recordeddiag(family, [&](std::string_view message) {
@@ -178,7 +178,7 @@ TEST(Sources, EachRefusedOrFailingInTurn) {
           return Dumped::failed;
         };
       } else {
-        machine.kernel.rtdump = [&c, how](Dump what, const Bytes& chunk) {
+        machine.kernel.routingdump = [&c, how](Dump what, const ByteSink& chunk) {
           if (what != c.dump) return replayed(what, chunk);
           if (how == nolink) return Dumped::whole;
           return how == failspartway ? failsafterthefirstpiece(what, chunk) : Dumped::failed;
@@ -246,7 +246,7 @@ TEST(Sources, EachFamilyKnownOnItsOwn) {
   };
   for (const auto& c : cases) {
     TestMachine machine = recordedmachine();
-    machine.kernel.rtdump = [](Dump what, const Bytes& chunk) {
+    machine.kernel.routingdump = [](Dump what, const ByteSink& chunk) {
       return what == Dump::addresses ? Dumped::failed : replayed(what, chunk);
     };
     Interfaces interfaces = recordedinterfaces();
@@ -270,7 +270,7 @@ TEST(Sources, LinksWholeFromOneSourceOrUnknown) {
   const std::string expected = wholerun(recordedmachine());
   const auto refusing = [](unsigned long request, const std::string& link) {
     TestMachine machine = recordedmachine();
-    machine.kernel.rtdump = [](Dump what, const Bytes& chunk) {
+    machine.kernel.routingdump = [](Dump what, const ByteSink& chunk) {
       return what == Dump::links ? Dumped::failed : replayed(what, chunk);
     };
     Interfaces interfaces = recordedinterfaces();
@@ -309,7 +309,7 @@ TEST(Sources, NoneOnlyFromASourceThatLooked) {
   const std::vector<Link> links = recordedlinks();
   const auto noroutingnetlink = [] {
     TestMachine machine = recordedmachine();
-    machine.kernel.rtdump = [](Dump what, const Bytes& chunk) {
+    machine.kernel.routingdump = [](Dump what, const ByteSink& chunk) {
       return what == Dump::links ? Dumped::failed : replayed(what, chunk);
     };
     return machine;
@@ -381,7 +381,7 @@ TEST(Sources, NoneOnlyFromASourceThatLooked) {
        [&](TestMachine& m) { m.refused.insert("/sys/class/net/v0/ifindex"); }, cardsunavailable},
       {"IPv4's connection table missing",
        [&](TestMachine& m) {
-         m.kernel.diagdump = nullptr;
+         m.kernel.connectiondump = nullptr;
          m.absent.insert("/proc/self/net/tcp");
        },
        "\nIPv4 connections: unavailable\n"},
@@ -410,8 +410,8 @@ TEST(Sources, AnyOneAnswerFailing) {
   const auto machineof = [](bool netlink) {
     TestMachine machine = recordedmachine();
     if (!netlink) {
-      machine.kernel.rtdump = nullptr;
-      machine.kernel.diagdump = nullptr;
+      machine.kernel.routingdump = nullptr;
+      machine.kernel.connectiondump = nullptr;
     }
     return machine;
   };
@@ -441,7 +441,7 @@ TEST(Sources, AnyOneAnswerFailing) {
 TEST(Sources, ARefusalLeadsToOneFallback) {
   TestMachine machine = recordedmachine();
   int asked = 0;
-  machine.kernel.diagdump = [&](int, const Bytes&) {
+  machine.kernel.connectiondump = [&](int, const ByteSink&) {
     ++asked;
     return Dumped::failed;
   };

@@ -16,16 +16,34 @@
 #include <memory>
 #include <utility>
 
-#include "facts/boottime.h"
-#include "facts/files.h"
 #include "facts/live/cpuid.h"
 #include "facts/live/libraryfiles.h"
-#include "facts/live/netlinkdumps.h"
-#include "facts/live/reads.h"
-#include "facts/timezone.h"
-#include "facts/utc.h"
+#include "facts/live/netlinkdump.h"
 
 namespace facts {
+
+bool readpiecesfrom(const Read& read, size_t most, const ByteSink& piece) {
+  // Buffers are taken from the heap, where only the pages that a read fills
+  // are touched; on the stack, the guard probes touch every page of them,
+  // and each page a process touches first costs it a fault.
+  const size_t size = 65536;
+  const std::unique_ptr<char[]> buffer(new char[size]);
+  size_t total = 0;
+  for (int interrupted = 0;;) {
+    const ssize_t got = read(buffer.get(), size);
+    // A read cut by a signal is taken again, 100 in a row at most.
+    if (got < 0 && errno == EINTR && ++interrupted < 100) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    interrupted = 0;
+    total += static_cast<size_t>(got);
+    if (total > most) {
+      errno = EFBIG;
+      return false;
+    }
+    piece(std::string_view(buffer.get(), static_cast<size_t>(got)));
+  }
+}
 
 namespace {
 
@@ -38,7 +56,7 @@ std::optional<std::tm> localtime(std::time_t moment) {
 // Only a regular file is opened, and without waiting, so that a FIFO or a
 // device is never read, and opening one has no effect; one that slipped in
 // between the look and the open is caught by the second look.
-bool readfile(const std::string& path, size_t most, const Bytes& piece) {
+bool readfile(const std::string& path, size_t most, const ByteSink& piece) {
   struct stat info {};
   const auto regular = [&info] {
     if (!S_ISREG(info.st_mode)) errno = EINVAL;
@@ -67,7 +85,7 @@ const char* categorylocale(const char* category) {
 
 }  // namespace
 
-Environment readenvironment() {
+Environment readenvironment(const ZoneRules& rules) {
   Environment read;
   read.tz = std::getenv("TZ");
   read.tzdir = std::getenv("TZDIR");
@@ -76,10 +94,10 @@ Environment readenvironment() {
   read.numericlocale = categorylocale("LC_NUMERIC");
   // Where a file of the zone is no regular file within its bound, the C
   // library is not left to read it: the zone is unknown, and the times are
-  // the ones it shows where it cannot read its zone, UTC's.
-  for (const std::string& file : zonefiles(read.tz, read.tzdir)) {
-    if (!fitforlibrary(file, wholebound(file))) {
-      read.localtime = utcfields;
+  // the rules' own.
+  for (const std::string& file : rules.files(read.tz, read.tzdir)) {
+    if (!fitforlibrary(file, rules.bound(file))) {
+      read.localtime = rules.unread;
       return read;
     }
   }
@@ -94,7 +112,7 @@ Environment readenvironment() {
 LiveMachine::LiveMachine(std::string root, Environment environment)
     : root_(std::move(root)), environment_(std::move(environment)) {}
 
-bool LiveMachine::readpieces(const std::string& path, size_t most, const Bytes& piece) const {
+bool LiveMachine::readpieces(const std::string& path, size_t most, const ByteSink& piece) const {
   return readfile(root_ + path, most, piece);
 }
 
@@ -153,12 +171,9 @@ std::optional<std::time_t> LiveMachine::rootbirth() const {
   return static_cast<std::time_t>(info.stx_btime.tv_sec);
 }
 
-Dumped LiveMachine::rtdump(Dump what, const Bytes& chunk) const {
-  return facts::rtdump(what, chunk);
-}
-
-Dumped LiveMachine::diagdump(int family, const Bytes& chunk) const {
-  return facts::diagdump(family, chunk);
+Dumped LiveMachine::netlinkdump(int protocol, bool strict, const std::vector<std::string>& requests,
+                                const ByteSink& chunk) const {
+  return facts::netlinkdump(protocol, strict, requests, chunk);
 }
 
 int LiveMachine::ifioctl(unsigned long request, void* argument) const {
@@ -185,15 +200,13 @@ std::optional<struct sysinfo> LiveMachine::counts() const {
   return counts;
 }
 
-std::optional<std::time_t> LiveMachine::bootmoment() const {
-  // The wall clock read between two reads of the boot clock, so that the
-  // time between the reads costs the moment no more than half of it.
-  timespec before{}, now{}, after{};
-  if (clock_gettime(CLOCK_BOOTTIME, &before) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0 ||
-      clock_gettime(CLOCK_BOOTTIME, &after) != 0) {
+std::optional<Clocks> LiveMachine::clocks() const {
+  Clocks read{};
+  if (clock_gettime(CLOCK_REALTIME, &read.now) != 0 ||
+      clock_gettime(CLOCK_BOOTTIME, &read.sinceboot) != 0) {
     return std::nullopt;
   }
-  return bootsecond(now, midway(before, after));
+  return read;
 }
 
 }  // namespace facts

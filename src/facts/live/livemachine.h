@@ -3,36 +3,54 @@
 // and the process's environment.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "facts/live/descriptor.h"
 #include "facts/machine.h"
 
 namespace facts {
 
-// The environment and the clock as the process finds them now.
-Environment readenvironment();
+// Answers as read(2) does: the next bytes into the buffer, 0 at the end, -1
+// when the read fails.
+using Read = std::function<ssize_t(char* buffer, size_t room)>;
+
+// A file's pieces through read, as Machine::readpieces hands them: false
+// when a read fails, or when more than most bytes come, after the pieces
+// that came before. A read cut by a signal is taken again, but not without
+// end. The tests hand in scripted reads.
+bool readpiecesfrom(const Read& read, size_t most, const ByteSink& piece);
+
+// The environment and the clock as the process finds them now, the C
+// library's reads of the zone held to the rules first.
+Environment readenvironment(const ZoneRules& rules);
 
 class LiveMachine : public Machine {
  public:
-  explicit LiveMachine(std::string root = "", Environment environment = readenvironment());
+  // Without an environment the machine has none: no zone, and no moment
+  // shown.
+  explicit LiveMachine(std::string root = "", Environment environment = {});
   LiveMachine(const LiveMachine&) = delete;
   LiveMachine& operator=(const LiveMachine&) = delete;
 
-  bool readpieces(const std::string& path, size_t most, const Bytes& piece) const override;
+  bool readpieces(const std::string& path, size_t most, const ByteSink& piece) const override;
   FileKind kind(const std::string& path) const override;
   std::optional<std::string> linktarget(const std::string& path) const override;
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
   std::optional<std::time_t> rootbirth() const override;
 
-  Dumped rtdump(Dump what, const Bytes& chunk) const override;
-  Dumped diagdump(int family, const Bytes& chunk) const override;
+  Dumped netlinkdump(int protocol, bool strict, const std::vector<std::string>& requests,
+                     const ByteSink& chunk) const override;
   int ifioctl(unsigned long request, void* argument) const override;
   std::optional<utsname> kernelnames() const override;
   std::string cpuidsignature() const override;
   std::optional<bool> cpuidvirtualization() const override;
   std::optional<struct sysinfo> counts() const override;
-  std::optional<std::time_t> bootmoment() const override;
+  std::optional<Clocks> clocks() const override;
 
   const Environment& environment() const override { return environment_; }
 

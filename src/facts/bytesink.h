@@ -1,4 +1,4 @@
-// What the machine hands its bytes over in: a file a read at a time, a
+// What takes the machine's bytes as they come: a file a read at a time, a
 // kernel dump a chunk of whole messages at a time.
 #pragma once
 
@@ -7,6 +7,6 @@
 
 namespace facts {
 
-using Bytes = std::function<void(std::string_view bytes)>;
+using ByteSink = std::function<void(std::string_view bytes)>;
 
 }  // namespace facts

@@ -1,5 +1,5 @@
-// The requests for the kernel's routing tables, and each whole dump through
-// its decoder (rtnetlink.cpp).
+#include "facts/routingreads.h"
+
 #include <linux/if_link.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
@@ -9,13 +9,11 @@
 #include <new>
 #include <optional>
 
-#include "facts/machine.h"
-#include "facts/netlink.h"
 #include "facts/rtnetlink.h"
 
 namespace facts {
 
-std::string rtrequest(Dump what, int family) {
+std::string routingrequest(Dump what, int family) {
   // Each request is a header and the fixed part of its kind, zero but for
   // the family, which all three kinds hold in their first byte.
   static const unsigned short types[] = {RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE};
@@ -49,6 +47,16 @@ std::string rtrequest(Dump what, int family) {
   return request;
 }
 
+Dumped routingdump(const Machine& machine, Dump what, const ByteSink& chunk) {
+  std::vector<std::string> requests;
+  if (what != Dump::routes) {
+    requests.push_back(routingrequest(what, AF_UNSPEC));
+  } else {
+    for (const int family : {AF_INET, AF_INET6}) requests.push_back(routingrequest(what, family));
+  }
+  return machine.netlinkdump(NETLINK_ROUTE, what == Dump::routes, requests, chunk);
+}
+
 namespace {
 
 // A whole dump through its decoder, taken again while a change cuts across
@@ -63,7 +71,7 @@ std::optional<std::vector<T>> readentries(const Machine& machine, Dump what, con
       found.clear();
       restart();
       const Dumped how =
-          machine.rtdump(what, [&](std::string_view chunk) { decode(chunk, &found); });
+          routingdump(machine, what, [&](std::string_view chunk) { decode(chunk, &found); });
       if (how == Dumped::failed) return std::nullopt;
       if (how != Dumped::interrupted || tries == 3) return found;
     }
