@@ -57,6 +57,37 @@ TEST(LiveMachine, AFileSwappedForAFIFOBeforeItsOpenIsNotRead) {
   EXPECT_FALSE(readafter) << "read \"" << after << "\" from the FIFO";
 }
 
+// A file swapped for a terminal between the look and the open, read by a
+// session leader with no terminal of its own: the open does not make it the
+// session's controlling terminal, which would send the run the terminal's
+// hangups and signals.
+TEST(LiveMachine, AFileSwappedForATerminalDoesNotBecomeTheSessions) {
+  char directory[] = "/tmp/qelinfo-tty-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string file = std::string(directory) + "/hostname";
+  const BodyEnded ended = inchild([&](std::string* text) {
+    if (setsid() < 0) return 2;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 3;
+    const std::string terminal = ptsname(master);
+    std::ofstream(file) << "host\n";
+    beforeopen(file, [&] {
+      unlink(file.c_str());
+      if (symlink(terminal.c_str(), file.c_str()) != 0) *text = "no symbolic link";
+    });
+    const bool read =
+        LiveMachine(directory).readpieces("/hostname", unbounded, [](std::string_view) {});
+    const int controlling = open("/dev/tty", O_RDWR | O_NOCTTY);
+    *text += std::string(read ? "read " : "") +
+             (controlling >= 0 ? "controlling terminal" : "no terminal");
+    return 0;
+  });
+  unlink(file.c_str());
+  rmdir(directory);
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.text, "no terminal");
+}
+
 // The live root read as a run reads it (root ""), in a child whose root is
 // an overlay on a tmpfs, as a container's is: the overlay is not a file
 // system in memory, and it keeps its folders' births, so the install date

@@ -234,7 +234,7 @@ TEST(Files, WordsOneAtATimeToTheTextsEnd) {
 TEST(Files, LongLinesDroppedWholeFromTheRuns) {
   const std::string one(70000, 'x'), two(65536, 'y');
   std::string passed;
-  const Bytes lines = linesof([&passed](std::string_view run) { passed.append(run); });
+  const ByteSink lines = linesof([&passed](std::string_view run) { passed.append(run); });
   lines("a\n" + one + "\nb\n" + two + "\nc\n");
   EXPECT_EQ(passed, "a\nb\nc\n");
   lines("d\n" + one);

@@ -126,7 +126,7 @@ TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
 // connection closed between the two is not listed.
 TEST(SockDiag, IPv6FromItsOwnDumpAfterTheDumpOfBothFails) {
   TestMachine machine(typical);
-  machine.kernel.diagdump = [](int family, const Bytes& chunk) {
+  machine.kernel.connectiondump = [](int family, const ByteSink& chunk) {
     if (family == AF_UNSPEC) {
       chunk(::diagmessage(AF_INET, 1, "10.0.0.1", 22, "10.0.0.9", 40000) +
             ::diagmessage(AF_INET6, 1, "2001:db8::1", 22, "2001:db8::9", 40001));
@@ -148,7 +148,7 @@ TEST(SockDiag, IPv6FromItsOwnDumpAfterTheDumpOfBothFails) {
 // A machine without a connection has empty tables, each whole.
 TEST(SockDiag, NoConnectionsAtAll) {
   TestMachine machine(typical);
-  machine.kernel.diagdump = [](int, const Bytes&) { return Dumped::whole; };
+  machine.kernel.connectiondump = [](int, const ByteSink&) { return Dumped::whole; };
   const Connections table = Snapshot(machine).connections();
   EXPECT_TRUE(table.ipv4.empty());
   EXPECT_TRUE(table.ipv6.empty());
