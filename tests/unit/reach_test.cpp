@@ -248,5 +248,23 @@ TEST(Reach, WithoutRoutesOnlyWhatNeedsNoRoute) {
   EXPECT_FALSE(placeservers({Text("127.0.0.53"), Text("8.8.8.8")}, std::nullopt, links(), {}));
 }
 
+// A server that is no address has no destination and stands on no list;
+// the others keep their places.
+TEST(Reach, AServerThatIsNoAddressIsLeftOut) {
+  const std::vector<Text> texts = {Text("dns.example"), Text("192.168.5.1"), Text(""),
+                                   Text("%eth1"), Text("::1")};
+  std::vector<Reach> reaches = serverreaches(texts);
+  ASSERT_EQ(reaches.size(), 2u);
+  const unsigned char network[4] = {192, 168, 5, 0};
+  offerroute(&reaches, AF_INET, network, 24, 0, eth1);
+  const auto placed = placeservers(texts, reaches, links(), {});
+  ASSERT_TRUE(placed);
+  ASSERT_EQ(placed->size(), 2u);
+  EXPECT_EQ((*placed)[0].text.bytes(), "192.168.5.1");
+  EXPECT_EQ((*placed)[0].index, eth1);
+  EXPECT_EQ((*placed)[1].text.bytes(), "::1");
+  EXPECT_EQ((*placed)[1].index, lo);
+}
+
 }  // namespace
 }  // namespace facts
