@@ -266,5 +266,18 @@ TEST(Reach, AServerThatIsNoAddressIsLeftOut) {
   EXPECT_EQ((*placed)[1].index, lo);
 }
 
+// Where no link is the loopback one, a loopback or own server stands on no
+// adapter, and so does one that no route covers, whatever index the links
+// hold (sysfs's ifindex may read as -1).
+TEST(Reach, WithoutALoopbackLinkALocalServerStandsOnNone) {
+  const std::vector<Link> noloopback = {{-1, Text("eth9"), 1, IFF_UP | IFF_RUNNING, ""},
+                                        {eth0, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""}};
+  const std::vector<Text> local = {Text("127.0.0.53"), Text("10.0.0.2"), Text("192.0.2.1")};
+  const auto placed = placeservers(local, serverreaches(local), noloopback, addresses());
+  ASSERT_TRUE(placed);
+  ASSERT_EQ(placed->size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ((*placed)[i].index, 0) << local[i].bytes();
+}
+
 }  // namespace
 }  // namespace facts
