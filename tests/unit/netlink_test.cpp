@@ -399,6 +399,31 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
   }
 }
 
+// The destinations of a dump of routes taken again are offered the last
+// answer's routes alone: a route that the interrupted one held, and that
+// is gone since, reaches none.
+TEST(Netlink, AnInterruptedDumpOfRoutesLeavesNoRouteBehind) {
+  rtmsg header{};
+  header.rtm_family = AF_INET;
+  header.rtm_table = RT_TABLE_MAIN;
+  header.rtm_type = RTN_UNICAST;
+  const std::string fallback = message(RTM_NEWROUTE, header, {{RTA_OIF, bytesof(2)}});
+  header.rtm_dst_len = 24;
+  const std::string gone = message(
+      RTM_NEWROUTE, header, {{RTA_DST, addressbytes(AF_INET, "192.168.5.0")}, {RTA_OIF, bytesof(3)}});
+  int tries = 0;
+  TestMachine machine;
+  machine.kernel.rtdump = [&](Dump, const Bytes& chunk) {
+    chunk(tries == 0 ? gone + fallback : fallback);
+    return tries++ == 0 ? Dumped::interrupted : Dumped::whole;
+  };
+  std::vector<Reach> reaches = serverreaches({Text("192.168.5.1")});
+  ASSERT_TRUE(readroutes(machine, &reaches));
+  EXPECT_EQ(tries, 2);
+  ASSERT_EQ(reaches.size(), 1u);
+  EXPECT_EQ(reaches[0].index, 2);
+}
+
 // An attribute that holds a number is of the number's size, as libmnl
 // holds it: a shorter or longer one gives no number, not zero or its first
 // bytes. The address keeps its header's flags; the route has no link.

@@ -221,6 +221,53 @@ TEST(Reach, TheOrderOfTheRoutesDoesNotMatter) {
   }
 }
 
+// The routes of a dump that the kernel's lookup takes, as netlink alone
+// tells them: a unicast route, by its metric among routes of one prefix,
+// on RTA_OIF's link over a multipath's first hop; one that sends nothing
+// out (prohibit) on none. A throw route, or one of no type, is passed by.
+TEST(Reach, OnlyTheRoutesThatTheLookupTakes) {
+  const struct {
+    const char* network;
+    unsigned char type;
+    std::vector<std::pair<unsigned short, std::string>> attributes;
+  } routes[] = {
+      {"0.0.0.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{eth0})}, {RTA_PRIORITY, bytesof(100u)}}},
+      {"192.168.20.0", RTN_THROW, {{RTA_OIF, bytesof(int{wg0})}}},
+      {"192.168.21.0", RTN_UNSPEC, {{RTA_OIF, bytesof(int{wg0})}}},
+      {"192.168.22.0", RTN_LOCAL, {{RTA_OIF, bytesof(int{wg0})}}},
+      {"192.168.23.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{eth1})}, {RTA_PRIORITY, bytesof(300u)}}},
+      {"192.168.23.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{wg0})}, {RTA_PRIORITY, bytesof(50u)}}},
+      {"192.168.24.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{eth1})}, {RTA_MULTIPATH, [] {
+                                       rtnexthop hop{};
+                                       hop.rtnh_len = sizeof hop;
+                                       hop.rtnh_ifindex = wg0;
+                                       return bytesof(hop);
+                                     }()}}},
+      {"192.168.25.0", RTN_PROHIBIT, {{RTA_OIF, bytesof(int{lo})}}},
+  };
+  std::string dump;
+  for (const auto& route : routes) {
+    rtmsg header{};
+    header.rtm_family = AF_INET;
+    header.rtm_dst_len = std::string(route.network) == "0.0.0.0" ? 0 : 24;
+    header.rtm_table = RT_TABLE_MAIN;
+    header.rtm_type = route.type;
+    auto attributes = route.attributes;
+    attributes.push_back({RTA_DST, bytesoftext(AF_INET, route.network)});
+    dump += message(RTM_NEWROUTE, header, attributes);
+  }
+  const std::vector<Text> texts = {Text("192.168.20.1"), Text("192.168.21.1"),
+                                   Text("192.168.22.1"), Text("192.168.23.1"),
+                                   Text("192.168.24.1"), Text("192.168.25.1")};
+  const int expected[] = {eth0, eth0, eth0, wg0, eth1, 0};
+  std::vector<Reach> reaches = serverreaches(texts);
+  decodereaches(dump, &reaches);
+  ASSERT_EQ(reaches.size(), std::size(expected));
+  for (size_t i = 0; i < reaches.size(); ++i) {
+    EXPECT_EQ(reaches[i].index, expected[i]) << texts[i].bytes();
+  }
+}
+
 // A default route of one family sends no server of the other anywhere.
 TEST(Reach, ADefaultReachesServersOfItsOwnFamilyAlone) {
   const std::vector<Text> two = {Text("9.9.9.9"), Text("2001:db8::53")};
