@@ -2,8 +2,12 @@
 // which can be refused or break: the recorded namespace of tests/live/netns.sh,
 // with its older /proc tables and sysfs in fixtures/namespace.
 #include <gtest/gtest.h>
+#include <linux/rtnetlink.h>
+#include <net/if.h>
+#include <net/if_arp.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <set>
@@ -15,6 +19,7 @@
 #include "facts/snapshot.h"
 #include "interfaces.h"
 #include "namespace_texts.h"
+#include "netlink_messages.h"
 #include "recorded_sources.h"
 #include "reports/reports.h"
 #include "runlines.h"
@@ -297,6 +302,87 @@ TEST(Sources, LinksWholeFromOneSourceOrUnknown) {
   // One of sysfs's links unreadable: the list is not shown short.
   sysfsalone.refused.insert("/sys/class/net/v0");
   EXPECT_FALSE(Snapshot(sysfsalone).links().has_value());
+
+  // Without sysfs, as in a container without /sys, the ioctls tell them.
+  TestMachine nosysfs = refusing(0, "");
+  nosysfs.refused.insert("/sys/class/net");
+  EXPECT_TRUE(contains(wholerun(nosysfs), namespacegetmac));
+
+  // sysfs of another namespace that shares this one's lo, by name and
+  // index, and names a link that the ioctls do not find: not this one's.
+  // Where they find both of its links, it is.
+  const auto sharing = [&](bool hasv0) {
+    TestMachine machine = refusing(0, "");
+    machine.refused.insert("/proc/self/net/dev");
+    for (const Link& link : recordedlinks()) {
+      if (link.name.bytes() != "lo" && link.name.bytes() != "v0") {
+        machine.unlisted.insert("/sys/class/net/" + link.name.bytes());
+      }
+    }
+    Interfaces interfaces = recordedinterfaces();
+    interfaces.links.erase(std::remove_if(interfaces.links.begin(), interfaces.links.end(),
+                                          [&](const Link& link) {
+                                            return link.name.bytes() != "lo" &&
+                                                   (link.name.bytes() != "v0" || !hasv0);
+                                          }),
+                           interfaces.links.end());
+    machine.kernel.ifioctl = interfaces;
+    const Known<Link> links = Snapshot(machine).links();
+    return links ? static_cast<int>(links->size()) : -1;
+  };
+  EXPECT_EQ(sharing(true), 2);
+  EXPECT_EQ(sharing(false), -1);
+}
+
+// A dump of routes that fails part way tells nothing: a route it gave
+// before it failed is not offered to the name servers beside /proc's.
+TEST(Sources, ARouteOfAFailedDumpPlacesNoServer) {
+  const std::string expected = withprocroutes(wholerun(recordedmachine()));
+  int v1 = 0;
+  for (const Link& link : recordedlinks()) {
+    if (link.name.bytes() == "v1") v1 = link.index;
+  }
+  ASSERT_NE(v1, 0);
+  TestMachine machine = recordedmachine();
+  machine.kernel.rtdump = [v1](Dump what, const Bytes& chunk) {
+    if (what != Dump::routes) return replayed(what, chunk);
+    rtmsg header{};
+    header.rtm_family = AF_INET;
+    header.rtm_dst_len = 32;
+    header.rtm_table = RT_TABLE_MAIN;
+    header.rtm_type = RTN_UNICAST;
+    const std::string server("\xc0\xa8\x01\x01", 4);  // 192.168.1.1, the first name server
+    chunk(message(RTM_NEWROUTE, header, {{RTA_DST, server}, {RTA_OIF, bytesof(v1)}}));
+    return Dumped::failed;
+  };
+  EXPECT_TRUE(sametext(wholerun(machine), expected));
+}
+
+// A link that sysfs shows with a wireless device is a wireless adapter,
+// where it is the link's own entry.
+TEST(Sources, AWirelessAdapterAsSysfsTellsIt) {
+  const auto link = [](int index, const char* name, const std::string& address) {
+    ifinfomsg header{};
+    header.ifi_index = index;
+    header.ifi_type = ARPHRD_ETHER;
+    header.ifi_flags = IFF_UP | IFF_RUNNING;
+    return message(RTM_NEWLINK, header,
+                   {{IFLA_IFNAME, std::string(name) + '\0'}, {IFLA_ADDRESS, address}});
+  };
+  // The typical tree's sysfs: eth0 at 2, wlan0 at 3 with its phy80211.
+  const std::string dump = link(2, "eth0", "\x52\x54\x00\xab\xcd\xef") +
+                           link(3, "wlan0", "\x9c\xb6\xd0\x11\x22\x33");
+  TestMachine machine(typical, utcenvironment());
+  machine.kernel.rtdump = [&](Dump what, const Bytes& chunk) {
+    if (what != Dump::links) return Dumped::failed;
+    chunk(dump);
+    return Dumped::whole;
+  };
+  Snapshot snapshot(machine);
+  std::ostringstream out;
+  ASSERT_TRUE(reports::run(snapshot, commands::ipconfig, out));
+  EXPECT_TRUE(contains(out.str(), "\nEthernet adapter eth0:\n")) << out.str();
+  EXPECT_TRUE(contains(out.str(), "\nWireless LAN adapter wlan0:\n")) << out.str();
 }
 
 // "None" only from a source that looked: a table of its header alone, a
