@@ -17,6 +17,7 @@
 
 #include "commands.h"
 #include "facts/snapshot.h"
+#include "facts/system.h"
 #include "interfaces.h"
 #include "namespace_texts.h"
 #include "netlink_messages.h"
@@ -358,9 +359,10 @@ TEST(Sources, ARouteOfAFailedDumpPlacesNoServer) {
   EXPECT_TRUE(sametext(wholerun(machine), expected));
 }
 
-// A link that sysfs shows with a wireless device is a wireless adapter,
-// where it is the link's own entry.
-TEST(Sources, AWirelessAdapterAsSysfsTellsIt) {
+// The typical tree's links, eth0 and wlan0, as netlink tells them, over its
+// sysfs, which holds eth0 at 2 and wlan0 at 3 with its phy80211; netlink's
+// wlan0 at the index given.
+TestMachine typicalwithlinks(int wlan0) {
   const auto link = [](int index, const char* name, const std::string& address) {
     ifinfomsg header{};
     header.ifi_index = index;
@@ -369,20 +371,63 @@ TEST(Sources, AWirelessAdapterAsSysfsTellsIt) {
     return message(RTM_NEWLINK, header,
                    {{IFLA_IFNAME, std::string(name) + '\0'}, {IFLA_ADDRESS, address}});
   };
-  // The typical tree's sysfs: eth0 at 2, wlan0 at 3 with its phy80211.
-  const std::string dump = link(2, "eth0", "\x52\x54\x00\xab\xcd\xef") +
-                           link(3, "wlan0", "\x9c\xb6\xd0\x11\x22\x33");
+  const std::string dump = link(2, "eth0", std::string("\x52\x54\x00\xab\xcd\xef", 6)) +
+                           link(wlan0, "wlan0", std::string("\x9c\xb6\xd0\x11\x22\x33", 6));
   TestMachine machine(typical, utcenvironment());
-  machine.kernel.rtdump = [&](Dump what, const Bytes& chunk) {
+  machine.kernel.rtdump = [dump](Dump what, const Bytes& chunk) {
     if (what != Dump::links) return Dumped::failed;
     chunk(dump);
     return Dumped::whole;
   };
+  return machine;
+}
+
+// A link that sysfs shows with a wireless device (by either entry) is a
+// wireless adapter, where the link's directory is its own: another's, or
+// one that cannot be told, says nothing of it, even where an entry cannot
+// be looked at.
+TEST(Sources, AWirelessAdapterAsSysfsTellsIt) {
+  const std::string wlan0 = "/sys/class/net/wlan0";
+  const struct {
+    int index;
+    std::function<void(TestMachine&)> change;
+    const char* kind;
+    bool cards;
+  } cases[] = {
+      {3, [](TestMachine&) {}, "Wireless LAN", true},
+      {3,
+       [&](TestMachine& m) {
+         m.absent.insert(wlan0 + "/phy80211");
+         m.replaced[wlan0 + "/wireless"] = "";
+       },
+       "Wireless LAN", true},
+      {4, [&](TestMachine& m) { m.unknown.insert(wlan0 + "/wireless"); }, "Ethernet", false},
+      {3, [&](TestMachine& m) { m.refused.insert(wlan0 + "/address"); }, "Ethernet", false},
+  };
+  for (const auto& c : cases) {
+    TestMachine machine = typicalwithlinks(c.index);
+    c.change(machine);
+    Snapshot snapshot(machine);
+    std::ostringstream out;
+    ASSERT_TRUE(reports::run(snapshot, commands::ipconfig, out));
+    EXPECT_TRUE(contains(out.str(), "\nEthernet adapter eth0:\n")) << out.str();
+    EXPECT_TRUE(contains(out.str(), std::string("\n") + c.kind + " adapter wlan0:\n")) << out.str();
+    EXPECT_EQ(readsystem(snapshot).cards.has_value(), c.cards) << out.str();
+  }
+}
+
+// A card's name is its USB product's, else the firmware's label.
+TEST(Sources, ACardNamedByItsProductElseItsLabel) {
+  TestMachine machine = typicalwithlinks(3);
+  machine.replaced["/sys/class/net/eth0/device/label"] = "Onboard LAN\n";
+  machine.replaced["/sys/class/net/wlan0/device/label"] = "Built-in Wi-Fi\n";
   Snapshot snapshot(machine);
-  std::ostringstream out;
-  ASSERT_TRUE(reports::run(snapshot, commands::ipconfig, out));
-  EXPECT_TRUE(contains(out.str(), "\nEthernet adapter eth0:\n")) << out.str();
-  EXPECT_TRUE(contains(out.str(), "\nWireless LAN adapter wlan0:\n")) << out.str();
+  const Known<Card> cards = readsystem(snapshot).cards;
+  ASSERT_TRUE(cards);
+  std::vector<std::string> named;
+  for (const Card& card : *cards) named.push_back(card.description.value_or(Text("none")).bytes());
+  EXPECT_EQ(named,
+            (std::vector<std::string>{"e1000e, Onboard LAN", "mt7601u, MT7601U Wireless Adapter"}));
 }
 
 // "None" only from a source that looked: a table of its header alone, a
