@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -119,6 +122,13 @@ TEST(Sources, EachRunReadsEachFileOnce) {
       EXPECT_LE(times, 1) << path << ", netlink " << netlink;
     }
   }
+  // sysfs alone, with the ioctls refused and no dev to name the links.
+  TestMachine sysfsalone = recordedmachine();
+  sysfsalone.kernel.rtdump = nullptr;
+  sysfsalone.kernel.ifioctl = nullptr;
+  sysfsalone.refused.insert("/proc/self/net/dev");
+  ASSERT_TRUE(contains(wholerun(sysfsalone), namespacegetmac));
+  for (const auto& [path, times] : sysfsalone.reads) EXPECT_LE(times, 1) << path << ", sysfs alone";
 }
 
 // Each network source refused, or failing after its first piece, in turn,
@@ -300,6 +310,12 @@ TEST(Sources, LinksWholeFromOneSourceOrUnknown) {
   elsewhere.kernel.ifioctl = recordedinterfaces();
   elsewhere.refused.insert("/proc/self/net/dev");
   EXPECT_FALSE(Snapshot(elsewhere).links().has_value());
+  // A link's index in hex, where the kernel writes it in decimal, is no
+  // index; the flags are in hex.
+  TestMachine hexindex = refusing(SIOCGIFINDEX, "");
+  hexindex.refused.insert("/proc/self/net/dev");
+  hexindex.replaced["/sys/class/net/v0/ifindex"] = "0x3\n";
+  EXPECT_FALSE(Snapshot(hexindex).links().has_value());
   // One of sysfs's links unreadable: the list is not shown short.
   sysfsalone.refused.insert("/sys/class/net/v0");
   EXPECT_FALSE(Snapshot(sysfsalone).links().has_value());
@@ -414,6 +430,38 @@ TEST(Sources, AWirelessAdapterAsSysfsTellsIt) {
     EXPECT_TRUE(contains(out.str(), std::string("\n") + c.kind + " adapter wlan0:\n")) << out.str();
     EXPECT_EQ(readsystem(snapshot).cards.has_value(), c.cards) << out.str();
   }
+}
+
+// sysfs alone tells a link whose directory leads into /devices/virtual/
+// for a virtual one: it has no device, and an entry of it that cannot be
+// looked at leaves no card unknown.
+TEST(Sources, AVirtualLinkOfSysfsIsNoCard) {
+  std::string root = testing::TempDir() + "qelinfo-sysfs-XXXXXX";
+  ASSERT_NE(mkdtemp(&root[0]), nullptr);
+  const auto link = [&](const std::string& at, const char* index, const char* address) {
+    std::filesystem::create_directories(root + at);
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"ifindex", index}, {"type", "1"}, {"flags", "0x1003"}, {"address", address},
+             {"carrier", "1"}}) {
+      std::ofstream(root + at + "/" + name) << text << '\n';
+    }
+  };
+  link("/sys/devices/virtual/net/br9", "4", "02:00:00:00:00:09");
+  link("/sys/class/net/eth9", "2", "52:54:00:00:00:02");
+  std::filesystem::create_directory(root + "/sys/class/net/eth9/device");
+  std::filesystem::create_directory_symlink("../../devices/virtual/net/br9",
+                                            root + "/sys/class/net/br9");
+  TestMachine machine(root, utcenvironment());
+  machine.unknown.insert("/sys/class/net/br9/device");
+  Snapshot snapshot(machine);
+  const Known<Link>& links = snapshot.links();
+  const Known<Card> cards = readsystem(snapshot).cards;
+  std::filesystem::remove_all(root);
+  ASSERT_TRUE(links);
+  EXPECT_EQ(links->size(), 2u);
+  ASSERT_TRUE(cards);
+  ASSERT_EQ(cards->size(), 1u);
+  EXPECT_EQ((*cards)[0].connection.bytes(), "eth9");
 }
 
 // A card's name is its USB product's, else the firmware's label.
