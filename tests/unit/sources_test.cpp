@@ -15,6 +15,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,41 @@ std::string withioctladdresses(std::string text) {
   EXPECT_NE(at, std::string::npos) << text;
   if (at != std::string::npos) text.replace(at, told.size(), "DHCP Enabled:    unavailable\n");
   return text;
+}
+
+// A stream that keeps what it was given apart from what it was flushed.
+class Flushes : public std::streambuf {
+ public:
+  std::string pending, flushed;
+
+ private:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) pending += traits_type::to_char_type(c);
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    pending.append(text, static_cast<size_t>(size));
+    return size;
+  }
+  int sync() override {
+    flushed += pending;
+    pending.clear();
+    return 0;
+  }
+};
+
+// Each report is flushed at its end, so that none of it waits while the
+// next one reads its facts.
+TEST(Sources, EachReportIsFlushedAtItsEnd) {
+  const TestMachine machine = recordedmachine();
+  Snapshot snapshot(machine);
+  for (const char* tool : commands::tools) {
+    Flushes buffer;
+    std::ostream out(&buffer);
+    ASSERT_TRUE(reports::run(snapshot, tool, out)) << tool;
+    EXPECT_EQ(buffer.pending, "") << tool;
+    EXPECT_NE(buffer.flushed, "") << tool;
+  }
 }
 
 // The reports of one run share one reading of the links and one of the

@@ -77,7 +77,9 @@ TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
   for (const std::string& line : {"Host Name:                 " + full,
                                   std::string("OS Version:                5.10.0-28-amd64 #1 SMP "
                                               "Debian 5.10.209-2"),
-                                  std::string("System Type:               x86_64")}) {
+                                  std::string("System Type:               x86_64"),
+                                  // No file names a domain, nor does the host name.
+                                  std::string("Domain:                    WORKGROUP")}) {
     EXPECT_TRUE(contains(text, "\n" + line + "\n")) << line << "\n" << text;
   }
 
