@@ -409,8 +409,9 @@ TEST(Netlink, AnInterruptedDumpOfRoutesLeavesNoRouteBehind) {
   header.rtm_type = RTN_UNICAST;
   const std::string fallback = message(RTM_NEWROUTE, header, {{RTA_OIF, bytesof(2)}});
   header.rtm_dst_len = 24;
-  const std::string gone = message(
-      RTM_NEWROUTE, header, {{RTA_DST, addressbytes(AF_INET, "192.168.5.0")}, {RTA_OIF, bytesof(3)}});
+  const std::string gone =
+      message(RTM_NEWROUTE, header,
+              {{RTA_DST, addressbytes(AF_INET, "192.168.5.0")}, {RTA_OIF, bytesof(3)}});
   int tries = 0;
   TestMachine machine;
   machine.kernel.rtdump = [&](Dump, const Bytes& chunk) {
@@ -472,7 +473,8 @@ TEST(Netlink, AnAddressIsThisEndWithItsOwnFlags) {
   header.ifa_prefixlen = 32;
   header.ifa_flags = IFA_F_PERMANENT;
   header.ifa_index = 5;
-  const std::string near = addressbytes(AF_INET, "10.9.0.1"), far = addressbytes(AF_INET, "10.9.0.2");
+  const std::string near = addressbytes(AF_INET, "10.9.0.1"),
+                    far = addressbytes(AF_INET, "10.9.0.2");
   const std::string broadcast = addressbytes(AF_INET, "10.9.0.255");
   const struct {
     std::vector<std::pair<unsigned short, std::string>> attributes;
@@ -541,9 +543,13 @@ TEST(Netlink, AGatewayOfTheMainTableOnItsLink) {
        {{RTA_TABLE, bytesof(1000u)}, {RTA_GATEWAY, router}, {RTA_OIF, bytesof(3)}},
        {}},
       {RT_TABLE_COMPAT,
-       {{RTA_TABLE, bytesof(unsigned{RT_TABLE_MAIN})}, {RTA_GATEWAY, router}, {RTA_OIF, bytesof(3)}},
+       {{RTA_TABLE, bytesof(unsigned{RT_TABLE_MAIN})},
+        {RTA_GATEWAY, router},
+        {RTA_OIF, bytesof(3)}},
        {"3 192.168.1.1"}},
-      {RT_TABLE_MAIN, {{RTA_VIA, bytesof(inet) + router}, {RTA_OIF, bytesof(3)}}, {"3 192.168.1.1"}},
+      {RT_TABLE_MAIN,
+       {{RTA_VIA, bytesof(inet) + router}, {RTA_OIF, bytesof(3)}},
+       {"3 192.168.1.1"}},
       {RT_TABLE_MAIN, {{RTA_VIA, bytesof(packet)}, {RTA_OIF, bytesof(3)}}, {}},
       {RT_TABLE_MAIN, {{RTA_VIA, bytesof(inet)}, {RTA_OIF, bytesof(3)}}, {}},
       {RT_TABLE_MAIN, {{RTA_VIA, "\x02"}, {RTA_OIF, bytesof(3)}}, {}},

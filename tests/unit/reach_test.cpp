@@ -237,13 +237,19 @@ TEST(Reach, OnlyTheRoutesThatTheLookupTakes) {
       {"192.168.22.0", RTN_LOCAL, {{RTA_OIF, bytesof(int{wg0})}}},
       {"192.168.23.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{eth1})}, {RTA_PRIORITY, bytesof(300u)}}},
       {"192.168.23.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{wg0})}, {RTA_PRIORITY, bytesof(50u)}}},
-      {"192.168.24.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{eth1})}, {RTA_MULTIPATH, [] {
-                                       rtnexthop hop{};
-                                       hop.rtnh_len = sizeof hop;
-                                       hop.rtnh_ifindex = wg0;
-                                       return bytesof(hop);
-                                     }()}}},
+      {"192.168.24.0",
+       RTN_UNICAST,
+       {{RTA_OIF, bytesof(int{eth1})},
+        {RTA_MULTIPATH,
+         [] {
+           rtnexthop hop{};
+           hop.rtnh_len = sizeof hop;
+           hop.rtnh_ifindex = wg0;
+           return bytesof(hop);
+         }()}}},
       {"192.168.25.0", RTN_PROHIBIT, {{RTA_OIF, bytesof(int{lo})}}},
+      // Another table's, as RTA_TABLE tells it over the header's byte.
+      {"192.168.26.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{wg0})}, {RTA_TABLE, bytesof(1000u)}}},
   };
   std::string dump;
   for (const auto& route : routes) {
@@ -256,10 +262,10 @@ TEST(Reach, OnlyTheRoutesThatTheLookupTakes) {
     attributes.push_back({RTA_DST, bytesoftext(AF_INET, route.network)});
     dump += message(RTM_NEWROUTE, header, attributes);
   }
-  const std::vector<Text> texts = {Text("192.168.20.1"), Text("192.168.21.1"),
-                                   Text("192.168.22.1"), Text("192.168.23.1"),
-                                   Text("192.168.24.1"), Text("192.168.25.1")};
-  const int expected[] = {eth0, eth0, eth0, wg0, eth1, 0};
+  const std::vector<Text> texts = {Text("192.168.20.1"), Text("192.168.21.1"), Text("192.168.22.1"),
+                                   Text("192.168.23.1"), Text("192.168.24.1"), Text("192.168.25.1"),
+                                   Text("192.168.26.1")};
+  const int expected[] = {eth0, eth0, eth0, wg0, eth1, 0, eth0};
   std::vector<Reach> reaches = serverreaches(texts);
   decodereaches(dump, &reaches);
   ASSERT_EQ(reaches.size(), std::size(expected));
@@ -314,16 +320,17 @@ TEST(Reach, AServerThatIsNoAddressIsLeftOut) {
 }
 
 // Where no link is the loopback one, a loopback or own server stands on no
-// adapter, and so does one that no route covers, whatever index the links
-// hold (sysfs's ifindex may read as -1).
+// adapter, and so do one that no route covers and one of a link that is
+// not there, whatever index the links hold (sysfs's ifindex may read as -1).
 TEST(Reach, WithoutALoopbackLinkALocalServerStandsOnNone) {
   const std::vector<Link> noloopback = {{-1, Text("eth9"), 1, IFF_UP | IFF_RUNNING, ""},
                                         {eth0, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""}};
-  const std::vector<Text> local = {Text("127.0.0.53"), Text("10.0.0.2"), Text("192.0.2.1")};
+  const std::vector<Text> local = {Text("127.0.0.53"), Text("10.0.0.2"), Text("192.0.2.1"),
+                                   Text("fe80::1%nosuch")};
   const auto placed = placeservers(local, serverreaches(local), noloopback, addresses());
   ASSERT_TRUE(placed);
-  ASSERT_EQ(placed->size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ((*placed)[i].index, 0) << local[i].bytes();
+  ASSERT_EQ(placed->size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ((*placed)[i].index, 0) << local[i].bytes();
 }
 
 }  // namespace
