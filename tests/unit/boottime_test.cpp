@@ -52,12 +52,15 @@ TEST(BootTime, BtimeWithinWhatAMomentHolds) {
 }
 
 // The boot moment in UTC as gmtime_r writes it, counted without the C
-// library's zone: leap days, centuries, the years before 1970, and every
-// day of four years a step of a day and some seconds apart.
+// library's zone: leap days, centuries, the years before 1970, the last day
+// before the year 0's March and its first, and every day of four years a
+// step of a day and some seconds apart.
 TEST(BootTime, UtcFieldsAsTheCLibraryCountsThem) {
   std::vector<std::time_t> moments = {0,          -1,         86399,        86400,
                                       951782400,  951868799,  4107542400,   -2203891200,
                                       1709164800, 1709251199, 253402300799, -62135596800};
+  moments.push_back(-62162121600);
+  moments.push_back(-62162035200);
   for (std::time_t moment = 1577836800; moment < 1577836800 + 4 * 366 * 86400; moment += 86413) {
     moments.push_back(moment);
   }
@@ -73,6 +76,9 @@ TEST(BootTime, UtcFieldsAsTheCLibraryCountsThem) {
                           expected.tm_min, expected.tm_sec, expected.tm_wday, expected.tm_yday}))
         << moment;
   }
+  // A year past what the fields hold is none.
+  EXPECT_FALSE(utcfields(std::numeric_limits<std::time_t>::max()).has_value());
+  EXPECT_FALSE(utcfields(std::numeric_limits<std::time_t>::min()).has_value());
 }
 
 }  // namespace

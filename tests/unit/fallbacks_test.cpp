@@ -195,9 +195,19 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   EXPECT_EQ(onlyfree.memory.totalkb, 4096LL * 1024);
   EXPECT_EQ(onlyfree.memory.swaptotalkb, 3072LL * 1024);
   EXPECT_EQ(onlyfree.memory.swapfreekb, 1000);
+  // The total in the file, and no swap: the swap from sysinfo(2).
+  machine.replaced["/proc/meminfo"] = "MemTotal:    8000 kB\n";
+  const System noswap = readsystem(snapshot);
+  EXPECT_EQ(noswap.memory.totalkb, 8000);
+  EXPECT_EQ(noswap.memory.swaptotalkb, 3072LL * 1024);
+  EXPECT_EQ(noswap.memory.swapfreekb, 2048LL * 1024);
   machine.replaced.clear();
   machine.refused.insert("/proc/meminfo");
 
+  // Kernels before 2.3.23 count in bytes, and give no unit.
+  counts.mem_unit = 0;
+  machine.kernel.counts = counts;
+  EXPECT_EQ(readsystem(snapshot).memory.totalkb, 4);
   // A count past what a kB figure holds is no figure.
   counts.totalram = ~0ul;
   counts.mem_unit = 1u << 20;

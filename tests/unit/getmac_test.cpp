@@ -40,7 +40,9 @@ TEST(GetMac, EveryByteInEveryPlace) {
 // so.
 TEST(GetMac, NoPhysicalAddressUnderItsHeading) {
   const Link lo{1, Text("lo"), 772, IFF_UP | IFF_RUNNING | IFF_LOOPBACK, std::string(6, '\0')};
-  EXPECT_EQ(printed(Known<Link>({lo}), printgetmac),
+  // An InfiniBand link's address of 20 bytes is no physical address of six.
+  const Link ib0{2, Text("ib0"), 32, IFF_UP | IFF_RUNNING, std::string(20, '\x5a')};
+  EXPECT_EQ(printed(Known<Link>({lo, ib0}), printgetmac),
             "\n"
             "Physical Address    Transport Name\n"
             "=================== ==========================================================\n"

@@ -80,6 +80,18 @@ TEST(IpConfig, AnUnreadableResolverIsUnavailable) {
   EXPECT_TRUE(contains(text, "   DNS Search Suffixes . . . . . . . : unavailable\n")) << text;
 }
 
+// A configuration given no links nor addresses, nor anything else, says
+// that each could not be read, in the machine's block.
+TEST(IpConfig, AConfigOfNothingSaysSo) {
+  const facts::Known<facts::Link> nolinks;
+  const facts::Addresses noaddresses;
+  EXPECT_EQ(printed(IpConfig(nolinks, noaddresses), printipconfig),
+            "\nLinux IP Configuration\n\n"
+            "   DNS Search Suffixes . . . . . . . : unavailable\n"
+            "   Network Adapters. . . . . . . . . : unavailable\n"
+            "   DNS Servers . . . . . . . . . . . : unavailable\n");
+}
+
 // The search list is the machine's: it stands once, under the heading,
 // with a blank line before the first adapter. Name servers that no route
 // reaches stand nowhere, neither there nor on an adapter.
@@ -170,6 +182,7 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
       std::vector<Address>{address(2, "2001:db8::5", 64),
                            address(2, "10.0.0.2", 20),
                            address(2, "2001:db8::9a", 64, IFA_F_TEMPORARY),
+                           address(2, "2001:db8::9b", 64, IFA_F_TEMPORARY),
                            address(2, "febf::1", 64),
                            address(2, "fe80::a", 64, IFA_F_TEMPORARY),
                            address(2, "fec0::1", 64),
@@ -187,6 +200,7 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
                        "   IPv6 Address. . . . . . . . . . . : fec0::1\n"
                        "   IPv6 Address. . . . . . . . . . . : fe8::1\n"
                        "   Temporary IPv6 Address. . . . . . : 2001:db8::9a\n"
+                       "   Temporary IPv6 Address. . . . . . : 2001:db8::9b\n"
                        "   Link-local IPv6 Address . . . . . : febf::1%2\n"
                        "   Link-local IPv6 Address . . . . . : fe80::a%2\n"
                        "   IPv4 Address. . . . . . . . . . . : 10.0.0.2\n"

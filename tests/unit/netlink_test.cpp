@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,32 @@ TEST(Netlink, AnInterruptedDumpIsTakenAgain) {
   }
 }
 
+// The destinations of a dump of routes taken again are offered the last
+// answer's routes alone: a route that the interrupted one held, and that
+// is gone since, reaches none.
+TEST(Netlink, AnInterruptedDumpOfRoutesLeavesNoRouteBehind) {
+  rtmsg header{};
+  header.rtm_family = AF_INET;
+  header.rtm_table = RT_TABLE_MAIN;
+  header.rtm_type = RTN_UNICAST;
+  const std::string fallback = message(RTM_NEWROUTE, header, {{RTA_OIF, bytesof(2)}});
+  header.rtm_dst_len = 24;
+  const std::string gone =
+      message(RTM_NEWROUTE, header,
+              {{RTA_DST, addressbytes(AF_INET, "192.168.5.0")}, {RTA_OIF, bytesof(3)}});
+  int tries = 0;
+  TestMachine machine;
+  machine.kernel.routingdump = [&](Dump, const ByteSink& chunk) {
+    chunk(tries == 0 ? gone + fallback : fallback);
+    return tries++ == 0 ? Dumped::interrupted : Dumped::whole;
+  };
+  std::vector<Reach> reaches = serverreaches({Text("192.168.5.1")});
+  ASSERT_TRUE(readroutes(machine, &reaches));
+  EXPECT_EQ(tries, 2);
+  ASSERT_EQ(reaches.size(), 1u);
+  EXPECT_EQ(reaches[0].index, 2);
+}
+
 // An attribute that holds a number is of the number's size, as libmnl
 // holds it: a shorter or longer one gives no number, not zero or its first
 // bytes. The address keeps its header's flags; the route has no link.
@@ -438,6 +465,45 @@ TEST(Netlink, NumberAttributesOfTheWrongLength) {
   }
 }
 
+// An address is this machine's end: IFA_LOCAL where given, as on a
+// point-to-point link whose IFA_ADDRESS is the far end's, else IFA_ADDRESS.
+// Its flags are the header's where no IFA_FLAGS follows, as kernels before
+// 3.14 send it: no other attribute of four bytes stands for them.
+TEST(Netlink, AnAddressIsThisEndWithItsOwnFlags) {
+  ifaddrmsg header{};
+  header.ifa_family = AF_INET;
+  header.ifa_prefixlen = 32;
+  header.ifa_flags = IFA_F_PERMANENT;
+  header.ifa_index = 5;
+  const std::string near = addressbytes(AF_INET, "10.9.0.1"),
+                    far = addressbytes(AF_INET, "10.9.0.2");
+  const std::string broadcast = addressbytes(AF_INET, "10.9.0.255");
+  const struct {
+    std::vector<std::pair<unsigned short, std::string>> attributes;
+    std::string address;
+    unsigned flags;
+  } cases[] = {
+      {{{IFA_ADDRESS, far}, {IFA_LOCAL, near}}, "10.9.0.1", IFA_F_PERMANENT},
+      {{{IFA_LOCAL, near}, {IFA_ADDRESS, far}}, "10.9.0.1", IFA_F_PERMANENT},
+      {{{IFA_LOCAL, near}}, "10.9.0.1", IFA_F_PERMANENT},
+      {{{IFA_ADDRESS, far}}, "10.9.0.2", IFA_F_PERMANENT},
+      {{{IFA_ADDRESS, far}, {IFA_LOCAL, near}, {IFA_BROADCAST, broadcast}, {IFA_LABEL, "ppp0"}},
+       "10.9.0.1",
+       IFA_F_PERMANENT},
+      {{{IFA_FLAGS, bytesof(unsigned{IFA_F_NOPREFIXROUTE})}, {IFA_LOCAL, near}},
+       "10.9.0.1",
+       IFA_F_NOPREFIXROUTE},
+  };
+  for (const auto& c : cases) {
+    std::vector<Address> addresses;
+    decodeaddresses(message(RTM_NEWADDR, header, c.attributes), &addresses);
+    ASSERT_EQ(addresses.size(), 1u) << c.attributes.size();
+    EXPECT_EQ(text(addresses[0]), c.address) << c.attributes.size();
+    EXPECT_EQ(addresses[0].flags, c.flags) << c.attributes.size();
+    EXPECT_EQ(addresses[0].index, 5);
+  }
+}
+
 // Routes of IPv4 and IPv6 alone give gateways: not another family's, as
 // the bridge's, MPLS's or the multicast tables' dumps would send.
 TEST(Netlink, GatewaysOfIPAlone) {
@@ -462,9 +528,50 @@ TEST(Netlink, GatewaysOfIPAlone) {
   }
 }
 
+// A default route's gateway as ip reads it: the table is RTA_TABLE's where
+// given, over the header's byte; a route that names no link is on none
+// (index 0); RTA_VIA without a router of IP, none.
+TEST(Netlink, AGatewayOfTheMainTableOnItsLink) {
+  const std::string router = addressbytes(AF_INET, "192.168.1.1");
+  const unsigned short inet = AF_INET, packet = AF_PACKET;
+  const struct {
+    unsigned char table;
+    std::vector<std::pair<unsigned short, std::string>> attributes;
+    std::vector<std::string> gateways;
+  } cases[] = {
+      {RT_TABLE_MAIN, {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(3)}}, {"3 192.168.1.1"}},
+      {RT_TABLE_MAIN, {{RTA_GATEWAY, router}}, {"0 192.168.1.1"}},
+      {RT_TABLE_MAIN,
+       {{RTA_TABLE, bytesof(1000u)}, {RTA_GATEWAY, router}, {RTA_OIF, bytesof(3)}},
+       {}},
+      {RT_TABLE_COMPAT,
+       {{RTA_TABLE, bytesof(unsigned{RT_TABLE_MAIN})},
+        {RTA_GATEWAY, router},
+        {RTA_OIF, bytesof(3)}},
+       {"3 192.168.1.1"}},
+      {RT_TABLE_MAIN,
+       {{RTA_VIA, bytesof(inet) + router}, {RTA_OIF, bytesof(3)}},
+       {"3 192.168.1.1"}},
+      {RT_TABLE_MAIN, {{RTA_VIA, bytesof(packet)}, {RTA_OIF, bytesof(3)}}, {}},
+      {RT_TABLE_MAIN, {{RTA_VIA, bytesof(inet)}, {RTA_OIF, bytesof(3)}}, {}},
+      {RT_TABLE_MAIN, {{RTA_VIA, "\x02"}, {RTA_OIF, bytesof(3)}}, {}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    rtmsg route{};
+    route.rtm_family = AF_INET;
+    route.rtm_table = cases[i].table;
+    route.rtm_type = RTN_UNICAST;
+    std::vector<Gateway> gateways;
+    decodegateways(message(RTM_NEWROUTE, route, cases[i].attributes), &gateways);
+    std::vector<std::string> shown;
+    for (const Gateway& g : gateways) shown.push_back(std::to_string(g.index) + " " + text(g));
+    EXPECT_EQ(shown, cases[i].gateways) << "case " << i;
+  }
+}
+
 // One router on two links, as one home router serves a wired and a
 // wireless adapter, is a gateway of each; on the same link at two metrics,
-// one gateway.
+// one gateway; two routers on one link, two.
 TEST(Netlink, OneRouterOnTwoLinks) {
   rtmsg route{};
   route.rtm_family = AF_INET6;
@@ -478,12 +585,15 @@ TEST(Netlink, OneRouterOnTwoLinks) {
   for (const int link : {2, 3, 2}) {
     dump += message(RTM_NEWROUTE, route, {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(link)}});
   }
+  // A second router on the same link, as two that advertise themselves.
+  router[15] = '\x02';
+  dump += message(RTM_NEWROUTE, route, {{RTA_GATEWAY, router}, {RTA_OIF, bytesof(2)}});
   std::vector<Gateway> gateways;
   decodegateways(dump, &gateways);
   uniquegateways(&gateways);
   std::vector<std::string> shown;
   for (const Gateway& g : gateways) shown.push_back(std::to_string(g.index) + " " + text(g));
-  EXPECT_EQ(shown, (std::vector<std::string>{"2 fe80::1", "3 fe80::1"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"2 fe80::1", "3 fe80::1", "2 fe80::2"}));
 }
 
 // The requests: the links and addresses of every family, the links without

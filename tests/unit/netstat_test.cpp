@@ -414,14 +414,18 @@ TEST(NetStat, LinkLocalAddressesWithTheirLinksIndex) {
   };
   TestMachine machine(typical);
   machine.kernel.connectiondump = [&](int, const ByteSink& chunk) {
-    chunk(diag("fe80::1", "fe80::2", 22, 3) + diag("fe80::1", "fe80::2", 23, 4) +
-          diag("2001:db8::1", "2001:db8::2", 24, 5) + diag("fe80::1", "fe80::3", 25, 2147483647));
+    // Link 254 after link 3: an index that differs from the last in its
+    // low byte alone.
+    chunk(diag("fe80::1", "fe80::2", 22, 3) + diag("fe80::1", "fe80::3", 22, 254) +
+          diag("fe80::1", "fe80::2", 23, 4) + diag("2001:db8::1", "2001:db8::2", 24, 5) +
+          diag("fe80::1", "fe80::3", 25, 2147483647));
     return Dumped::whole;
   };
   EXPECT_EQ(tablerows(printed(Snapshot(machine).connections(), printnetstat)),
             (std::vector<std::string>{
                 "  TCP    [2001:db8::1]:24       [2001:db8::2]:50000    ESTABLISHED",
                 "  TCP    [fe80::1%3]:22         [fe80::2%3]:50000      ESTABLISHED",
+                "  TCP    [fe80::1%254]:22       [fe80::3%254]:50000    ESTABLISHED",
                 "  TCP    [fe80::1%4]:23         [fe80::2%4]:50000      ESTABLISHED",
                 // The longest index a link has.
                 "  TCP    [fe80::1%2147483647]:25  [fe80::3%2147483647]:50000  ESTABLISHED"}));

@@ -221,6 +221,59 @@ TEST(Reach, TheOrderOfTheRoutesDoesNotMatter) {
   }
 }
 
+// The routes of a dump that the kernel's lookup takes, as netlink alone
+// tells them: a unicast route, by its metric among routes of one prefix,
+// on RTA_OIF's link over a multipath's first hop; one that sends nothing
+// out (prohibit) on none. A throw route, or one of no type, is passed by.
+TEST(Reach, OnlyTheRoutesThatTheLookupTakes) {
+  const struct {
+    const char* network;
+    unsigned char type;
+    std::vector<std::pair<unsigned short, std::string>> attributes;
+  } routes[] = {
+      {"0.0.0.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{eth0})}, {RTA_PRIORITY, bytesof(100u)}}},
+      {"192.168.20.0", RTN_THROW, {{RTA_OIF, bytesof(int{wg0})}}},
+      {"192.168.21.0", RTN_UNSPEC, {{RTA_OIF, bytesof(int{wg0})}}},
+      {"192.168.22.0", RTN_LOCAL, {{RTA_OIF, bytesof(int{wg0})}}},
+      {"192.168.23.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{eth1})}, {RTA_PRIORITY, bytesof(300u)}}},
+      {"192.168.23.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{wg0})}, {RTA_PRIORITY, bytesof(50u)}}},
+      {"192.168.24.0",
+       RTN_UNICAST,
+       {{RTA_OIF, bytesof(int{eth1})},
+        {RTA_MULTIPATH,
+         [] {
+           rtnexthop hop{};
+           hop.rtnh_len = sizeof hop;
+           hop.rtnh_ifindex = wg0;
+           return bytesof(hop);
+         }()}}},
+      {"192.168.25.0", RTN_PROHIBIT, {{RTA_OIF, bytesof(int{lo})}}},
+      // Another table's, as RTA_TABLE tells it over the header's byte.
+      {"192.168.26.0", RTN_UNICAST, {{RTA_OIF, bytesof(int{wg0})}, {RTA_TABLE, bytesof(1000u)}}},
+  };
+  std::string dump;
+  for (const auto& route : routes) {
+    rtmsg header{};
+    header.rtm_family = AF_INET;
+    header.rtm_dst_len = std::string(route.network) == "0.0.0.0" ? 0 : 24;
+    header.rtm_table = RT_TABLE_MAIN;
+    header.rtm_type = route.type;
+    auto attributes = route.attributes;
+    attributes.push_back({RTA_DST, bytesoftext(AF_INET, route.network)});
+    dump += message(RTM_NEWROUTE, header, attributes);
+  }
+  const std::vector<Text> texts = {Text("192.168.20.1"), Text("192.168.21.1"), Text("192.168.22.1"),
+                                   Text("192.168.23.1"), Text("192.168.24.1"), Text("192.168.25.1"),
+                                   Text("192.168.26.1")};
+  const int expected[] = {eth0, eth0, eth0, wg0, eth1, 0, eth0};
+  std::vector<Reach> reaches = serverreaches(texts);
+  decodereaches(dump, &reaches);
+  ASSERT_EQ(reaches.size(), std::size(expected));
+  for (size_t i = 0; i < reaches.size(); ++i) {
+    EXPECT_EQ(reaches[i].index, expected[i]) << texts[i].bytes();
+  }
+}
+
 // A default route of one family sends no server of the other anywhere.
 TEST(Reach, ADefaultReachesServersOfItsOwnFamilyAlone) {
   const std::vector<Text> two = {Text("9.9.9.9"), Text("2001:db8::53")};
@@ -246,6 +299,38 @@ TEST(Reach, WithoutRoutesOnlyWhatNeedsNoRoute) {
   EXPECT_EQ((*placed)[1].index, lo);
   EXPECT_EQ((*placed)[2].index, eth1);
   EXPECT_FALSE(placeservers({Text("127.0.0.53"), Text("8.8.8.8")}, std::nullopt, links(), {}));
+}
+
+// A server that is no address has no destination and stands on no list;
+// the others keep their places.
+TEST(Reach, AServerThatIsNoAddressIsLeftOut) {
+  const std::vector<Text> texts = {Text("dns.example"), Text("192.168.5.1"), Text(""),
+                                   Text("%eth1"), Text("::1")};
+  std::vector<Reach> reaches = serverreaches(texts);
+  ASSERT_EQ(reaches.size(), 2u);
+  const unsigned char network[4] = {192, 168, 5, 0};
+  offerroute(&reaches, AF_INET, network, 24, 0, eth1);
+  const auto placed = placeservers(texts, reaches, links(), {});
+  ASSERT_TRUE(placed);
+  ASSERT_EQ(placed->size(), 2u);
+  EXPECT_EQ((*placed)[0].text.bytes(), "192.168.5.1");
+  EXPECT_EQ((*placed)[0].index, eth1);
+  EXPECT_EQ((*placed)[1].text.bytes(), "::1");
+  EXPECT_EQ((*placed)[1].index, lo);
+}
+
+// Where no link is the loopback one, a loopback or own server stands on no
+// adapter, and so do one that no route covers and one of a link that is
+// not there, whatever index the links hold (sysfs's ifindex may read as -1).
+TEST(Reach, WithoutALoopbackLinkALocalServerStandsOnNone) {
+  const std::vector<Link> noloopback = {{-1, Text("eth9"), 1, IFF_UP | IFF_RUNNING, ""},
+                                        {eth0, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""}};
+  const std::vector<Text> local = {Text("127.0.0.53"), Text("10.0.0.2"), Text("192.0.2.1"),
+                                   Text("fe80::1%nosuch")};
+  const auto placed = placeservers(local, serverreaches(local), noloopback, addresses());
+  ASSERT_TRUE(placed);
+  ASSERT_EQ(placed->size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ((*placed)[i].index, 0) << local[i].bytes();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/if_addr.h>
 #include <linux/inet_diag.h>
 #include <linux/rtnetlink.h>
 #include <linux/sock_diag.h>
@@ -12,11 +13,13 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diag_messages.h"
 #include "facts/netlink.h"
 #include "facts/snapshot.h"
+#include "netlink_messages.h"
 #include "recorded_sources.h"
 #include "test_machine.h"
 #include "testdata.h"
@@ -119,6 +122,44 @@ TEST(SockDiag, FallsBackToProcWhereTheDumpIsRefused) {
     EXPECT_EQ(table.ipv4.size() + table.ipv6.size(), static_cast<size_t>(c.rows)) << c.how;
     EXPECT_EQ(table.ipv4whole && table.ipv6whole, c.whole) << c.how;
   }
+}
+
+// A link-local connection of /proc's table is on the link of the first
+// IPv6 address that is its local one, in the kernel's order of addresses:
+// not an IPv4 address of the same first bytes, nor a later link that holds
+// the same address.
+TEST(SockDiag, ALinkLocalConnectionFromProcIsOnItsAddresssLink) {
+  const auto address = [](int family, const char* text, unsigned index) {
+    ifaddrmsg header{};
+    header.ifa_family = static_cast<unsigned char>(family);
+    header.ifa_prefixlen = 64;
+    header.ifa_index = index;
+    unsigned char bytes[16] = {};
+    inet_pton(family, text, bytes);
+    const std::string payload(reinterpret_cast<const char*>(bytes), family == AF_INET ? 4 : 16);
+    return message(RTM_NEWADDR, header, {{IFA_ADDRESS, payload}});
+  };
+  TestMachine machine(typical);
+  machine.kernel.routingdump = [&](Dump what, const ByteSink& chunk) {
+    if (what != Dump::addresses) return Dumped::failed;
+    // 254.128.0.0's bytes are those of fe80:: but for its family.
+    chunk(address(AF_INET, "254.128.0.0", 7) + address(AF_INET6, "fe80::", 3) +
+          address(AF_INET6, "2001:db8::1", 5) + address(AF_INET6, "fe80::1", 4) +
+          address(AF_INET6, "fe80::1", 6));
+    return Dumped::whole;
+  };
+  machine.replaced["/proc/self/net/tcp6"] =
+      "  sl  local_address remote_address st\n"
+      "   0: 000080FE000000000000000000000000:0016 000080FE000000000000000009000000:9C40 01\n"
+      "   1: 000080FE000000000000000001000000:0017 000080FE000000000000000009000000:9C41 01\n";
+  const Connections table = Snapshot(machine).connections();
+  std::vector<std::pair<int, int>> scopes;
+  for (const Row6& row : table.ipv6) {
+    const Connection connection = connectionof(row);
+    scopes.emplace_back(connection.localport, connection.scope);
+  }
+  std::sort(scopes.begin(), scopes.end());
+  EXPECT_EQ(scopes, (std::vector<std::pair<int, int>>{{22, 3}, {23, 4}}));
 }
 
 // Where the dump of both families fails after it has given rows of each,

@@ -2,12 +2,15 @@
 // which can be refused or break: the recorded namespace of tests/live/netns.sh,
 // with its older /proc tables and sysfs in fixtures/namespace.
 #include <gtest/gtest.h>
+#include <linux/rtnetlink.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "facts/snapshot.h"
 #include "interfaces.h"
 #include "namespace_texts.h"
+#include "netlink_messages.h"
 #include "recorded_sources.h"
 #include "reports/reports.h"
 #include "runlines.h"
@@ -77,6 +81,41 @@ std::string withioctladdresses(std::string text) {
   return text;
 }
 
+// A stream that keeps what it was given apart from what it was flushed.
+class Flushes : public std::streambuf {
+ public:
+  std::string pending, flushed;
+
+ private:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) pending += traits_type::to_char_type(c);
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    pending.append(text, static_cast<size_t>(size));
+    return size;
+  }
+  int sync() override {
+    flushed += pending;
+    pending.clear();
+    return 0;
+  }
+};
+
+// Each report is flushed at its end, so that none of it waits while the
+// next one reads its facts.
+TEST(Sources, EachReportIsFlushedAtItsEnd) {
+  const TestMachine machine = recordedmachine();
+  Snapshot snapshot(machine);
+  for (const char* tool : commands::tools) {
+    Flushes buffer;
+    std::ostream out(&buffer);
+    ASSERT_TRUE(reports::run(snapshot, tool, out)) << tool;
+    EXPECT_EQ(buffer.pending, "") << tool;
+    EXPECT_NE(buffer.flushed, "") << tool;
+  }
+}
+
 // The reports of one run share one reading of the links and one of the
 // addresses; the next run reads afresh.
 TEST(Sources, EachRunReadsTheLinksAndAddressesOnce) {
@@ -113,6 +152,13 @@ TEST(Sources, EachRunReadsEachFileOnce) {
       EXPECT_LE(times, 1) << path << ", netlink " << netlink;
     }
   }
+  // sysfs alone, with the ioctls refused and no dev to name the links.
+  TestMachine sysfsalone = recordedmachine();
+  sysfsalone.kernel.routingdump = nullptr;
+  sysfsalone.kernel.ifioctl = nullptr;
+  sysfsalone.refused.insert("/proc/self/net/dev");
+  ASSERT_TRUE(contains(wholerun(sysfsalone), namespacegetmac));
+  for (const auto& [path, times] : sysfsalone.reads) EXPECT_LE(times, 1) << path << ", sysfs alone";
 }
 
 // Each network source refused, or failing after its first piece, in turn,
@@ -294,9 +340,69 @@ TEST(Sources, LinksWholeFromOneSourceOrUnknown) {
   elsewhere.kernel.ifioctl = recordedinterfaces();
   elsewhere.refused.insert("/proc/self/net/dev");
   EXPECT_FALSE(Snapshot(elsewhere).links().has_value());
+  // A link's index in hex, where the kernel writes it in decimal, is no
+  // index; the flags are in hex.
+  TestMachine hexindex = refusing(SIOCGIFINDEX, "");
+  hexindex.refused.insert("/proc/self/net/dev");
+  hexindex.replaced["/sys/class/net/v0/ifindex"] = "0x3\n";
+  EXPECT_FALSE(Snapshot(hexindex).links().has_value());
   // One of sysfs's links unreadable: the list is not shown short.
   sysfsalone.refused.insert("/sys/class/net/v0");
   EXPECT_FALSE(Snapshot(sysfsalone).links().has_value());
+
+  // Without sysfs, as in a container without /sys, the ioctls tell them.
+  TestMachine nosysfs = refusing(0, "");
+  nosysfs.refused.insert("/sys/class/net");
+  EXPECT_TRUE(contains(wholerun(nosysfs), namespacegetmac));
+
+  // sysfs of another namespace that shares this one's lo, by name and
+  // index, and names a link that the ioctls do not find: not this one's.
+  // Where they find both of its links, it is.
+  const auto sharing = [&](bool hasv0) {
+    TestMachine machine = refusing(0, "");
+    machine.refused.insert("/proc/self/net/dev");
+    for (const Link& link : recordedlinks()) {
+      if (link.name.bytes() != "lo" && link.name.bytes() != "v0") {
+        machine.unlisted.insert("/sys/class/net/" + link.name.bytes());
+      }
+    }
+    Interfaces interfaces = recordedinterfaces();
+    interfaces.links.erase(std::remove_if(interfaces.links.begin(), interfaces.links.end(),
+                                          [&](const Link& link) {
+                                            return link.name.bytes() != "lo" &&
+                                                   (link.name.bytes() != "v0" || !hasv0);
+                                          }),
+                           interfaces.links.end());
+    machine.kernel.ifioctl = interfaces;
+    const Known<Link> links = Snapshot(machine).links();
+    return links ? static_cast<int>(links->size()) : -1;
+  };
+  EXPECT_EQ(sharing(true), 2);
+  EXPECT_EQ(sharing(false), -1);
+}
+
+// A dump of routes that fails part way tells nothing: a route it gave
+// before it failed is not offered to the name servers beside /proc's.
+TEST(Sources, ARouteOfAFailedDumpPlacesNoServer) {
+  const std::string expected = withprocroutes(wholerun(recordedmachine()));
+  int v1 = 0;
+  for (const Link& link : recordedlinks()) {
+    if (link.name.bytes() == "v1") v1 = link.index;
+  }
+  ASSERT_NE(v1, 0);
+  TestMachine machine = recordedmachine();
+  machine.kernel.routingdump = [v1](Dump what, const ByteSink& chunk) {
+    if (what != Dump::routes) return replayed(what, chunk);
+    rtmsg header{};
+    header.rtm_family = AF_INET;
+    header.rtm_dst_len = 32;
+    header.rtm_table = RT_TABLE_MAIN;
+    header.rtm_type = RTN_UNICAST;
+    const std::string server("\xc0\xa8\x01\x01", 4);  // 192.168.1.1, the first name server
+    chunk(message(RTM_NEWROUTE, header, {{RTA_DST, server}, {RTA_OIF, bytesof(v1)}}));
+    return Dumped::failed;
+  };
+  EXPECT_TRUE(sametext(wholerun(machine), expected));
 }
 
 // "None" only from a source that looked: a table of its header alone, a

@@ -61,6 +61,12 @@ TEST(SystemInfo, ReadsATypicalMachine) {
       << text;
   EXPECT_TRUE(contains(text, "\nTotal Physical Memory:     7,850 MB\n")) << text;
   EXPECT_TRUE(contains(text, "\nAvailable Physical Memory: 4,096 MB\n")) << text;
+  // The install date is the root directory's birth.
+  TestMachine born(typical, utcenvironment());
+  born.kernel.rootbirth = 1700000000;
+  const std::string borntext = printed(systemof(std::move(born)), printsysteminfo);
+  EXPECT_TRUE(contains(borntext, "\nOriginal Install Date:     11/14/2023, 10:13:20 PM\n"))
+      << borntext;
 }
 
 // uname(2) gives the machine type always, and the host name and the
@@ -80,9 +86,18 @@ TEST(SystemInfo, KernelNamesFromUnameWhereProcGivesNone) {
   for (const std::string& line : {"Host Name:                 " + full,
                                   std::string("OS Version:                5.10.0-28-amd64 #1 SMP "
                                               "Debian 5.10.209-2"),
-                                  std::string("System Type:               x86_64")}) {
+                                  std::string("System Type:               x86_64"),
+                                  // No file names a domain, nor does the host name.
+                                  std::string("Domain:                    WORKGROUP")}) {
     EXPECT_TRUE(contains(text, "\n" + line + "\n")) << line << "\n" << text;
   }
+
+  // An empty name is none.
+  utsname unnamed = names;
+  unnamed.nodename[0] = '\0';
+  TestMachine nameless(missing, utcenvironment());
+  nameless.kernel.names = unnamed;
+  EXPECT_FALSE(systemof(std::move(nameless)).hostname.has_value());
 
   TestMachine proc(typical, utcenvironment());
   proc.kernel.names = names;

@@ -52,6 +52,7 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
       // UTC: the name is not the zone's that it applies.
       {zones + "/link", nullptr, 0, "UTC", ""},
       {zones + "/link", nullptr, 3600, "WAT", ""},
+      {zones + "/link", nullptr, 7200, "CET", ""},  // CET's abbreviation, but CEST's offset.
       // TZ comes first, as the C library takes it.
       {zones + "/stray", "Europe/Berlin", 3600, "CET", "Europe/Berlin"},
       {zones + "/stray", ":Europe/Berlin", 3600, "CET", "Europe/Berlin"},
@@ -88,6 +89,10 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
   };
   EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share/zoneinfo"), "Europe/Berlin");
   EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share"), "unknown");
+  // Where the C library could not tell its offset, the zone is unknown.
+  facts::Environment nooffset = utcenvironment(nullptr);
+  nooffset.utcoffset = std::nullopt;
+  EXPECT_EQ(shown(TestMachine(zones + "/link", nooffset)), "unknown");
 }
 
 // A zone whose file is there but cannot be read as a zone's, or a TZ that
@@ -115,6 +120,10 @@ TEST(TimeZone, AZoneTheCLibraryCouldNotReadIsUnknown) {
       {"CET-1CEST", "", "", ""},
       {"<+03>-3", "", "", ""},
       {"XYZ3", "", "", ""},
+      {":CET-1CEST", "", "", ""},  // A rule after the colon, with no file of its name.
+      {"AEST-10", "", "", ""},     // A name of four letters.
+      {"0CET-1", "", "", "unknown"},
+      {"<ABC>x3", "", "", "unknown"},  // Letters after the brackets, where the offset stands.
   };
   for (const auto& c : cases) {
     const bool whole = c.path.empty();
