@@ -16,7 +16,7 @@ ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 l
 PACKAGE_PACKAGES := $(WINDOWS_PACKAGES) $(ARM64_PACKAGES) dpkg-dev file lintian zip git \
                     rpm rpmlint mmdebstrap
 # qemu-user-static runs the aarch64 program inside a Debian root.
-TEST_PACKAGES := pkg-config libgtest-dev googletest libvterm-dev $(PACKAGE_PACKAGES) \
+TEST_PACKAGES := pkg-config libgtest-dev googletest locales libvterm-dev $(PACKAGE_PACKAGES) \
                  wine wine64 icoutils iproute2 tzdata groff-base devscripts qemu-user-static \
                  clang-format rsync strace nftables
 BENCH_PACKAGES := util-linux procps net-tools
@@ -150,7 +150,7 @@ test: $(ZIG) $(PYTOOLS)
 # then the unit suites and the fuzz replays in each; what the builds say is
 # in build/check.log.
 check:
-	$(call need,$(BUILD_PACKAGES) pkg-config libgtest-dev googletest)
+	$(call need,$(BUILD_PACKAGES) pkg-config libgtest-dev googletest locales)
 	@mkdir -p build && $(MAKE) --no-print-directory native sanitize CMAKE_FLAGS=-DQELINFO_WERROR=ON \
 	  > build/check.log 2>&1 || { cat build/check.log; exit 1; }
 	ctest --preset check --progress

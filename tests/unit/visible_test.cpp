@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,31 @@ TEST(Visible, ShowsOnlyAsciiWhereTheLocaleHasNoOtherCharacters) {
   EXPECT_EQ(visible(Text("Jos\xc3\xa9")), "Jos\\xc3\\xa9");
   EXPECT_EQ(visible(Text("\x9b\xa0")), "\\x9b\\xa0");
   EXPECT_EQ(visible(Text("ok ~")), "ok ~");
+}
+
+// In a locale of a byte a character, as an older system's
+// de_DE.ISO-8859-1, made here by localedef: Latin-1's letters show, its
+// controls and the bytes it leaves out are escaped.
+TEST(Visible, ShowsALatin1LocalesLettersAndEscapesItsControls) {
+  const fs::path locales =
+      fs::temp_directory_path() / ("qelinfo-locales-" + std::to_string(getpid()));
+  fs::create_directories(locales);
+  const std::string make =
+      "localedef -f ISO-8859-1 -i de_DE " + (locales / "de_DE.ISO-8859-1").string() + " 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "localedef (Debian's locales) made no Latin-1 locale";
+  setenv("LOCPATH", locales.c_str(), 1);
+  bool onebyte = false;
+  {
+    CharacterType latin1("de_DE.ISO-8859-1");
+    onebyte = MB_CUR_MAX == 1;
+    if (onebyte) {
+      EXPECT_EQ(visible(Text("Jos\xe9\xa0\xc0\xff ok")), "Jos\xe9\xa0\xc0\xff ok");
+      EXPECT_EQ(visible(Text("\x85\x9b\x7f\x1b")), "\\x85\\x9b\\x7f\\x1b");
+    }
+  }
+  unsetenv("LOCPATH");
+  fs::remove_all(locales);
+  if (!onebyte) GTEST_SKIP() << "this C library makes no locale of a byte a character";
 }
 
 void write(const fs::path& path, const std::string& text) {
