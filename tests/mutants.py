@@ -107,6 +107,21 @@ def equivalents():
     return named
 
 
+def stale(named):
+    """Says each mutant named equivalent whose line stands in its file no
+    more, alone or beside the next, so that the list is kept to the code."""
+    lines = {}
+    for path, before, _ in sorted(named):
+        if path == '*':
+            continue
+        if path not in lines:
+            text = open(path, encoding='utf-8').read() if os.path.exists(path) else ''
+            each = [line.strip() for line in text.splitlines()]
+            lines[path] = set(each) | {' '.join(each[i:i + 2]) for i in range(len(each))}
+        if before not in lines[path]:
+            print(f'{EQUIVALENT}: no longer in {path}: {before}', flush=True)
+
+
 class Mutant:
     def __init__(self, path, number, text, original):
         self.path, self.number, self.text = path, number, text
@@ -332,6 +347,7 @@ def main():
     os.makedirs(os.path.join(WORK, 'compile'), exist_ok=True)
     mutate = tool()
     named = equivalents()
+    stale(named)
 
     print(f'Copies of the tree for {arguments.jobs} mutants at a time...', flush=True)
     with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:

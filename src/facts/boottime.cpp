@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "facts/files.h"
-#include "facts/textparts.h"
 #include "facts/machine.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

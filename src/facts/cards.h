@@ -13,8 +13,6 @@
 
 namespace facts {
 
-class Machine;  // facts/machine.h
-
 struct Card {
   // The driver, and the device's name where sysfs gives one; nothing where
   // it gives neither.

@@ -63,8 +63,8 @@ namespace {
 // it; nothing when netlink fails or memory runs out. Each try starts anew:
 // what restart sets back, and the entries.
 template <typename T, typename Decode, typename Restart>
-std::optional<std::vector<T>> readentries(const Machine& machine, Dump what, const Decode& decode,
-                                          const Restart& restart) {
+Known<T> readentries(const Machine& machine, Dump what, const Decode& decode,
+                     const Restart& restart) {
   try {
     std::vector<T> found;
     for (int tries = 1;; ++tries) {
@@ -81,28 +81,22 @@ std::optional<std::vector<T>> readentries(const Machine& machine, Dump what, con
 }
 
 template <typename T>
-std::optional<std::vector<T>> readentries(const Machine& machine, Dump what,
-                                          void (*decode)(std::string_view, std::vector<T>*)) {
+Known<T> readentries(const Machine& machine, Dump what,
+                     void (*decode)(std::string_view, std::vector<T>*)) {
   return readentries<T>(machine, what, decode, [] {});
 }
 
 }  // namespace
 
-std::optional<std::vector<Link>> readlinks(const Machine& machine) {
+Known<Link> readlinks(const Machine& machine) {
   return readentries(machine, Dump::links, decodelinks);
 }
 
-std::optional<std::vector<Address>> readaddresses(const Machine& machine) {
+Known<Address> readaddresses(const Machine& machine) {
   return readentries(machine, Dump::addresses, decodeaddresses);
 }
 
-std::optional<std::vector<Gateway>> readgateways(const Machine& machine) {
-  std::vector<Reach> none;
-  return readroutes(machine, &none);
-}
-
-std::optional<std::vector<Gateway>> readroutes(const Machine& machine,
-                                               std::vector<Reach>* reaches) {
+Known<Gateway> readroutes(const Machine& machine, std::vector<Reach>* reaches) {
   const std::vector<Reach> asked = *reaches;
   auto gateways = readentries<Gateway>(
       machine, Dump::routes,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "facts/bytesink.h"
+#include "facts/known.h"
 #include "facts/links.h"
 #include "facts/machine.h"
 #include "facts/netlink.h"
@@ -29,11 +30,10 @@ Dumped routingdump(const Machine& machine, Dump what, const ByteSink& chunk);
 // The dumps' entries; nothing when netlink cannot be had or a dump fails,
 // which is not the same as a dump of no entries. A dump that a change cut
 // across is taken again, three times at most; then its last answer stands.
-std::optional<std::vector<Link>> readlinks(const Machine& machine);
-std::optional<std::vector<Address>> readaddresses(const Machine& machine);
-std::optional<std::vector<Gateway>> readgateways(const Machine& machine);
-// The gateways as readgateways reads them, with each destination offered
-// the routes of the same dump.
-std::optional<std::vector<Gateway>> readroutes(const Machine& machine, std::vector<Reach>* reaches);
+Known<Link> readlinks(const Machine& machine);
+Known<Address> readaddresses(const Machine& machine);
+// The default routes' gateways, with each destination offered the routes
+// of the same dump.
+Known<Gateway> readroutes(const Machine& machine, std::vector<Reach>* reaches);
 
 }  // namespace facts

@@ -16,8 +16,6 @@
 
 namespace facts {
 
-class Machine;  // facts/machine.h
-
 // Whether sysfs shows network links at all: a container may have none
 // mounted, and then it tells nothing of any link.
 bool hassysfs(const Machine& machine);
