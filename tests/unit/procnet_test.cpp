@@ -134,6 +134,12 @@ TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
     decodeifinet6(c.row + "\n", &found);
     EXPECT_EQ(found.size(), c.kept ? 1u : 0u) << c.row;
   }
+  // A row's address holds each of its sixteen bytes, in the row's order.
+  std::vector<Address> found;
+  decodeifinet6("000102030405060708090a0b0c0d0eff 02 40 00 00 eth0\n", &found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(std::vector<int>(std::begin(found[0].bytes), std::end(found[0].bytes)),
+            (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 255}));
   std::vector<Text> names;
   decodedevnames(
       "heading\nheading\n  eth0: 1 2\nno colon\n: 1\n  a/b: 1\n"
