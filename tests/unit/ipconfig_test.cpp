@@ -211,7 +211,7 @@ TEST(IpConfig, EachPrefixLengthsMask) {
   const struct {
     int prefix;
     std::string mask;
-  } cases[] = {{0, "0.0.0.0"},          {1, "128.0.0.0"},          {9, "255.128.0.0"},
+  } cases[] = {{0, "0.0.0.0"},          {1, "128.0.0.0"},        {9, "255.128.0.0"},
                {31, "255.255.255.254"}, {32, "255.255.255.255"}, {33, "255.255.255.255"}};
   Known<Link> links(std::in_place);
   links->push_back({2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""});

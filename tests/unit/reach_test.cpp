@@ -215,8 +215,7 @@ TEST(Reach, TheOlderTablesRowsAtTheirEdges) {
   };
   const std::string zero(32, '0'), network = "20010db8000000000000000000000000";
   // destination length source length router metric refcount use flags name, up.
-  const auto ipv6 = [&zero](const std::string& destination, const char* length,
-                            const char* link) {
+  const auto ipv6 = [&zero](const std::string& destination, const char* length, const char* link) {
     return destination + " " + length + " " + zero + " 00 " + zero +
            " 00000400 00000001 00000000 00000001 " + link + "\n";
   };
@@ -232,8 +231,7 @@ TEST(Reach, TheOlderTablesRowsAtTheirEdges) {
       {"a metric past 32 bits", "9.9.9.9",
        ipv4("eth1", any, "0", "4294967296", any) + ipv4("eth0", any, "0", "7", any), "", eth0},
       {"a host route", "9.9.9.9",
-       ipv4("eth0", any, "0", "0", any) + ipv4("eth1", "09090909", "0", "0", "FFFFFFFF"), "",
-       eth1},
+       ipv4("eth0", any, "0", "0", any) + ipv4("eth1", "09090909", "0", "0", "FFFFFFFF"), "", eth1},
       {"a link of no link's name", "2001:db8::53", "",
        ipv6(zero, "00", "eth0") + ipv6(network, "40", "a/b"), eth0},
       {"a prefix past 128", "2001:db8::53", "",
