@@ -1,7 +1,5 @@
 // The four reports of one run over the live machine: the run's wiring of
 // the machine, its snapshot and the reports, for the posix platform layer.
-// On Linux the machine is read (livereports_linux.cpp); elsewhere no report
-// can be (livereports_other.cpp).
 #pragma once
 
 #include <memory>
@@ -24,3 +22,7 @@ class LiveReports {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The run's reports, made at the first call, which start-up makes so that
+// the environment and the clock are read before the run shows anything.
+LiveReports& livereports();

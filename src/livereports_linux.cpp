@@ -12,6 +12,11 @@ LiveReports::LiveReports() : state_(new State) {}
 
 LiveReports::~LiveReports() = default;
 
+LiveReports& livereports() {
+  static LiveReports reports;
+  return reports;
+}
+
 bool LiveReports::run(const std::string& commandline, std::ostream& out) {
   return reports::run(state_->snapshot, commandline, out);
 }

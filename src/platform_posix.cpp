@@ -1,3 +1,6 @@
+// The platform layer on Linux: the console as a terminal's escape
+// sequences, the monotonic clock, the account database's login name, and
+// the diagnostic tools answered by the reports over the live machine.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
@@ -10,25 +13,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <exception>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "commands.h"
 #include "facts/live/libraryfiles.h"
-#include "heap.h"
 #include "livereports.h"
+#include "outofmemory.h"
 #include "platform.h"
-#include "reports/reports.h"
 #include "reports/visible.h"
 
 namespace {
-
-// The four reports of the run, over the live machine; begun at start-up.
-std::optional<LiveReports> live;
 
 // Signals that may cut one pause before it gives up waiting, as a read
 // gives up.
@@ -43,40 +40,6 @@ const std::pair<const char*, size_t> accountfiles[] = {
 // The most room an account's entry is looked up in: a line longer than
 // that is no account's.
 const size_t mostentry = 256 << 10;
-
-// The runtime's own handler, for every other reason to terminate.
-std::terminate_handler terminating = nullptr;
-
-// Whether the run ends for want of memory: std::bad_alloc in flight, or no
-// exception at all, where memory is so short that the C++ runtime could not
-// make the one it had to throw.
-bool outofmemorynow() {
-  const std::exception_ptr current = std::current_exception();
-  if (current == nullptr) return true;
-  try {
-    std::rethrow_exception(current);
-  } catch (const std::bad_alloc&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-// A run that runs out of memory ends as every run does, with what it wrote
-// kept, a note, and status 0, not by SIGABRT.
-[[noreturn]] void outofmemory() {
-  if (outofmemorynow()) {
-    std::fflush(stdout);
-    static const char note[] = "\nThe rest of this run is unavailable: out of memory.\n";
-    if (write(STDOUT_FILENO, note, sizeof note - 1) < 0) {
-      // Nothing is left to tell it to.
-    }
-    _exit(0);
-  }
-  // Started twice (as in a test), the handler before it is itself.
-  if (terminating != nullptr && terminating != outofmemory) terminating();
-  std::abort();
-}
 
 // A terminal that takes escape sequences. TERM=dumb says it shows them as
 // text, so it is written to as to a file.
@@ -121,13 +84,12 @@ void start() {
   // the write fails instead, and the output ends where it stood.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  terminating = std::set_terminate(outofmemory);
+  platform::endrunsoutofmemory();
   // Text from the machine is shown in the character type of the user's
   // locale, as ls shows names: only LC_CTYPE is taken, so that numbers and
   // dates keep their fixed form.
   std::setlocale(LC_CTYPE, "");
-  tuneheap();
-  live.emplace();
+  livereports();
 }
 
 bool setcursorposition(COORD cell) {
@@ -159,6 +121,8 @@ void sleepuntil(long long moment) {
 }
 
 bool username(char* buffer, unsigned long* size) {
+  // The C library reads its files to their end: a FIFO there would hold the
+  // run, and a file of gigabytes swell it.
   for (const auto& [path, most] : accountfiles) {
     if (!facts::fitforlibrary(path, most)) return false;
   }
@@ -188,7 +152,7 @@ int run(const char* commandline) {
     if (isterminal()) std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
     return 0;
   }
-  if (live && live->run(line, std::cout)) return 0;
+  if (livereports().run(line, std::cout)) return 0;
   std::cout << std::flush;
   std::cerr << "'" << line << "' is not recognized as a command." << std::endl;
   return 1;

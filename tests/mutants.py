@@ -30,6 +30,7 @@ import filecmp
 import os
 import queue
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -116,6 +117,11 @@ class Mutant:
                 self.line = i1 + 1
                 self.before = ' '.join(before[i1:i2]).strip()
                 self.after = ' '.join(after[j1:j2]).strip()
+                if tag == 'insert':
+                    # A line put in is known by the lines on either side.
+                    around = [line.strip() for line in before[max(i1 - 1, 0):i1 + 1]]
+                    self.before = ' '.join(around)
+                    self.after = ' '.join(around[:1] + [self.after] + around[1:])
                 break
         self.verdict = None
 
@@ -143,26 +149,44 @@ def mutants(mutate, path):
     return sorted(made, key=lambda m: m.number)
 
 
+LITERAL = re.compile(r"'(?:\\.|[^'\\])'|\"(?:\\.|[^\"\\])*\"")
+
+
+def code(line):
+    """The line's code: no character or string literal, no comment."""
+    return LITERAL.sub('""', line).split('//')[0]
+
+
 def closesloop(lines, at):
     """Whether lines[at] begins with the brace that closes a loop's body."""
-    if at >= len(lines) or not lines[at].lstrip().startswith("}"):
+    if at >= len(lines) or not code(lines[at]).lstrip().startswith('}'):
         return False
     depth = 0
     for number in range(at, -1, -1):
-        line = lines[number].split('//')[0]
+        line = code(lines[number])
         if number == at:
             line = line[:line.index('}') + 1]
-        # Braces in character and string literals are not the code's.
-        line = ''.join(part for n, part in enumerate(line.split('"')) if n % 2 == 0)
-        line = line.replace("'{'", '').replace("'}'", '')
         for column in range(len(line) - 1, -1, -1):
             depth += {'}': 1, '{': -1}.get(line[column], 0)
             if depth == 0:
                 opening = line[:column].strip()
-                if not opening:
-                    opening = lines[number - 1].split('//')[0].strip() if number else ''
+                if not opening and number:
+                    opening = code(lines[number - 1]).strip()
                 return opening.startswith(('for (', 'for(', 'while (', 'while(', 'do'))
     return False
+
+
+def blockend(lines, at):
+    """The line of the brace that closes the block opened last on lines[at]."""
+    depth = 0
+    for number in range(at, len(lines)):
+        line = code(lines[number])
+        start = line.rindex('{') if number == at and '{' in line else 0
+        for character in line[start:]:
+            depth += {'{': 1, '}': -1}.get(character, 0)
+            if depth == 0:
+                return number
+    return len(lines)
 
 
 def trailingcontinue(mutant, original):
@@ -170,18 +194,25 @@ def trailingcontinue(mutant, original):
     blocks that end it: the body ends there anyway, whatever code the
     compiler makes of it."""
     before, after = original.splitlines(), mutant.text.splitlines()
-    if len(after) != len(before) + 1 or mutant.after != 'continue;':
-        return False
     at = mutant.line - 1
-    if after[:at] != before[:at] or after[at + 1:] != before[at:]:
+    if (len(after) != len(before) + 1 or after[:at] != before[:at] or
+            after[at + 1:] != before[at:] or after[at].strip() != 'continue;'):
         return False
-    # Blocks that each end their own, up to a loop's body.
+    # Blocks that each end their own, up to a loop's body; an if's branch
+    # goes on past its else.
     while at < len(before):
         if closesloop(before, at):
             return True
-        if before[at].strip() != '}':
+        line = code(before[at]).strip()
+        if line.startswith('} else'):
+            opening = at
+            while opening < len(before) and '{' not in code(before[opening])[1:]:
+                opening += 1
+            at = blockend(before, opening)
+        elif line == '}':
+            at += 1
+        else:
             return False
-        at += 1
     return False
 
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "facts/files.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

@@ -25,12 +25,8 @@ Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
     if (entry == FileKind::unknown) return std::nullopt;
     if (entry == FileKind::absent) continue;
     const std::optional<Device> device = readdevice(machine, link);
-    std::string description = device ? device->driver.bytes() : "";
-    if (device && !device->name.empty()) {
-      description += (description.empty() ? "" : ", ") + device->name.bytes();
-    }
     Card card;
-    if (!description.empty()) card.description = Text(description);
+    if (device && (!device->driver.empty() || !device->name.empty())) card.device = device;
     card.connection = link.name;
     card.connected = isup(link);
     card.addresses.ipv4 = addresses.ipv4;

@@ -8,6 +8,7 @@
 
 #include "facts/leases.h"
 #include "facts/links.h"
+#include "facts/sysfs.h"
 #include "facts/text.h"
 
 namespace facts {
@@ -17,7 +18,7 @@ class Machine;  // facts/machine.h
 struct Card {
   // The driver, and the device's name where sysfs gives one; nothing where
   // it gives neither.
-  std::optional<Text> description;
+  std::optional<Device> device;
   Text connection;  // The link's name.
   bool connected = false;
   // The link's, as Windows lists them: IPv4's, then IPv6's link-local
@@ -29,6 +30,13 @@ struct Card {
   // The server that leased it, where a lease file of the link tells it.
   std::optional<IPv4> dhcpserver;
 };
+
+// Whether the card's addresses are anything to tell: some of them, or a
+// family that cannot be told. A card of both families known and no
+// address has none.
+inline bool hasaddresses(const Card& card) {
+  return !card.addresses.list.empty() || !card.addresses.ipv4 || !card.addresses.ipv6;
+}
 
 // sysfs tells which links have a device; without it, or where it is
 // another namespace's, nothing tells, and there are no cards to count.

@@ -105,6 +105,7 @@ Connection connectionof(const Row6& row) {
 Connections gatherconnections(const ConnectionSource& source) {
   Connections table;
   const auto row = [&table](const Connection& connection) {
+    if (!isknownstate(connection.state)) return;
     if (connection.family == AF_INET) {
       table.ipv4.push_back(rowof<Row4>(connection));
     } else {

@@ -17,9 +17,17 @@ struct Connection {
   int scope = 0;
 };
 
-// The kernel's TCP states run from ESTABLISHED (1) to NEW_SYN_RECV (12).
+// The kernel's TCP states run from ESTABLISHED (1) to NEW_SYN_RECV (12);
+// the table holds a connection of one of them, and no number past them.
 const int tcplisten = 10;
 const int tcplaststate = 12;
+constexpr bool isknownstate(int state) { return state >= 1 && state <= tcplaststate; }
+
+// The states of what the sources hand over as connections: each known one
+// but LISTEN, whose sockets are connected to nothing; as a mask of
+// 1 << state too, as sock_diag's request names them.
+constexpr bool isconnectionstate(int state) { return isknownstate(state) && state != tcplisten; }
+constexpr unsigned connectionstates = ((1u << (tcplaststate + 1)) - 2) & ~(1u << tcplisten);
 
 // Connections are handed over one at a time, as a source reads them.
 using ConnectionSink = std::function<void(const Connection&)>;
@@ -45,8 +53,8 @@ Connection connectionof(const Row6& row);
 
 // The connection table as a run shows it, as the Windows tool lists it:
 // IPv4's rows, then IPv6's, each by local address, local port, foreign
-// address and foreign port; and for each family whether its rows are all
-// of them.
+// address and foreign port, each of a known state; and for each family
+// whether its rows are all of them.
 struct Connections {
   std::vector<Row4> ipv4;
   std::vector<Row6> ipv6;

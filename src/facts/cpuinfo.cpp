@@ -4,6 +4,7 @@
 
 #include "facts/files.h"
 #include "facts/machine.h"
+#include "facts/textparts.h"
 
 namespace facts {
 
@@ -16,7 +17,7 @@ struct Logical {
   std::string_view implementer, architecture, part, revision;
 };
 
-// The makers that Arm's implementer codes name.
+// The makers that Arm's implementer codes name, as Arm numbers them.
 const struct {
   unsigned long long code;
   const char* name;
@@ -25,51 +26,54 @@ const struct {
                     {0x50, "APM"},     {0x51, "Qualcomm"},  {0x53, "Samsung"},
                     {0x61, "Apple"},   {0x6d, "Microsoft"}, {0xc0, "Ampere"}};
 
-// An Arm processor as the Windows tool names one: "ARMv8 (64-bit) Family 8
-// Model D0C Revision 1 ARM"; "" where it tells no part.
-std::string armdescribed(const Logical& logical) {
-  const auto implementer =
-      number(logical.implementer.substr(0, 2) == "0x" ? logical.implementer.substr(2)
-                                                      : logical.implementer,
-             16);
-  const std::string_view part =
-      logical.part.substr(0, 2) == "0x" ? logical.part.substr(2) : logical.part;
-  if (!implementer || !number(part, 16)) return "";
-  const auto architecture = number(logical.architecture);
-  const std::string family = architecture ? std::to_string(*architecture) : "8";
-  std::string model(part);
-  for (char& c : model) c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
-  std::string text = "ARMv" + family + " (64-bit) Family " + family + " Model " + model;
-  if (const auto revision = number(logical.revision)) {
-    text += " Revision " + std::to_string(*revision);
-  }
-  std::string maker = "Implementer " + std::string(logical.implementer);
-  for (const auto& known : implementers) {
-    if (known.code == *implementer) maker = known.name;
-  }
-  return text + " " + maker;
+// The part of a number told in hex, with or without its "0x".
+std::string_view hexdigitsof(std::string_view text) {
+  return text.substr(0, 2) == "0x" ? text.substr(2) : text;
 }
 
-// A processor as the Windows tool names it: on x86 its architecture,
-// family, model and stepping in decimal, its vendor and its speed, as
-// "Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2494 Mhz"; elsewhere
-// its model name, or an Arm one's identity; "" where it tells none.
-std::string described(const Logical& logical) {
+// The speed's whole megahertz, rounded by its first decimal.
+std::optional<unsigned long long> wholemhz(std::string_view mhz) {
+  const std::string_view whole = mhz.substr(0, mhz.find('.'));
+  const auto value = number(whole);
+  if (!value) return std::nullopt;
+  const bool up = mhz.size() > whole.size() + 1 && mhz[whole.size() + 1] >= '5';
+  return *value + (up ? 1 : 0);
+}
+
+// What the logical processor tells whole; nothing where it tells none.
+std::optional<Processor> processorof(const Logical& logical) {
+  Processor processor;
   const auto family = number(logical.family), model = number(logical.model),
              stepping = number(logical.stepping);
-  if (logical.vendor.empty() || !family || !model || !stepping) {
-    return logical.name.empty() ? armdescribed(logical) : std::string(logical.name);
+  if (!logical.vendor.empty() && family && model && stepping) {
+    processor.kind = Processor::Kind::x86;
+    processor.vendor = logical.vendor;
+    processor.family = *family;
+    processor.model = *model;
+    processor.stepping = *stepping;
+    processor.mhz = wholemhz(logical.mhz);
+    return processor;
   }
-  std::string text = logical.vendor == "GenuineIntel" ? "Intel64" : "AMD64";
-  text += " Family " + std::to_string(*family) + " Model " + std::to_string(*model) + " Stepping " +
-          std::to_string(*stepping) + " " + std::string(logical.vendor);
-  // The speed's whole megahertz, rounded.
-  const std::string_view mhz = logical.mhz.substr(0, logical.mhz.find('.'));
-  if (const auto whole = number(mhz)) {
-    const bool up = logical.mhz.size() > mhz.size() + 1 && logical.mhz[mhz.size() + 1] >= '5';
-    text += " ~" + std::to_string(*whole + (up ? 1 : 0)) + " Mhz";
+  if (!logical.name.empty()) {
+    processor.name = logical.name;
+    return processor;
   }
-  return text;
+  const auto implementer = number(hexdigitsof(logical.implementer), 16);
+  const std::string_view part = hexdigitsof(logical.part);
+  if (!implementer || !number(part, 16)) return std::nullopt;
+  processor.kind = Processor::Kind::arm;
+  processor.architecture = number(logical.architecture).value_or(8);
+  for (const char c : part) {
+    processor.part += static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
+  }
+  processor.revision = number(logical.revision);
+  processor.maker = logical.implementer;
+  for (const auto& known : implementers) {
+    if (known.code != *implementer) continue;
+    processor.maker = known.name;
+    processor.makernamed = true;
+  }
+  return processor;
 }
 
 }  // namespace
@@ -101,9 +105,9 @@ Processors decodecpuinfo(std::string_view text) {
     if (key == "CPU part") logical.part = value;
     if (key == "CPU revision") logical.revision = value;
   }
-  // A line for each physical package, as its first processor describes it;
-  // where the packages cannot be told apart, each description once, so
-  // that the count is never one that its list contradicts.
+  // Each physical package, as its first processor tells itself; where the
+  // packages cannot be told apart, each distinct processor once, so that
+  // the count is never one that its list contradicts.
   bool packaged = !logicals.empty();
   for (const Logical& logical : logicals) packaged = packaged && !logical.package.empty();
   std::vector<std::string_view> packages;
@@ -113,15 +117,15 @@ Processors decodecpuinfo(std::string_view text) {
       for (const std::string_view package : packages) known = known || package == logical.package;
       if (!known) packages.push_back(logical.package);
     }
-    const std::string line = described(logical);
-    if (line.empty()) continue;
+    const std::optional<Processor> processor = processorof(logical);
+    if (!processor) continue;
     if (!packaged) {
-      for (const Text& model : processors.models) known = known || model.bytes() == line;
+      for (const Processor& model : processors.models) known = known || model == *processor;
     }
-    if (!known) processors.models.emplace_back(line);
+    if (!known) processors.models.push_back(*processor);
   }
-  // Without a line to show, the packages where they can be told apart;
-  // never the logical processors, which are no count of packages.
+  // Where no processor tells itself, the packages where they can be told
+  // apart; never the logical processors, which are no count of packages.
   const size_t count = !processors.models.empty() ? processors.models.size()
                        : packaged                 ? packages.size()
                                                   : 0;
@@ -153,6 +157,13 @@ std::optional<long> readpackagecount(const Machine& machine) {
   }
   if (packages.empty()) return std::nullopt;
   return static_cast<long>(packages.size());
+}
+
+bool operator==(const Processor& a, const Processor& b) {
+  return a.kind == b.kind && a.vendor == b.vendor && a.family == b.family && a.model == b.model &&
+         a.stepping == b.stepping && a.mhz == b.mhz && a.name == b.name &&
+         a.architecture == b.architecture && a.part == b.part && a.revision == b.revision &&
+         a.maker == b.maker && a.makernamed == b.makernamed;
 }
 
 bool hasflag(const Processors& processors, const std::string& flag) {

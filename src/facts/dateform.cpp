@@ -51,23 +51,11 @@ DateForm dateformof(std::string_view locale) {
   if (name.territory.size() < 2) return DateForm{};
   const std::string_view territory = name.territory.substr(0, 2);
   DateForm form;
+  form.language = name.language;
+  form.territory = name.territory;
   form.utf8 = isutf8(name.codeset);
-  // The locales that Windows' captures show.
-  if (isculture(name, "nl", "NL")) {
-    form.order = DateOrder::dmy;
-    form.separator = '-';
-    form.twelvehours = false;
-    return form;
-  }
-  if (isculture(name, "el", "GR")) {
-    form.order = DateOrder::dmy;
-    form.meridiem = Meridiem::greek;
-    return form;
-  }
   // The territories whose dates run month, day, year.
   if (among(territory, "US PH BZ FM PW MH GU PR AS VI UM")) return form;
-  form.padded = true;
-  form.twelvehours = false;
   if (among(territory, "CN JP KR KP TW HU LT MN IR SE CA ZA")) {
     form.order = DateOrder::ymd;
     form.separator = among(territory, "SE CA LT KR") ? '-' : among(territory, "HU") ? '.' : '/';

@@ -1,35 +1,27 @@
-// How the user's locale writes a date, a time and a count, as the Windows
-// tools write them in it. Dates: en-US's 1/3/2027, 3:17:35 AM; nl-NL's
-// 3-1-2027, 03:17:35 and el-GR's 3/1/2027, 3:17:35 πμ, as Windows' own
-// captures show them; elsewhere the locale's order of day, month and year,
-// each of two digits but the year of four, and the hours of 24. Counts:
-// grouped by "." in nl-NL and el-GR, as Windows' captures show them, and
-// by "," elsewhere.
+// How the user's locale writes a date and a count, as Windows writes them
+// in it: the order of day, month and year and the mark between them, by
+// the locale's territory; and the mark that groups a count's digits, "."
+// in nl-NL and el-GR, as Windows' captures show them, and "," elsewhere.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace facts {
 
 enum class DateOrder { mdy, dmy, ymd };
 
-// The words for before and after noon: AM and PM, or Greek's.
-enum class Meridiem { english, greek };
-
 struct DateForm {
   DateOrder order = DateOrder::mdy;
   char separator = '/';
-  bool padded = false;      // Day and month of two digits.
-  bool twelvehours = true;  // 3:17:35 AM, else 03:17:35.
-  Meridiem meridiem = Meridiem::english;
-  // The locale's codeset is UTF-8, which the words are written in; else
-  // its own, ISO-8859-7 for Greek.
+  // The locale's language and territory, such as "el" and "GR"; and
+  // whether its codeset is UTF-8, which its words are then written in.
+  std::string language, territory;
   bool utf8 = false;
 };
 
-// The form of the locale's name, such as "de_DE.UTF-8": its territory's
-// order. The C and POSIX locales, one of no territory and en_US write
-// en-US's.
+// The form of the locale's name, such as "de_DE.UTF-8". The C and POSIX
+// locales and one of no territory write en-US's.
 DateForm dateformof(std::string_view locale);
 
 struct NumberForm {

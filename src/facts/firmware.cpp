@@ -4,6 +4,7 @@
 
 #include "facts/files.h"
 #include "facts/machine.h"
+#include "facts/textparts.h"
 
 namespace facts {
 
@@ -15,11 +16,10 @@ Firmware decodefirmware(const DmiFiles& files) {
   firmware.manufacturer = trimmed(files.sys_vendor);
   firmware.model = trimmed(files.product_name);
   if (!files.bios_vendor && !files.bios_version && !files.bios_date) return firmware;
-  const std::string vendor(trim(files.bios_vendor.value_or("")));
-  std::string bios(trim(vendor + " " + std::string(trim(files.bios_version.value_or("")))));
-  const std::string date(trim(files.bios_date.value_or("")));
-  if (!date.empty()) bios += (bios.empty() ? "" : ", ") + date;
-  firmware.bios = Text(bios);
+  const auto part = [](const std::optional<std::string>& file) {
+    return Text(std::string(trim(file.value_or(""))));
+  };
+  firmware.bios = Bios{part(files.bios_vendor), part(files.bios_version), part(files.bios_date)};
   return firmware;
 }
 

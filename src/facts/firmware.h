@@ -11,11 +11,17 @@ namespace facts {
 
 class Machine;  // facts/machine.h
 
+// The BIOS's vendor, version and date, each trimmed, "" where its file is
+// absent or blank.
+struct Bios {
+  Text vendor, version, date;
+};
+
 // Each nothing where its files cannot be read, as on a machine without a
 // DMI table.
 struct Firmware {
   std::optional<Text> manufacturer, model;
-  std::optional<Text> bios;  // "Vendor Version, date"
+  std::optional<Bios> bios;
 };
 
 // The files of /sys/class/dmi/id that name them, as read.

@@ -1,6 +1,6 @@
 #include "facts/hypervisor.h"
 
-#include "facts/files.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

@@ -49,8 +49,7 @@ int prefixof(const sockaddr& mask) {
 
 }  // namespace
 
-std::optional<std::vector<Link>> ioctllinks(const Machine& machine,
-                                            const std::vector<Text>& names) {
+Known<Link> ioctllinks(const Machine& machine, const std::vector<Text>& names) {
   std::vector<Link> links;
   for (const Text& name : names) {
     if (name.bytes().size() >= IFNAMSIZ) continue;
@@ -76,7 +75,7 @@ std::optional<std::vector<Link>> ioctllinks(const Machine& machine,
 namespace {
 
 // SIOCGIFCONF's entries, one an IPv4 address, each under its link's label.
-std::optional<std::vector<ifreq>> ifconfentries(const Machine& machine) {
+Known<ifreq> ifconfentries(const Machine& machine) {
   // The kernel fills what fits; a full buffer may have left some out, so it
   // is asked again with twice the room, up to a bound that no namespace's
   // addresses come near (10 MiB).
@@ -96,7 +95,7 @@ std::optional<std::vector<ifreq>> ifconfentries(const Machine& machine) {
 
 }  // namespace
 
-std::optional<std::vector<Text>> ioctlnames(const Machine& machine) {
+Known<Text> ioctlnames(const Machine& machine) {
   const auto entries = ifconfentries(machine);
   if (!entries) return std::nullopt;
   std::vector<Text> names;
@@ -107,7 +106,7 @@ std::optional<std::vector<Text>> ioctlnames(const Machine& machine) {
   return names;
 }
 
-std::optional<std::vector<Address>> ioctladdresses(const Machine& machine) {
+Known<Address> ioctladdresses(const Machine& machine) {
   const auto entries = ifconfentries(machine);
   if (!entries) return std::nullopt;
   std::vector<Address> addresses;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "facts/known.h"
 #include "facts/links.h"
 #include "facts/text.h"
 
@@ -15,14 +16,14 @@ class Machine;  // facts/machine.h
 
 // Each named link's index, flags, type and hardware address; nothing when
 // any ioctl is refused. A link gone since it was named is left out.
-std::optional<std::vector<Link>> ioctllinks(const Machine& machine, const std::vector<Text>& names);
+Known<Link> ioctllinks(const Machine& machine, const std::vector<Text>& names);
 
 // The names of the links that hold IPv4 addresses, as SIOCGIFCONF lists
 // them; nothing when the list cannot be read.
-std::optional<std::vector<Text>> ioctlnames(const Machine& machine);
+Known<Text> ioctlnames(const Machine& machine);
 
 // Every IPv4 address (SIOCGIFCONF lists each by its label), with its mask;
 // nothing when the list or any of its entries cannot be read.
-std::optional<std::vector<Address>> ioctladdresses(const Machine& machine);
+Known<Address> ioctladdresses(const Machine& machine);
 
 }  // namespace facts

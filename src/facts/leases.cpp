@@ -8,6 +8,7 @@
 
 #include "facts/files.h"
 #include "facts/machine.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

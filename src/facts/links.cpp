@@ -37,6 +37,10 @@ LinkKind kindof(const Link& link) {
   return *link.wireless ? LinkKind::wirelesslan : LinkKind::ethernet;
 }
 
+bool hasphysicaladdress(const Link& link) {
+  return link.address.size() == 6 && link.address.find_first_not_of('\0') != std::string::npos;
+}
+
 bool islinklocal(int family, const unsigned char* bytes) {
   return family == AF_INET6 && bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80;
 }

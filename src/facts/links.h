@@ -11,14 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "facts/known.h"
 #include "facts/text.h"
 
 namespace facts {
-
-// A list as a source read it, or nothing when it could not be read: not the
-// same as a list of nothing.
-template <typename T>
-using Known = std::optional<std::vector<T>>;
 
 // Whether /sys/class/net's entry of a link's name is the link's: sysfs may
 // be another namespace's, whose links share names with this one's.
@@ -51,6 +47,9 @@ inline bool isup(const Link& link) {
 enum class LinkKind { ethernet, wirelesslan, loopback, tunnel, ppp, unknown };
 
 LinkKind kindof(const Link& link);
+
+// A physical address, as getmac lists it: six bytes, not all zero.
+bool hasphysicaladdress(const Link& link);
 
 // An address is kept as its bytes, and written out only where a report
 // shows it: a machine of thousands of links holds thousands of them.

@@ -1,6 +1,7 @@
 #include "facts/locales.h"
 
 #include "facts/files.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

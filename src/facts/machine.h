@@ -18,6 +18,7 @@
 
 #include "facts/bytes.h"
 #include "facts/environment.h"
+#include "facts/known.h"
 #include "facts/netlink.h"
 
 namespace facts {
@@ -51,7 +52,7 @@ class Machine {
   virtual std::optional<std::string> linktarget(const std::string& path) const = 0;
   // The names in a directory, but for "." and ".."; nothing when it cannot
   // be read.
-  virtual std::optional<std::vector<std::string>> names(const std::string& path) const = 0;
+  virtual Known<std::string> names(const std::string& path) const = 0;
   // The birth time of the root directory, where its file system records one
   // and is not in memory (tmpfs, ramfs): a sandbox's root was born when the
   // sandbox started.

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "facts/files.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "facts/files.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

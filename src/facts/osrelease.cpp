@@ -1,6 +1,7 @@
 #include "facts/osrelease.h"
 
 #include "facts/files.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

@@ -6,6 +6,7 @@
 
 #include "facts/files.h"
 #include "facts/machine.h"
+#include "facts/textparts.h"
 
 namespace facts {
 
@@ -83,7 +84,7 @@ bool readnettable(const Machine& machine, const std::string& name, const Bytes& 
          machine.kind(tables) == FileKind::directory;
 }
 
-std::optional<std::vector<Text>> readlinknames(const Machine& machine) {
+Known<Text> readlinknames(const Machine& machine) {
   const auto table = readtable(machine, std::string(tables) + "/dev", devheader);
   if (!table) return std::nullopt;
   std::vector<Text> names;
@@ -94,7 +95,7 @@ std::optional<std::vector<Text>> readlinknames(const Machine& machine) {
   return names;
 }
 
-std::optional<std::vector<Address>> readifinet6(const Machine& machine) {
+Known<Address> readifinet6(const Machine& machine) {
   std::vector<Address> addresses;
   if (!readdecoded(machine, "if_inet6", decodeifinet6, &addresses)) return std::nullopt;
   return addresses;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/known.h"
 #include "facts/links.h"
 #include "facts/machine.h"
 #include "facts/text.h"
@@ -36,6 +37,6 @@ void decodeifinet6(std::string_view table, std::vector<Address>* addresses);
 // One table, by name, handed over a piece at a time; false when it cannot
 // be read to its end.
 bool readnettable(const Machine& machine, const std::string& name, const Bytes& pieces);
-std::optional<std::vector<Text>> readlinknames(const Machine& machine);
-std::optional<std::vector<Address>> readifinet6(const Machine& machine);
+Known<Text> readlinknames(const Machine& machine);
+Known<Address> readifinet6(const Machine& machine);
 }  // namespace facts

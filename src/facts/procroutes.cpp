@@ -10,6 +10,7 @@
 #include "facts/files.h"
 #include "facts/procnet.h"
 #include "facts/rtnetlink.h"
+#include "facts/textparts.h"
 
 namespace facts {
 
@@ -128,15 +129,13 @@ void decodeipv6route(std::string_view table, std::vector<NamedGateway>* gateways
   }
 }
 
-std::optional<std::vector<Gateway>> readprocgateways(const Machine& machine,
-                                                     const std::vector<Link>& links) {
+Known<Gateway> readprocgateways(const Machine& machine, const std::vector<Link>& links) {
   std::vector<Reach> none;
   return readprocroutes(machine, links, &none);
 }
 
-std::optional<std::vector<Gateway>> readprocroutes(const Machine& machine,
-                                                   const std::vector<Link>& links,
-                                                   std::vector<Reach>* reaches) {
+Known<Gateway> readprocroutes(const Machine& machine, const std::vector<Link>& links,
+                              std::vector<Reach>* reaches) {
   std::vector<NamedGateway> named;
   // Each table's lines through both of its decoders, in one read.
   const auto read = [&](const std::string& name, auto gateways, auto routes) {

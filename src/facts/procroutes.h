@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/known.h"
 #include "facts/links.h"
 #include "facts/machine.h"
 #include "facts/reach.h"
@@ -40,12 +41,10 @@ void decodeipv6routereaches(std::string_view table, const std::vector<Link>& lin
 
 // The default routes' routers, each on the link of its name, each router
 // once a link; one on a link not among the links is left out.
-std::optional<std::vector<Gateway>> readprocgateways(const Machine& machine,
-                                                     const std::vector<Link>& links);
+Known<Gateway> readprocgateways(const Machine& machine, const std::vector<Link>& links);
 // The gateways as readprocgateways reads them, with each destination
 // offered the routes of the same tables.
-std::optional<std::vector<Gateway>> readprocroutes(const Machine& machine,
-                                                   const std::vector<Link>& links,
-                                                   std::vector<Reach>* reaches);
+Known<Gateway> readprocroutes(const Machine& machine, const std::vector<Link>& links,
+                              std::vector<Reach>* reaches);
 
 }  // namespace facts

@@ -7,6 +7,7 @@
 
 #include "facts/files.h"
 #include "facts/procnet.h"
+#include "facts/textparts.h"
 
 namespace facts {
 
@@ -33,7 +34,7 @@ bool procendpoint(std::string_view text, int* family, unsigned char* address,
 
 }  // namespace
 
-size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
+void decodeproctcp(std::string_view text, const ConnectionSink& sink) {
   size_t taken = 0;
   for (size_t end; (end = text.find('\n', taken)) != std::string_view::npos; taken = end + 1) {
     // sl local_address rem_address st ...
@@ -50,12 +51,8 @@ size_t decodeproctcp(std::string_view text, const ConnectionSink& sink) {
       continue;
     }
     connection.state = static_cast<int>(statecode);
-    if (connection.state >= 1 && connection.state <= tcplaststate &&
-        connection.state != tcplisten) {
-      sink(connection);
-    }
+    if (isconnectionstate(connection.state)) sink(connection);
   }
-  return taken;
 }
 
 Bytes tablelines(const ConnectionSink& sink) {

@@ -13,10 +13,9 @@ namespace facts {
 
 class Machine;  // facts/machine.h
 
-// The connections of whole lines of /proc/net/tcp or tcp6; returns how much
-// of the text it took, up to the end of its last whole line. Listening
-// sockets are left out.
-size_t decodeproctcp(std::string_view text, const ConnectionSink& sink);
+// The connections of the whole lines of /proc/net/tcp or tcp6: a last line
+// without its end waits for the rest. Listening sockets are left out.
+void decodeproctcp(std::string_view text, const ConnectionSink& sink);
 
 // The pieces of a table as they are read, their whole lines handed to the
 // decoder; a line cut by a read waits for the rest.

@@ -6,6 +6,7 @@
 #include "facts/files.h"
 #include "facts/inettext.h"
 #include "facts/machine.h"
+#include "facts/textparts.h"
 
 namespace facts {
 

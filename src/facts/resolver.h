@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/known.h"
 #include "facts/text.h"
 
 namespace facts {
@@ -18,7 +19,7 @@ class Machine;  // facts/machine.h
 struct Resolver {
   // The first three servers that parse, as the resolver uses no more; where
   // none does, it asks 127.0.0.1.
-  std::optional<std::vector<Text>> servers;
+  Known<Text> servers;
   // The "domain" line's name, or the first name of a "search" line; of the
   // two, the later line counts. Where neither names one, the host name's
   // domain (readresolver). LOCALDOMAIN overrides both, and tells the
@@ -27,7 +28,7 @@ struct Resolver {
   // The suffixes that the resolver tries a short name with: the "search"
   // line's names, or the "domain" line's one, whichever comes later;
   // LOCALDOMAIN's words over both. The domain is the first of them.
-  std::optional<std::vector<Text>> search;
+  Known<Text> search;
 };
 
 // A resolv.conf text, read as the resolver reads it: a keyword at the start

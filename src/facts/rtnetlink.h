@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/known.h"
 #include "facts/links.h"
 #include "facts/machine.h"
 #include "facts/netlink.h"
@@ -40,11 +41,11 @@ std::string rtrequest(Dump what, int family);
 // The dumps' entries; nothing when netlink cannot be had or a dump fails,
 // which is not the same as a dump of no entries. A dump that a change cut
 // across is taken again, three times at most; then its last answer stands.
-std::optional<std::vector<Link>> readlinks(const Machine& machine);
-std::optional<std::vector<Address>> readaddresses(const Machine& machine);
-std::optional<std::vector<Gateway>> readgateways(const Machine& machine);
+Known<Link> readlinks(const Machine& machine);
+Known<Address> readaddresses(const Machine& machine);
+Known<Gateway> readgateways(const Machine& machine);
 // The gateways as readgateways reads them, with each destination offered
 // the routes of the same dump.
-std::optional<std::vector<Gateway>> readroutes(const Machine& machine, std::vector<Reach>* reaches);
+Known<Gateway> readroutes(const Machine& machine, std::vector<Reach>* reaches);
 
 }  // namespace facts

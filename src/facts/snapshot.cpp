@@ -17,7 +17,7 @@ namespace {
 
 // Whether every name that a source tells is among the links; a source that
 // cannot be read says nothing against them.
-bool namesall(const std::vector<Link>& links, const std::optional<std::vector<Text>>& names) {
+bool namesall(const std::vector<Link>& links, const Known<Text>& names) {
   if (!names) return true;
   return std::all_of(names->begin(), names->end(), [&](const Text& name) {
     return std::any_of(links.begin(), links.end(),
@@ -31,7 +31,7 @@ bool namesall(const std::vector<Link>& links, const std::optional<std::vector<Te
 // /proc/self/net/dev can be read, the links it names, no more and no less.
 // Where the ioctls are refused and dev cannot be read, nothing can tell
 // whether they are this namespace's, and sysfs's links stand.
-Known<Link> checkedsysfslinks(const Machine& machine, const std::optional<std::vector<Text>>& dev) {
+Known<Link> checkedsysfslinks(const Machine& machine, const Known<Text>& dev) {
   auto links = readsysfslinks(machine);
   if (!links) return links;
   if (dev && dev->size() != links->size()) return std::nullopt;

@@ -1,8 +1,10 @@
-// The machine's network facts as one run's reports share them, each taken
-// from its sources in order: the first that can tell it, or nothing where
-// none can. The reports follow each other within milliseconds, so they show
-// the kernel's state of one moment, and the links are read once, not three
-// times.
+// The machine's network facts for one run's reports, each taken from its
+// sources in order: the first that can tell it, or nothing where none can.
+// The links, their addresses and the resolver, which several reports show,
+// are kept from the first read, so that the reports show one moment of
+// them and the links are read once, not three times; the routes and the
+// connection table, which one report each shows, are read at each call and
+// kept by the caller.
 //
 //   links        routing netlink; the interface ioctls over the names of
 //                /proc/self/net/dev; /sys/class/net, checked against the
@@ -38,16 +40,15 @@ class Snapshot {
 
   const Machine& machine() const { return machine_; }
 
-  // Read once, when first asked for, and kept for the run's other reports.
+  // Kept: read at the first call, and the same for the run's other calls.
   const Known<Link>& links();
   const Addresses& addresses();
-  // Read at each call: one report asks for them.
-  Routing routing();
   // The name servers and the domain: systeminfo's Domain and ipconfig's
-  // suffix read in one moment.
+  // suffix of one moment.
   const Resolver& resolver();
 
-  // The connection table, read afresh.
+  // Read at each call, and handed over.
+  Routing routing();
   Connections connections();
 
  private:

@@ -21,7 +21,7 @@ void decodesockdiag(std::string_view chunk, const ConnectionSink& sink) {
     }
     std::memcpy(&diag, NLMSG_DATA(&message), sizeof diag);
     if (diag.idiag_family != AF_INET && diag.idiag_family != AF_INET6) return;
-    if (diag.idiag_state == tcplisten) return;
+    if (!isconnectionstate(diag.idiag_state)) return;
     Connection connection;
     connection.family = diag.idiag_family;
     const size_t size = diag.idiag_family == AF_INET ? 4 : 16;

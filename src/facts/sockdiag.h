@@ -11,8 +11,8 @@
 
 namespace facts {
 
-// The connections of a chunk of a sock_diag dump; listening sockets are
-// left out.
+// The connections of a chunk of a sock_diag dump, each of a state that
+// isconnectionstate() names: listening sockets are left out.
 void decodesockdiag(std::string_view chunk, const ConnectionSink& sink);
 
 }  // namespace facts

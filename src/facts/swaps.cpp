@@ -1,6 +1,7 @@
 #include "facts/swaps.h"
 
 #include "facts/files.h"
+#include "facts/textparts.h"
 
 namespace facts {
 
@@ -15,7 +16,7 @@ std::vector<Text> decodeswaps(std::string_view text) {
   return swaps;
 }
 
-std::optional<std::vector<Text>> readswaps(const Machine& machine) {
+Known<Text> readswaps(const Machine& machine) {
   const auto text = readtable(machine, "/proc/swaps", "Filename");
   if (!text) return std::nullopt;
   return decodeswaps(*text);

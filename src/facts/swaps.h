@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "facts/known.h"
 #include "facts/text.h"
 
 namespace facts {
@@ -16,6 +17,6 @@ class Machine;  // facts/machine.h
 std::vector<Text> decodeswaps(std::string_view text);
 
 // Nothing when /proc/swaps cannot be read.
-std::optional<std::vector<Text>> readswaps(const Machine& machine);
+Known<Text> readswaps(const Machine& machine);
 
 }  // namespace facts

@@ -8,6 +8,7 @@
 #include "facts/inettext.h"
 #include "facts/machine.h"
 #include "facts/procnet.h"
+#include "facts/textparts.h"
 
 namespace facts {
 
@@ -70,7 +71,7 @@ std::optional<Link> sysfslink(const Machine& machine, const std::string& name) {
 
 bool hassysfs(const Machine& machine) { return machine.kind(classnet) == FileKind::directory; }
 
-std::optional<std::vector<Link>> readsysfslinks(const Machine& machine) {
+Known<Link> readsysfslinks(const Machine& machine) {
   const auto names = machine.names(classnet);
   if (!names) return std::nullopt;
   std::vector<Link> links;

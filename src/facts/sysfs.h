@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "facts/known.h"
 #include "facts/links.h"
 #include "facts/machine.h"
 
@@ -24,7 +25,7 @@ bool hassysfs(const Machine& machine);
 // Every link that /sys/class/net names, with its index, type, flags and
 // hardware address, by index; nothing when it cannot be read whole. Its carrier
 // stands for IFF_RUNNING, which the flags file leaves out.
-std::optional<std::vector<Link>> readsysfslinks(const Machine& machine);
+Known<Link> readsysfslinks(const Machine& machine);
 
 // Whether the directory of the link's name is the link's, as the link was
 // marked, or else as its files tell.

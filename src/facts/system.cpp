@@ -12,6 +12,7 @@
 #include "facts/resolver.h"
 #include "facts/snapshot.h"
 #include "facts/swaps.h"
+#include "facts/textparts.h"
 #include "facts/timezone.h"
 
 namespace facts {
@@ -127,9 +128,10 @@ System readsystem(Snapshot& snapshot) {
   system.inputlocale = guarded([&] { return readinputlocale(machine); });
   // A zone the C library could not read is unknown, not UTC.
   const auto zonename = guarded([&] { return timezonename(machine); });
-  if (zonename && !zonename->empty()) system.timezone = zonename;
-  if (zonename) system.utcoffset = environment.utcoffset;
-  system.zoneabbreviation = environment.zoneabbreviation;
+  if (zonename) {
+    system.utcoffset = environment.utcoffset;
+    system.zonename = zonename->empty() ? environment.zoneabbreviation : *zonename;
+  }
   system.memory = guarded([&] { return readmemory(machine); });
   const Memory& memory = system.memory;
   system.virtualmaxkb = sum(memory.totalkb, memory.swaptotalkb);

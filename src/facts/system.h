@@ -28,6 +28,7 @@
 #include "facts/cpuinfo.h"
 #include "facts/dateform.h"
 #include "facts/firmware.h"
+#include "facts/known.h"
 #include "facts/meminfo.h"
 #include "facts/text.h"
 
@@ -58,16 +59,16 @@ struct System {
   Processors processors;
   std::optional<Text> bootdevice;
   std::optional<Text> systemlocale, inputlocale;
-  std::optional<Text> timezone;  // The zone's name, such as Europe/Berlin.
-  // The zone: its offset east of UTC in seconds, nothing when unknown, and
-  // the C library's abbreviation for it.
+  // The zone: its offset east of UTC in seconds, nothing when unknown; and
+  // its name, such as Europe/Berlin, or where no name can be told, the C
+  // library's abbreviation for the zone it applies, such as CET.
   std::optional<long> utcoffset;
-  Text zoneabbreviation;
+  Text zonename;
   Memory memory;
   NumberForm numberform;  // How the user's locale groups the figures.
   // Physical memory and swap together, as Windows counts virtual memory.
   std::optional<long long> virtualmaxkb, virtualavailablekb, virtualinusekb;
-  std::optional<std::vector<Text>> swaps;
+  Known<Text> swaps;
   std::optional<Text> domain;  // Empty where resolv.conf names none.
   Known<Card> cards;
   std::optional<HyperV> hyperv;  // Nothing where neither flags nor a name tell.

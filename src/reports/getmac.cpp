@@ -9,15 +9,6 @@
 
 namespace reports {
 
-namespace {
-
-// A six-byte hardware address that is not all zero.
-bool hasphysicaladdress(const facts::Link& link) {
-  return link.address.size() == 6 && link.address.find_first_not_of('\0') != std::string::npos;
-}
-
-}  // namespace
-
 void printgetmac(const facts::Known<facts::Link>& links, std::ostream& out) {
   out << "\nPhysical Address    Transport Name\n"
       << "=================== ==========================================================\n";
@@ -28,7 +19,7 @@ void printgetmac(const facts::Known<facts::Link>& links, std::ostream& out) {
   std::string text;
   bool found = false;
   for (const facts::Link& link : *links) {
-    if (!hasphysicaladdress(link)) continue;
+    if (!facts::hasphysicaladdress(link)) continue;
     found = true;
     facts::appendhardware(text, link.address, '-', true);
     text += "   ";

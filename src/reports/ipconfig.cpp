@@ -174,17 +174,16 @@ std::string machineblock(const Labels& labels, const IpConfig& config, bool link
 void printipconfig(const IpConfig& config, std::ostream& out) {
   const Labels labels;
   const std::string domain = orunavailable(config.resolver.domain, visible);
-  const bool known = config.links != nullptr && config.links->has_value();
+  const bool known = config.links.has_value();
   // The heading, a blank line and the machine's block, as ipconfig /all
   // writes them; each adapter starts with a blank line of its own.
   out << "\nLinux IP Configuration\n\n" << machineblock(labels, config, known);
   // Each list or an empty one of its own, never a copy.
   const std::vector<Link> nolinks;
-  const facts::Addresses noaddresses;
   const std::vector<Gateway> nogateways;
   const std::vector<facts::NameServer> noservers;
-  const std::vector<Link>& links = known ? **config.links : nolinks;
-  const facts::Addresses& told = config.addresses != nullptr ? *config.addresses : noaddresses;
+  const std::vector<Link>& links = known ? *config.links : nolinks;
+  const facts::Addresses& told = config.addresses;
   const LinkPlaces places(links);
   const LinkGroups<Address> addressgroups(places, told.list);
   const LinkGroups<Gateway> gatewaygroups(places, config.gateways ? *config.gateways : nogateways);

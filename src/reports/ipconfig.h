@@ -11,10 +11,13 @@
 namespace reports {
 
 struct IpConfig {
+  IpConfig(const facts::Known<facts::Link>& links, const facts::Addresses& addresses)
+      : links(links), addresses(addresses) {}
+
   // The links and their addresses as the sources told them, each nothing
   // where it could not be read. They are the caller's, and outlive this.
-  const facts::Known<facts::Link>* links = nullptr;
-  const facts::Addresses* addresses = nullptr;
+  const facts::Known<facts::Link>& links;
+  const facts::Addresses& addresses;
   facts::Known<facts::Gateway> gateways;
   // Each on the link that reaches it; one that no route reaches stands on
   // no adapter.

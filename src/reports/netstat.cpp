@@ -26,11 +26,7 @@ using facts::Connection;
 constexpr std::string_view statenames[] = {
     "ESTABLISHED", "SYN_SENT",   "SYN_RECEIVED", "FIN_WAIT_1", "FIN_WAIT_2", "TIME_WAIT",
     "CLOSED",      "CLOSE_WAIT", "LAST_ACK",     "LISTENING",  "CLOSING",    "SYN_RECEIVED"};
-
-std::string_view statename(int state) {
-  if (state < 1 || state > static_cast<int>(std::size(statenames))) return {};
-  return statenames[state - 1];
-}
+static_assert(std::size(statenames) == facts::tcplaststate, "a name for each known state");
 
 // The longest endpoint: "[", an IPv6 address, "%" and a link's index,
 // "]:" and a port.
@@ -126,10 +122,9 @@ void unavailableline(int family, std::ostream& out) {
 }
 
 // The row of a connection at out, which has room for rowbound characters;
-// returns where it ends. A state that is not the kernel's writes nothing.
+// returns where it ends.
 char* formatrow(const Connection& connection, Written written[2], char* out) {
-  const std::string_view state = statename(connection.state);
-  if (state.empty()) return out;
+  const std::string_view state = statenames[connection.state - 1];
   std::memcpy(out, "  TCP    ", 9);
   out = endpoint(connection.family, connection.local, connection.scope, connection.localport,
                  written[0], out + 9);

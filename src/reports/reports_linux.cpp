@@ -20,9 +20,7 @@ void systeminfo(facts::Snapshot& snapshot, std::ostream& out) {
 }
 
 void ipconfig(facts::Snapshot& snapshot, std::ostream& out) {
-  IpConfig config;
-  config.links = &snapshot.links();
-  config.addresses = &snapshot.addresses();
+  IpConfig config(snapshot.links(), snapshot.addresses());
   facts::Routing routing = snapshot.routing();
   config.gateways = std::move(routing.gateways);
   config.servers = std::move(routing.servers);

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "facts/inettext.h"
+#include "reports/dates.h"
+#include "reports/processor.h"
 #include "reports/unknown.h"
 #include "reports/visible.h"
 
@@ -27,39 +29,6 @@ std::string orunavailable(const std::optional<facts::Text>& value) {
   return reports::orunavailable(value, visible);
 }
 
-// The words for before and after noon, in the locale's codeset where it is
-// not UTF-8 (Greek's ISO-8859-7), shown as any text is in the user's
-// character type.
-std::string meridiem(bool morning, const facts::DateForm& form) {
-  if (form.meridiem == facts::Meridiem::english) return morning ? " AM" : " PM";
-  const char* const words = form.utf8 ? (morning ? "\xcf\x80\xce\xbc" : "\xce\xbc\xce\xbc")
-                                      : (morning ? "\xf0\xec" : "\xec\xec");
-  return " " + visible(facts::Text(words));
-}
-
-// A moment as the Windows tool writes it in the user's locale:
-// "1/3/2027, 3:17:35 AM" in en-US, "03.01.2027, 03:17:35" in de-DE,
-// "3/1/2027, 3:17:35 πμ" in el-GR.
-std::string when(const std::tm& local, const facts::DateForm& form) {
-  const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
-  const auto part = [&](int value) { return form.padded ? two(value) : std::to_string(value); };
-  const std::string day = part(local.tm_mday), month = part(local.tm_mon + 1);
-  const std::string year = std::to_string(local.tm_year + 1900);
-  const char s = form.separator;
-  std::string text = form.order == facts::DateOrder::mdy   ? month + s + day + s + year
-                     : form.order == facts::DateOrder::dmy ? day + s + month + s + year
-                                                           : year + s + month + s + day;
-  text += ", ";
-  if (form.twelvehours) {
-    const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-    text += std::to_string(hour) + ":" + two(local.tm_min) + ":" + two(local.tm_sec) +
-            meridiem(local.tm_hour < 12, form);
-  } else {
-    text += two(local.tm_hour) + ":" + two(local.tm_min) + ":" + two(local.tm_sec);
-  }
-  return text;
-}
-
 // "[01]: ", as the Windows tool numbers the entries of a list.
 std::string numbered(size_t i) {
   std::ostringstream text;
@@ -67,16 +36,32 @@ std::string numbered(size_t i) {
   return text.str();
 }
 
+// "LENOVO N23ET82W (1.57 ), 09/09/2022": the vendor, the version and the
+// date, each where it is told.
+std::string biosline(const facts::Bios& bios) {
+  std::string text = bios.vendor.bytes();
+  if (!bios.version.empty()) text += (text.empty() ? "" : " ") + bios.version.bytes();
+  if (!bios.date.empty()) text += (text.empty() ? "" : ", ") + bios.date.bytes();
+  return visible(facts::Text(text));
+}
+
+// "mt7601u, MT7601U Wireless Adapter": the driver, and the device's name
+// where it has one.
+std::string cardline(const facts::Device& device) {
+  std::string text = device.driver.bytes();
+  if (!device.name.empty()) text += (text.empty() ? "" : ", ") + device.name.bytes();
+  return visible(facts::Text(text));
+}
+
 std::string yesorno(bool yes) { return yes ? "Yes" : "No"; }
 
-// The zone, as "(UTC+01:00) Europe/Berlin". Without a name, the C
-// library's abbreviation for the zone it applies stands in.
+// The zone, as "(UTC+01:00) Europe/Berlin".
 std::string zone(const facts::System& info, long offset) {
   const long minutes = offset / 60;
   std::ostringstream text;
   text << "(UTC" << (minutes < 0 ? '-' : '+') << std::setfill('0') << std::setw(2)
        << std::labs(minutes) / 60 << ':' << std::setw(2) << std::labs(minutes) % 60 << ") "
-       << visible(info.timezone.value_or(info.zoneabbreviation));
+       << visible(info.zonename);
   return text.str();
 }
 
@@ -112,13 +97,13 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
           return std::to_string(count) + " Processor(s) Installed.";
         }));
   for (size_t i = 0; i < processors.models.size(); ++i) {
-    field("", numbered(i) + visible(processors.models[i]));
+    field("", numbered(i) + processorline(processors.models[i]));
   }
   // Counted where no line can be told, as from sysfs, each line is unknown.
   for (long i = 0; processors.models.empty() && i < processors.count.value_or(0); ++i) {
     field("", numbered(static_cast<size_t>(i)) + untold());
   }
-  field("BIOS Version", orunavailable(info.firmware.bios));
+  field("BIOS Version", orunavailable(info.firmware.bios, biosline));
   field("Boot Device", orunavailable(info.bootdevice));
   field("System Locale", orunavailable(info.systemlocale));
   field("Input Locale", orunavailable(info.inputlocale));
@@ -147,7 +132,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
   const std::string under(width + 6, ' ');
   for (size_t i = 0; info.cards && i < info.cards->size(); ++i) {
     const facts::Card& card = (*info.cards)[i];
-    field("", numbered(i) + orunavailable(card.description));
+    field("", numbered(i) + orunavailable(card.device, cardline));
     out << under << "Connection Name: " << visible(card.connection) << '\n';
     if (!card.connected) {
       out << under << "Status:          Media disconnected\n";
@@ -160,7 +145,7 @@ void printsysteminfo(const facts::System& info, std::ostream& out) {
     }
     if (!card.addresses.ipv4 && !card.addresses.ipv6) {
       out << under << "IP address(es)\n" << under << untold() << '\n';
-    } else if (!card.addresses.list.empty() || !card.addresses.ipv4 || !card.addresses.ipv6) {
+    } else if (facts::hasaddresses(card)) {
       out << under << "IP address(es)\n";
       const std::vector<facts::Address>& list = card.addresses.list;
       for (size_t a = 0; a < list.size(); ++a) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "facts/files.h"
+#include "facts/textparts.h"
 
 // Blanks, tabs, line ends and backslashes in octal, as the kernel writes a
 // path into /proc/swaps and mountinfo; facts::unescaped reads it back.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "facts/files.h"
+#include "facts/textparts.h"
 #include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,16 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     *file = std::string(bytes.substr(0, end));
     bytes.remove_prefix(std::min(end + 1, bytes.size()));
   }
-  // Each field from its own file, trimmed; the BIOS's line holds its
-  // version and ends with its date.
+  // Each field from its own file, trimmed.
   const facts::Firmware firmware = facts::decodefirmware(files);
   require(firmware.manufacturer && firmware.model && firmware.bios);
   require(within(*files.sys_vendor, firmware.manufacturer->bytes()));
   require(within(*files.product_name, firmware.model->bytes()));
-  require(within(firmware.bios->bytes(), facts::trim(*files.bios_version)));
-  const std::string_view date = facts::trim(*files.bios_date);
-  const std::string& bios = firmware.bios->bytes();
-  require(bios.size() >= date.size() &&
-          bios.compare(bios.size() - date.size(), date.size(), date) == 0);
+  const facts::Bios& bios = *firmware.bios;
+  require(bios.vendor.bytes() == facts::trim(*files.bios_vendor));
+  require(bios.version.bytes() == facts::trim(*files.bios_version));
+  require(bios.date.bytes() == facts::trim(*files.bios_date));
   return 0;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "facts/files.h"
+#include "facts/textparts.h"
 #include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "facts/files.h"
 #include "facts/mounts.h"
+#include "facts/textparts.h"
 #include "inverses.h"
 #include "property.h"
 

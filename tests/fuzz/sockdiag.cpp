@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   size_t after = 0;
   facts::decodesockdiag(input, [&](const facts::Connection& connection) {
+    require(facts::isconnectionstate(connection.state));
     inet_diag_msg head{};
     head.idiag_family = static_cast<uint8_t>(connection.family);
     head.idiag_state = static_cast<uint8_t>(connection.state);

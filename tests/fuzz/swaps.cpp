@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "facts/files.h"
+#include "facts/textparts.h"
 #include "inverses.h"
 #include "property.h"
 

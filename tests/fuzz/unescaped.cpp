@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "facts/files.h"
+#include "facts/textparts.h"
 #include "inverses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,6 +8,8 @@
 int main() {
   const auto virtualization = facts::cpuidvirtualization();
   std::printf("%s|%s\n", facts::cpuidsignature().c_str(),
-              !virtualization ? "unknown" : *virtualization ? "yes" : "no");
+              !virtualization   ? "unknown"
+              : *virtualization ? "yes"
+                                : "no");
   return 0;
 }

@@ -401,9 +401,7 @@ TEST(Live, PrivateNamespaceReadsAsRecorded) {
         const LiveMachine machine;
         const Known<Link> links = readlinks(machine).value_or(std::vector<Link>());
         const Addresses addresses = bothfamilies(readaddresses(machine));
-        IpConfig config;
-        config.links = &links;
-        config.addresses = &addresses;
+        IpConfig config(links, addresses);
         config.resolver = readresolver(TestMachine(typical));
         const std::vector<Text> servers = config.resolver.servers.value_or(std::vector<Text>());
         std::vector<Reach> reaches = serverreaches(servers);

@@ -63,6 +63,39 @@ TEST(Fallbacks, EveryIPv4AddressPastTheFirstBuffer) {
   EXPECT_EQ(asks, 13);
 }
 
+// A refused list is unknown at once: it is not asked again with more room.
+TEST(Fallbacks, ARefusedIPv4ListIsAskedOnce) {
+  Interfaces interfaces;
+  interfaces.links = {{2, Text("eth0"), 1, IFF_UP, std::string(6, '\1')}};
+  interfaces.addresses = {address(2, "10.0.0.2", 24)};
+  interfaces.refusals[{SIOCGIFCONF, ""}] = EPERM;
+  TestMachine machine;
+  machine.kernel.ifioctl = std::cref(interfaces);
+  EXPECT_FALSE(ioctladdresses(machine).has_value());
+  EXPECT_FALSE(ioctlnames(machine).has_value());
+  EXPECT_EQ(interfaces.asked.at(SIOCGIFCONF), 2);
+}
+
+// An entry of the list of another family than IPv4 is no IPv4 address.
+TEST(Fallbacks, AnIPv4ListEntryOfAnotherFamily) {
+  Interfaces interfaces;
+  interfaces.links = {{2, Text("eth0"), 1, IFF_UP, std::string(6, '\1')}};
+  interfaces.addresses = {address(2, "10.0.0.2", 24), address(2, "10.0.0.3", 8)};
+  TestMachine machine;
+  machine.kernel.ifioctl = [&interfaces](unsigned long request, void* argument) {
+    const int error = interfaces(request, argument);
+    if (request == SIOCGIFCONF && error == 0) {
+      static_cast<ifconf*>(argument)->ifc_req[0].ifr_addr.sa_family = AF_INET6;
+    }
+    return error;
+  };
+  const auto addresses = ioctladdresses(machine);
+  ASSERT_TRUE(addresses.has_value());
+  ASSERT_EQ(addresses->size(), 1u);
+  EXPECT_EQ(text(addresses->front()), "10.0.0.3");
+  EXPECT_EQ(addresses->front().prefix, 8);
+}
+
 // An address or a link gone between the list and the question about it is
 // left out, and the rest stand; any other refusal leaves them unknown.
 TEST(Fallbacks, AnIPv4AddressGoneSinceTheList) {

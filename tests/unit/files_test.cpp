@@ -15,6 +15,7 @@
 #include "facts/meminfo.h"
 #include "facts/mounts.h"
 #include "facts/swaps.h"
+#include "facts/textparts.h"
 #include "inverses.h"
 #include "scripted_reads.h"
 #include "test_machine.h"
@@ -211,6 +212,35 @@ TEST(Files, LinesOneAtATimeAndTrimmedFields) {
     std::string field, trimmed;
   } fields[] = {{"", ""}, {" \t\r\n", ""}, {"x", "x"}, {" \ta b\r\n", "a b"}, {"a\v", "a\v"}};
   for (const auto& c : fields) EXPECT_EQ(trim(c.field), c.trimmed) << c.field;
+}
+
+// A text's words one at a time, until only blanks are left, which are
+// taken too: a caller that reads words while any text is left stops.
+TEST(Files, WordsOneAtATimeToTheTextsEnd) {
+  const struct {
+    std::string text;
+    std::vector<std::string> words;
+  } texts[] = {{"", {}}, {" \t ", {""}}, {"a", {"a"}}, {"a b\t", {"a", "b", ""}}};
+  for (const auto& c : texts) {
+    std::vector<std::string> words;
+    std::string_view rest = c.text;
+    while (!rest.empty() && words.size() <= c.words.size()) words.emplace_back(nextword(&rest));
+    EXPECT_EQ(words, c.words) << c.text;
+  }
+}
+
+// Lines of 64 KiB or more dropped from a run of lines, each whole: two in
+// one read, and one across reads, its line end with it.
+TEST(Files, LongLinesDroppedWholeFromTheRuns) {
+  const std::string one(70000, 'x'), two(65536, 'y');
+  std::string passed;
+  const Bytes lines = linesof([&passed](std::string_view run) { passed.append(run); });
+  lines("a\n" + one + "\nb\n" + two + "\nc\n");
+  EXPECT_EQ(passed, "a\nb\nc\n");
+  lines("d\n" + one);
+  lines(one);
+  lines("\ne\n");
+  EXPECT_EQ(passed, "a\nb\nc\nd\ne\n");
 }
 
 // The root's device is the source after the separator, after however many

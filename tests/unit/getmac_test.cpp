@@ -47,5 +47,18 @@ TEST(GetMac, NoPhysicalAddressUnderItsHeading) {
             "No physical addresses found.\n");
 }
 
+// A physical address is six bytes: a tunnel's four (its IPv4 address) and
+// InfiniBand's twenty are none, however they are up; a disconnected link's
+// six are, under its state.
+TEST(GetMac, OnlySixBytesArePhysical) {
+  const Known<Link> links(
+      {{3, Text("ipip0"), 768, IFF_UP | IFF_RUNNING, std::string("\x0a\x00\x00\x01", 4)},
+       {4, Text("ib0"), 32, IFF_UP | IFF_RUNNING, std::string(20, '\x80')},
+       {5, Text("eth1"), 1, IFF_UP, std::string("\x02\x00\x00\x00\x00\x01", 6)},
+       {6, Text("eth2"), 1, IFF_UP | IFF_RUNNING, std::string("\x02\x00\x00\x00\x01", 5)}});
+  const std::string text = printed(links, printgetmac);
+  EXPECT_EQ(text.substr(text.rfind("=\n") + 2), "02-00-00-00-00-01   Media disconnected\n");
+}
+
 }  // namespace
 }  // namespace reports

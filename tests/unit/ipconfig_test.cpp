@@ -32,9 +32,7 @@ using namespace facts;
 // reach it by: by default, none.
 IpConfig ipconfigof(const Known<Link>& links, const Addresses& addresses, Known<Gateway> gateways,
                     const std::string& root, const std::string& routes = "") {
-  IpConfig config;
-  config.links = &links;
-  config.addresses = &addresses;
+  IpConfig config(links, addresses);
   config.gateways = std::move(gateways);
   config.resolver = readresolver(TestMachine(root));
   if (config.resolver.servers) {

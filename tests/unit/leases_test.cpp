@@ -39,6 +39,9 @@ TEST(Leases, KeyedLeaseOfNetworkdAndNetworkManager) {
       {"ADDRESS=10.0.0.9 \nSERVER_ADDRESS=10.0.0.256\n", "none", "none"},
       {std::string("ADDRESS=10.0.0.9\0x\nSERVER_ADDRESS=10.0.0.1\0", 43), "none", "none"},
       {"ADDRESS=10.0.0.9\nSERVER_ADDRESS=10.0.0.1", "10.0.0.9", "10.0.0.1"},
+      // A line without its "=" sets nothing.
+      {"ADDRESS=10.0.0.9\nSERVER_ADDRESS=10.0.0.1\nSERVER_ADDRESS\nADDRESS\n", "10.0.0.9",
+       "10.0.0.1"},
       {"", "none", "none"},
   };
   for (const auto& c : cases) {
@@ -87,7 +90,21 @@ TEST(Leases, DhclientsLastWholeLeaseOfTheInterface) {
              "  }\n"),
        "10.0.0.5", "10.0.0.1"},
       {lease("eth0", "10.0.0.5", "300.0.0.1"), "10.0.0.5", "none"},
+      // Another statement of two words names no interface, and a
+      // fixed-address without its address takes none.
+      {lease("eth0", "10.0.0.5", "10.0.0.1",
+             "  server-name \"boot\";\n  option domain-name \"example.org\";\n"
+             "  fixed-address;\n"),
+       "10.0.0.5", "10.0.0.1"},
+      // Each statement on its own, in whatever order they come.
+      {"lease {\n  option dhcp-server-identifier 10.0.0.1;\n  fixed-address 10.0.0.5;\n"
+       "  interface \"eth0\";\n}\n",
+       "10.0.0.5", "10.0.0.1"},
       {"}}}" + lease("eth0", "10.0.0.5", "10.0.0.1"), "10.0.0.5", "10.0.0.1"},
+      // A statement cut short by its block's end ends there.
+      {"lease { interface \"eth0\"; fixed-address 10.0.0.5; renew 0 }\n" +
+           lease("eth0", "10.0.0.6", "10.0.0.2"),
+       "10.0.0.6", "10.0.0.2"},
       {"lease { interface \"eth0\"; fixed-address 10.0.0.5; option dhcp-server-identifier "
        "10.0.0.1; }",
        "10.0.0.5", "10.0.0.1"},
@@ -120,6 +137,8 @@ TEST(Leases, ServerOfTheCardsLeaseFromEachClient) {
       {linkof(4, "eth1"), "172.16.0.5", "172.16.0.254"},  // dhclient, its last lease
       {linkof(2, "eth0"), "192.168.1.6", "none"},         // Another address's lease.
       {linkof(9, "wlan0x"), "10.0.0.9", "10.9.9.9"},     {linkof(9, "eth9"), "10.0.0.9", "none"},
+      {linkof(5, "eth2"), "10.2.0.5", "10.2.0.1"},  // dhclient, a file of the link's own
+      {linkof(6, "wlan1"), "10.1.0.9", "none"},     // Two of NetworkManager's that disagree.
   };
   for (const auto& c : cases) {
     EXPECT_EQ(
@@ -150,6 +169,10 @@ TEST(Leases, ServerOfTheCardsLeaseFromEachClient) {
     EXPECT_EQ(shown(readdhcpserver(*machine, eth0, leased)), "none");
   }
   EXPECT_EQ(shown(readdhcpserver(agreeing, eth0, leased)), "192.168.1.1");
+  // The card's other addresses beside the leased one.
+  EXPECT_EQ(shown(readdhcpserver(agreeing, eth0,
+                                 {address(2, "192.168.7.7", 24), address(2, "192.168.1.5", 24)})),
+            "192.168.1.1");
 }
 
 // Each answer of the machine failing in turn: the server is the lease's,

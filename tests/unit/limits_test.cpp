@@ -299,8 +299,8 @@ TEST(Limits, AnUnreadFamilyAndRowsAcrossAChunk) {
       [&](int family, const facts::ConnectionSink& sink) {
         if (family != AF_INET6) {
           for (int i = 0; i < ipv4; ++i) {
-            sink(connection(AF_INET, "10.0.0.1", static_cast<unsigned short>(1000 + i),
-                            "10.0.9.9", static_cast<unsigned short>(9000 - i)));
+            sink(connection(AF_INET, "10.0.0.1", static_cast<unsigned short>(1000 + i), "10.0.9.9",
+                            static_cast<unsigned short>(9000 - i)));
           }
           return family == AF_INET;
         }

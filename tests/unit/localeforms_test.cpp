@@ -55,6 +55,7 @@ TEST(SystemInfo, DatesInTheUsersLocale) {
       // character type of UTF-8, where they are no characters.
       {"el_GR", 7, "3/1/2027, 7:17:35 \\xf0\\xec"},
       {"el_GR.ISO-8859-7", 12, "3/1/2027, 12:17:35 \\xec\\xec"},
+      {"el_GR.UTF-9", 7, "3/1/2027, 7:17:35 \\xf0\\xec"},
       // The first and the last entries of each list of territories.
       {"en_UM", 15, "1/3/2027, 3:17:35 PM"},
       {"zh_CN.UTF-8", 3, "2027/01/03, 03:17:35"},
@@ -66,6 +67,17 @@ TEST(SystemInfo, DatesInTheUsersLocale) {
       {"fy_NL", 3, "03-01-2027, 03:17:35"},
       {"bn_BD", 3, "03-01-2027, 03:17:35"},
       {"fr_FR", 3, "03/01/2027, 03:17:35"},
+      // Only nl-NL and el-GR as Windows' captures show them: the same
+      // language elsewhere, or another language there, as its territory.
+      {"nl_BE", 3, "03/01/2027, 03:17:35"},
+      {"nl_SR", 3, "03/01/2027, 03:17:35"},
+      {"nds_NL", 3, "03-01-2027, 03:17:35"},
+      {"tr_NL", 3, "03-01-2027, 03:17:35"},
+      {"el_CY", 3, "03/01/2027, 03:17:35"},
+      {"el_US", 3, "1/3/2027, 3:17:35 AM"},
+      {"de_GR", 3, "03/01/2027, 03:17:35"},
+      {"en_GR", 3, "03/01/2027, 03:17:35"},
+      {"en_US.UTF-8", 11, "1/3/2027, 11:17:35 AM"},
   };
   CharacterType utf8("C.UTF-8");
   for (const auto& c : cases) {
@@ -82,6 +94,36 @@ TEST(SystemInfo, DatesInTheUsersLocale) {
     EXPECT_TRUE(contains(printed(info, printsysteminfo),
                          std::string("\nSystem Boot Time:          ") + c.shown + "\n"))
         << c.locale << ": " << printed(info, printsysteminfo).substr(0, 200);
+  }
+}
+
+// Each part of one digit padded where the locale pads, to its last: 9, and
+// no part of two digits padded.
+TEST(SystemInfo, DatesPaddedToTwoDigitsUpToNine) {
+  const struct {
+    const char* locale;
+    int day, month, hour, minute, second;
+    const char* shown;
+  } cases[] = {
+      {"de_DE.UTF-8", 9, 8, 9, 9, 9, "09.09.2027, 09:09:09"},
+      {"de_DE.UTF-8", 10, 9, 10, 10, 10, "10.10.2027, 10:10:10"},
+      {"en_US.UTF-8", 9, 8, 9, 9, 9, "9/9/2027, 9:09:09 AM"},
+      {"en_US.UTF-8", 10, 9, 22, 10, 10, "10/10/2027, 10:10:10 PM"},
+  };
+  for (const auto& c : cases) {
+    facts::System info;
+    std::tm local{};
+    local.tm_year = 127;
+    local.tm_mon = c.month;
+    local.tm_mday = c.day;
+    local.tm_hour = c.hour;
+    local.tm_min = c.minute;
+    local.tm_sec = c.second;
+    info.boottime = local;
+    info.dateform = facts::dateformof(c.locale);
+    EXPECT_TRUE(contains(printed(info, printsysteminfo),
+                         std::string("\nSystem Boot Time:          ") + c.shown + "\n"))
+        << c.locale << ": " << c.shown;
   }
 }
 

@@ -298,7 +298,8 @@ TEST(NetStat, ARowReadTwiceIsListedOnce) {
   // ::1 to 2001:db8::5, and to 2001:db8::6.
   const std::string loopback = "00000000000000000000000001000000";
   const std::string d = "   0: " + loopback + ":0CEA B80D0120000000000000000005000000:A3C2 02\n";
-  const std::string dagain = "   4: " + loopback + ":0CEA B80D0120000000000000000005000000:A3C2 06\n";
+  const std::string dagain =
+      "   4: " + loopback + ":0CEA B80D0120000000000000000005000000:A3C2 06\n";
   const std::string e = "   1: " + loopback + ":0CEA B80D0120000000000000000006000000:A3C2 01\n";
   TestMachine machine(typical);
   machine.replaced["/proc/self/net/tcp"] = heading + a + b + c + b + again + c;
@@ -340,7 +341,8 @@ TEST(NetStat, ABigTableListsEachConnectionOnce) {
 
 // Both families asked for at once: IPv4's rows, then IPv6's, however many;
 // a dump of both that fails after some IPv4 rows leaves the rest of IPv4
-// unavailable and asks for IPv6 on its own; one that fails before any row
+// unavailable and asks for IPv6 on its own, whose rows alone stand (those
+// of the failed dump may have closed since); one that fails before any row
 // asks for each family on its own.
 TEST(NetStat, BothFamiliesAtOnce) {
   enum Both { whole, failsafterrows, failsbefore };
@@ -374,7 +376,8 @@ TEST(NetStat, BothFamiliesAtOnce) {
           for (int i = 0; i < std::max(ipv4, c.ipv6); ++i) {
             if (family != AF_INET6 && i < ipv4) sink(made(AF_INET, i));
             if (family != AF_INET && (i < ipv4 || c.both != failsafterrows)) {
-              sink(made(AF_INET6, i));
+              const bool closed = family == AF_UNSPEC && c.both == failsafterrows;
+              sink(made(AF_INET6, closed ? 1000 + i : i));
             }
           }
           return family != AF_UNSPEC || c.both == whole;

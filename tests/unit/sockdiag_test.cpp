@@ -29,13 +29,23 @@ std::string diagmessage(unsigned char state) {
   return ::diagmessage(AF_INET, state, "0.0.0.0", 8080, "0.0.0.0", 0);
 }
 
+// Listening sockets are left out, and so is a state the kernel does not
+// number; sock_diag's request asks for the same states by its mask.
 TEST(SockDiag, ListeningSocketsAreLeftOut) {
-  for (const unsigned char state : {1, 10, 11, 12}) {  // ESTABLISHED, LISTEN, CLOSING, NEW_SYN_RECV
+  const struct {
+    unsigned char state;
+    bool listed;
+  } cases[] = {{0, false}, {1, true},  {9, true},   {10, false},
+               {11, true}, {12, true}, {13, false}, {255, false}};  // LISTEN is 10
+  for (const auto& c : cases) {
     std::vector<int> ports;
-    decodesockdiag(recorded("tcp") + diagmessage(state),
-                   [&](const Connection& c) { ports.push_back(c.localport); });
-    EXPECT_EQ(ports.size(), 8u + (state != 10)) << int{state};
-    EXPECT_EQ(std::count(ports.begin(), ports.end(), 8080), state != 10) << int{state};
+    decodesockdiag(recorded("tcp") + diagmessage(c.state),
+                   [&](const Connection& connection) { ports.push_back(connection.localport); });
+    EXPECT_EQ(ports.size(), 8u + c.listed) << int{c.state};
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), 8080), c.listed) << int{c.state};
+    if (c.state < 32) {
+      EXPECT_EQ((connectionstates >> c.state & 1) != 0, c.listed) << int{c.state};
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "facts/sysfs.h"
 #include "facts/system.h"
 #include "recorded_sources.h"
+#include "reports/processor.h"
 #include "reports/reports.h"
 #include "testdata.h"
 
@@ -22,6 +23,13 @@ namespace reports {
 namespace {
 
 using namespace facts;
+
+// The processors' lines, as systeminfo writes them.
+std::vector<std::string> lines(const std::vector<facts::Processor>& models) {
+  std::vector<std::string> all;
+  for (const facts::Processor& model : models) all.push_back(processorline(model));
+  return all;
+}
 
 // What a run tells of the machine.
 facts::System systemof(TestMachine machine) {
@@ -38,7 +46,8 @@ TEST(SystemInfo, ReadsATypicalMachine) {
   // Two processors of one model, and no package to tell them apart: one.
   EXPECT_EQ(info.processors.count, 1);
   ASSERT_EQ(info.processors.models.size(), 1u);
-  EXPECT_EQ(info.processors.models[0].bytes(), "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz");
+  EXPECT_EQ(lines(info.processors.models),
+            std::vector<std::string>{"Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz"});
   EXPECT_EQ(info.memory.totalkb, 8038912);
   EXPECT_EQ(info.memory.availablekb, 4194304);
   EXPECT_TRUE(contains(printed(info, printsysteminfo),
@@ -102,6 +111,9 @@ TEST(SystemInfo, OsReleaseOfEtcBeforeUsrLib) {
     const char* name;
   } cases[] = {
       {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+      {"PRETTY_NAME='Arch Linux'\n", "Arch Linux"},
+      // A quote that is not closed is part of the name.
+      {"PRETTY_NAME=\"Gentoo Linux\n", "\"Gentoo Linux"},
       {"", "Fedora Linux 41"}};
   for (const auto& c : cases) {
     TestMachine machine(typical, utcenvironment());
@@ -123,7 +135,11 @@ TEST(SystemInfo, ProcessorsByPackage) {
                        "\ncpu family\t: " + std::to_string(family) +
                        "\nmodel\t\t: " + std::to_string(model) + "\nmodel name\t: Some CPU" +
                        "\nstepping\t: " + std::to_string(stepping) + "\ncpu MHz\t\t: " + mhz;
-    if (package >= 0) text += "\nphysical id\t: " + std::to_string(package);
+    // As the kernel writes them, the package's lines after its id.
+    if (package >= 0) {
+      text += "\nphysical id\t: " + std::to_string(package) +
+              "\nsiblings\t: 2\ncore id\t\t: 0\ncpu cores\t: 2";
+    }
     return text + "\n\n";
   };
   std::string manylogical;
@@ -139,10 +155,19 @@ TEST(SystemInfo, ProcessorsByPackage) {
        {"Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2494 Mhz",
         "Intel64 Family 6 Model 106 Stepping 6 GenuineIntel ~2000 Mhz"}},
       {manylogical, {"AMD64 Family 25 Model 1 Stepping 1 AuthenticAMD ~2995 Mhz"}},
-      // No package to tell them apart: each one once.
+      // Every vendor but Intel is AMD64's, as Windows names the architecture.
+      {logical(0, "HygonGenuine", 24, 0, 1, "2000.000") +
+           logical(1, "CentaurHauls", 6, 15, 14, "1600.000"),
+       {"AMD64 Family 24 Model 0 Stepping 1 HygonGenuine ~2000 Mhz",
+        "AMD64 Family 6 Model 15 Stepping 14 CentaurHauls ~1600 Mhz"}},
+      // No package to tell them apart: each one once, and each model.
       {logical(-1, "GenuineIntel", 6, 85, 7, "2494.140") +
            logical(-1, "GenuineIntel", 6, 85, 7, "2494.140"),
        {"Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2494 Mhz"}},
+      {logical(-1, "GenuineIntel", 6, 106, 6, "2000.000") +
+           logical(-1, "GenuineIntel", 6, 85, 6, "2000.000"),
+       {"Intel64 Family 6 Model 106 Stepping 6 GenuineIntel ~2000 Mhz",
+        "Intel64 Family 6 Model 85 Stepping 6 GenuineIntel ~2000 Mhz"}},
       // An Arm processor of no model name, big and little cores, by its
       // identity.
       {"processor\t: 0\nCPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x3\n"
@@ -155,30 +180,69 @@ TEST(SystemInfo, ProcessorsByPackage) {
       {"processor\t: 0\nmodel name\t: ARMv8 Processor rev 1 (v8l)\n\n"
        "processor\t: 1\nmodel name\t: ARMv8 Processor rev 1 (v8l)\n",
        {"ARMv8 Processor rev 1 (v8l)"}},
+      // A Raspberry Pi's: the board's lines after the last processor are
+      // none of its own.
+      {"processor\t: 0\nBogoMIPS\t: 108.00\nFeatures\t: fp asimd evtstrm crc32 cpuid\n"
+       "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x0\nCPU part\t: 0xd08\n"
+       "CPU revision\t: 3\n\nprocessor\t: 1\nBogoMIPS\t: 108.00\n"
+       "Features\t: fp asimd evtstrm crc32 cpuid\nCPU implementer\t: 0x41\n"
+       "CPU architecture: 8\nCPU variant\t: 0x0\nCPU part\t: 0xd08\nCPU revision\t: 3\n\n"
+       "Hardware\t: BCM2835\nRevision\t: c03111\nSerial\t\t: 10000000abcdef01\n"
+       "Model\t\t: Raspberry Pi 4 Model B Rev 1.1\n",
+       {"ARMv8 (64-bit) Family 8 Model D08 Revision 3 ARM"}},
+      // No architecture told: Arm's 8; a maker of no known code by its code.
+      {"processor\t: 0\nCPU implementer\t: 0x99\nCPU part\t: 0xd4f\nCPU revision\t: 2\n",
+       {"ARMv8 (64-bit) Family 8 Model D4F Revision 2 Implementer 0x99"}},
+      // Each field by its whole key, in whatever order the lines come.
+      {"processor\t: 0\nCPU implementer\t: 0x41\nCPU architecture: 7\nBogoMIPS\t: 38.40\n"
+       "CPU part\t: 0xc07\nCPU revision\t: 5\n",
+       {"ARMv7 (64-bit) Family 7 Model C07 Revision 5 ARM"}},
+      // x86's numbers without a vendor are no x86 name.
+      {"processor\t: 0\ncpu family\t: 6\nmodel\t\t: 85\nstepping\t: 7\nmodel name\t: Some CPU\n",
+       {"Some CPU"}},
   };
   for (const auto& c : cases) {
     const facts::Processors processors = facts::decodecpuinfo(c.text);
     ASSERT_TRUE(processors.count.has_value()) << c.text;
     EXPECT_EQ(*processors.count, static_cast<long>(c.lines.size())) << c.text;
-    EXPECT_EQ(bytes(processors.models), c.lines) << c.text;
+    EXPECT_EQ(lines(processors.models), c.lines) << c.text;
+    // Each under its number in the report.
+    facts::System info;
+    info.processors = processors;
+    std::string listed = "\nProcessor(s):              " + std::to_string(c.lines.size()) +
+                         " Processor(s) Installed.\n";
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      listed += std::string(27, ' ') + "[0" + std::to_string(i + 1) + "]: " + c.lines[i] + "\n";
+    }
+    EXPECT_TRUE(contains(printed(info, printsysteminfo), listed + "BIOS Version:")) << listed;
   }
 }
 
 // An Arm processor of no model name is named by its maker, each code as Arm
-// numbers it, and by its architecture where it tells one.
+// numbers it, or by the code where Arm names no maker, and by its
+// architecture where it tells one.
 TEST(SystemInfo, ArmProcessorsOfEachMaker) {
   const struct {
     const char* code;
     const char* maker;
-  } makers[] = {{"0x41", "ARM"},     {"0x42", "Broadcom"},  {"0x43", "Cavium"},
-                {"0x46", "Fujitsu"}, {"0x48", "HiSilicon"}, {"0x4e", "NVIDIA"},
-                {"0x50", "APM"},     {"0x51", "Qualcomm"},  {"0x53", "Samsung"},
-                {"0x61", "Apple"},   {"0x6d", "Microsoft"}, {"0xc0", "Ampere"}};
+  } makers[] = {{"0x41", "ARM"},
+                {"0x42", "Broadcom"},
+                {"0x43", "Cavium"},
+                {"0x46", "Fujitsu"},
+                {"0x48", "HiSilicon"},
+                {"0x4e", "NVIDIA"},
+                {"0x50", "APM"},
+                {"0x51", "Qualcomm"},
+                {"0x53", "Samsung"},
+                {"0x61", "Apple"},
+                {"0x6d", "Microsoft"},
+                {"0xc0", "Ampere"},
+                {"0x99", "Implementer 0x99"}};
   for (const auto& m : makers) {
     const facts::Processors processors = facts::decodecpuinfo(
         std::string("processor\t: 0\nBogoMIPS\t: 48.00\nCPU implementer\t: ") + m.code +
         "\nCPU architecture: 7\nCPU part\t: 0xd0c\nCPU revision\t: 1\n");
-    EXPECT_EQ(bytes(processors.models),
+    EXPECT_EQ(lines(processors.models),
               std::vector<std::string>{
                   std::string("ARMv7 (64-bit) Family 7 Model D0C Revision 1 ") + m.maker})
         << m.code;
@@ -204,9 +268,11 @@ TEST(SystemInfo, BiosFromAnyOfItsFiles) {
     files.bios_vendor = c.vendor;
     files.bios_version = c.version;
     files.bios_date = c.date;
-    const Firmware firmware = decodefirmware(files);
-    EXPECT_EQ(firmware.bios ? std::optional(firmware.bios->bytes()) : std::nullopt, c.bios)
-        << c.bios.value_or("unavailable");
+    facts::System info;
+    info.firmware = decodefirmware(files);
+    const std::string line =
+        "\nBIOS Version:              " + c.bios.value_or("unavailable") + "\n";
+    EXPECT_TRUE(contains(printed(info, printsysteminfo), line)) << line;
   }
 }
 
@@ -443,10 +509,15 @@ TEST(SystemInfo, APartThatCannotBeReadLeavesTheFactUnknown) {
   for (const auto& c : cards) {
     const auto found = readcards(faulty(c.fault, c.path), links, bothfamilies(Known<Address>()));
     ASSERT_TRUE(found.has_value() && found->size() == 2) << c.fault << " " << c.path;
-    std::vector<std::string> shown;
-    for (const Card& card : *found)
-      shown.push_back(card.description.value_or(Text("unavailable")).bytes());
-    EXPECT_EQ(shown, (std::vector<std::string>{c.eth0, c.wlan0})) << c.fault << " " << c.path;
+    facts::System info;
+    info.cards = found;
+    const std::string text = printed(info, printsysteminfo);
+    const std::string under(27, ' ');
+    EXPECT_TRUE(
+        contains(text, "\n" + under + "[01]: " + c.eth0 + "\n" + under + "      Connection") &&
+        contains(text, "\n" + under + "[02]: " + c.wlan0 + "\n"))
+        << c.fault << " " << c.path << "\n"
+        << text;
   }
 }
 
@@ -503,21 +574,20 @@ TEST(SystemInfo, MemoryFiguresAndZonesAtTheirEnds) {
   }
   const struct {
     std::optional<long> offset;
-    const char *name, *abbreviation, *shown;
+    const char *name, *shown;
   } zones[] = {
-      {0, "Etc/UTC", "UTC", "(UTC+00:00) Etc/UTC"},
-      {-1800, "X/Y", "", "(UTC-00:30) X/Y"},
-      {19800, "Asia/Kolkata", "IST", "(UTC+05:30) Asia/Kolkata"},
-      {-36000, "Pacific/Honolulu", "HST", "(UTC-10:00) Pacific/Honolulu"},
-      {50400, "Pacific/Kiritimati", "", "(UTC+14:00) Pacific/Kiritimati"},
-      {3600, "", "CET", "(UTC+01:00) CET"},  // No name: the abbreviation.
-      {std::nullopt, "Etc/UTC", "UTC", "unavailable"},
+      {0, "Etc/UTC", "(UTC+00:00) Etc/UTC"},
+      {-1800, "X/Y", "(UTC-00:30) X/Y"},
+      {19800, "Asia/Kolkata", "(UTC+05:30) Asia/Kolkata"},
+      {-36000, "Pacific/Honolulu", "(UTC-10:00) Pacific/Honolulu"},
+      {50400, "Pacific/Kiritimati", "(UTC+14:00) Pacific/Kiritimati"},
+      {3600, "CET", "(UTC+01:00) CET"},
+      {std::nullopt, "Etc/UTC", "unavailable"},
   };
   for (const auto& z : zones) {
     facts::System info;
     info.utcoffset = z.offset;
-    if (*z.name != '\0') info.timezone = Text(z.name);
-    info.zoneabbreviation = Text(z.abbreviation);
+    info.zonename = Text(z.name);
     EXPECT_TRUE(contains(printed(info, printsysteminfo),
                          std::string("\nTime Zone:                 ") + z.shown + "\n"))
         << z.shown;

@@ -69,8 +69,13 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
       {zones + "/copy", "../../../etc/localtime", 3600, "CET", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(shown(TestMachine(c.root, zoneenvironment(c.tz, c.offset, c.abbreviation))), c.name)
+    const TestMachine machine(c.root, zoneenvironment(c.tz, c.offset, c.abbreviation));
+    EXPECT_EQ(shown(machine), c.name)
         << c.root << " TZ=" << (c.tz ? c.tz : "unset") << " " << c.offset << " " << c.abbreviation;
+    // Without a name, the zone is the C library's abbreviation for it.
+    Snapshot snapshot(machine);
+    const std::string named = c.name == "unknown" ? "" : c.name.empty() ? c.abbreviation : c.name;
+    EXPECT_EQ(readsystem(snapshot).zonename.bytes(), named) << c.root << " " << c.abbreviation;
   }
   const std::string absolute = zones + "/copy/usr/share/zoneinfo/Europe/Berlin";
   EXPECT_EQ(shown(TestMachine("", zoneenvironment(absolute.c_str(), 3600, "CET"))),
@@ -119,10 +124,16 @@ TEST(TimeZone, AZoneTheCLibraryCouldNotReadIsUnknown) {
     if (std::string(c.fault) == "unknown") machine.unknown.insert(c.path);
     if (std::string(c.fault) == "replaced") machine.replaced[c.path] = "TZif, cut short";
     EXPECT_EQ(shown(machine), c.name) << (c.tz ? c.tz : "unset") << " " << c.fault << " " << c.path;
-    // The report's zone is then unknown as a whole, and only then.
+    // The report's zone is then unknown as a whole, and only then; without
+    // a name, the C library's abbreviation names it.
     Snapshot snapshot(machine);
-    EXPECT_EQ(readsystem(snapshot).utcoffset.has_value(), std::string(c.name) != "unknown")
+    const System system = readsystem(snapshot);
+    EXPECT_EQ(system.utcoffset.has_value(), std::string(c.name) != "unknown")
         << (c.tz ? c.tz : "unset") << " " << c.fault;
+    const std::string named = std::string(c.name) == "unknown" ? ""
+                              : *c.name != '\0'                ? c.name
+                                                               : "UTC";
+    EXPECT_EQ(system.zonename.bytes(), named) << (c.tz ? c.tz : "unset") << " " << c.fault;
   }
 }
 

@@ -123,9 +123,7 @@ std::string reportsofamachine(const std::string& word, const std::string& inkern
   facts::System info = facts::readsystem(snapshot);
   info.machine = Text(word);
   info.cards = facts::readcards(machine, *links, addresses);
-  IpConfig config;
-  config.links = &links;
-  config.addresses = &addresses;
+  IpConfig config(links, addresses);
   config.resolver = facts::readresolver(machine);
   fs::remove_all(root);
   return printed(info, printsysteminfo) + printed(config, printipconfig) +

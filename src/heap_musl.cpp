@@ -1,8 +1,0 @@
-#include "heap.h"
-
-namespace platform {
-
-// musl's allocator takes no settings.
-void tuneheap() {}
-
-}  // namespace platform
