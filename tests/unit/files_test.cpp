@@ -256,6 +256,8 @@ TEST(Files, TheRootsDeviceAfterTheSeparator) {
       {"22 1 259:2 / /home rw shared:1 - ext4 /dev/vda4 rw\n", ""},
       {"22 1 259:2 / / rw - ext4 /dev/vda5\n", ""},  // Too short a line.
       {"22 1 259:2 / / rw a b c d -\n", ""},         // Nothing after the separator.
+      // Only the first "-" separates: one after it is a word like another.
+      {"22 1 259:2 / / rw - - /dev/vda6 rw\n", "/dev/vda6"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decodebootdevice(c.mountinfo).value_or(Text()).bytes(), c.device) << c.mountinfo;

@@ -217,6 +217,29 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   EXPECT_FALSE(contains(text, "10.0.0.7")) << text;
 }
 
+// Each prefix length's mask, at the edges of the range too: no bit, one,
+// all but one, all, and a length past IPv4's, which netlink may hand over.
+TEST(IpConfig, EachPrefixLengthsMask) {
+  const struct {
+    int prefix;
+    std::string mask;
+  } cases[] = {{0, "0.0.0.0"},          {1, "128.0.0.0"},        {9, "255.128.0.0"},
+               {31, "255.255.255.254"}, {32, "255.255.255.255"}, {33, "255.255.255.255"}};
+  Known<Link> links(std::in_place);
+  links->push_back({2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, ""});
+  for (const auto& c : cases) {
+    const Known<Address> addresses(std::vector<Address>{address(2, "10.0.0.2", c.prefix)});
+    const std::string text =
+        printed(ipconfigof(links, bothfamilies(addresses), {}, typical), printipconfig);
+    EXPECT_TRUE(contains(text,
+                         "   IPv4 Address. . . . . . . . . . . : 10.0.0.2\n"
+                         "   Subnet Mask . . . . . . . . . . . : " +
+                             c.mask + "\n"))
+        << c.prefix << "\n"
+        << text;
+  }
+}
+
 // Thousands of links, their addresses handed over in another order than
 // the links', and each router named twice: every address shows under its
 // own link, and every gateway once.

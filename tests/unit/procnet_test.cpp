@@ -49,6 +49,13 @@ TEST(ProcNet, TablesTellTheLinksAddressesAndGateways) {
   shown.clear();
   for (const Gateway& g : *gateways) shown.push_back(std::to_string(g.index) + " " + text(g));
   EXPECT_EQ(shown, (std::vector<std::string>{"2 192.168.1.1", "2 fe80::1", "3 2001:db8::1"}));
+  // Two links of one name, as a rename between two reads may show them: a
+  // route of that name stands on one of them alone.
+  std::vector<Link> samename = {links[1], links[1]};
+  samename[1].index = 9;
+  const auto once = readprocgateways(machine, samename);
+  ASSERT_TRUE(once.has_value());
+  EXPECT_EQ(once->size(), 2u);
 
   // Rows cut short, of bad hex, of a name too long for a link, or of a link
   // that is gone, are left out; a kernel without IPv6 has no IPv6 tables.
@@ -116,6 +123,48 @@ TEST(ProcNet, TablesOfTheKernelsForm) {
   }
 }
 
+// A machine whose /proc/self/net is of the kind given.
+class NetFolderOfKind : public TestMachine {
+ public:
+  explicit NetFolderOfKind(FileKind folder) : TestMachine(typical), folder_(folder) {}
+  FileKind kind(const std::string& path) const override {
+    return path == "/proc/self/net" ? folder_ : TestMachine::kind(path);
+  }
+
+ private:
+  FileKind folder_;
+};
+
+// An IPv6 table missing from a folder that is there is one that a kernel
+// without IPv6 keeps none of: it tells none. IPv4's tables, and any table
+// missing where the folder is no folder or cannot be looked at, tell
+// nothing.
+TEST(ProcNet, ATableMissing) {
+  const auto tcp = [](const TestMachine& m, int family) {
+    return procconnections(m, family, [](const Connection&) {});
+  };
+  const struct {
+    std::string name;
+    std::function<bool(const TestMachine&)> read;
+    bool ipv6;
+  } tables[] = {
+      {"if_inet6", [](const TestMachine& m) { return readifinet6(m).has_value(); }, true},
+      {"ipv6_route", [](const TestMachine& m) { return readprocgateways(m, {}).has_value(); },
+       true},
+      {"tcp6", [&](const TestMachine& m) { return tcp(m, AF_INET6); }, true},
+      {"route", [](const TestMachine& m) { return readprocgateways(m, {}).has_value(); }, false},
+      {"tcp", [&](const TestMachine& m) { return tcp(m, AF_INET); }, false},
+  };
+  for (const auto& t : tables) {
+    for (const FileKind folder : {FileKind::directory, FileKind::other, FileKind::unknown}) {
+      NetFolderOfKind machine(folder);
+      machine.absent.insert("/proc/self/net/" + t.name);
+      EXPECT_EQ(t.read(machine), t.ipv6 && folder == FileKind::directory)
+          << t.name << " " << static_cast<int>(folder);
+    }
+  }
+}
+
 TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
   const std::string v6 = "20010db8000000000000000000000001";
   const struct {
@@ -134,6 +183,22 @@ TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
     decodeifinet6(c.row + "\n", &found);
     EXPECT_EQ(found.size(), c.kept ? 1u : 0u) << c.row;
   }
+  // In one table, the rows left out first: each row on its own.
+  std::string table;
+  size_t kept = 0;
+  for (auto c = std::rbegin(inet6); c != std::rend(inet6); ++c) {
+    table += c->row + "\n";
+    kept += c->kept ? 1 : 0;
+  }
+  std::vector<Address> all;
+  decodeifinet6(table, &all);
+  EXPECT_EQ(all.size(), kept);
+  // A row's address holds each of its sixteen bytes, in the row's order.
+  std::vector<Address> found;
+  decodeifinet6("000102030405060708090a0b0c0d0eff 02 40 00 00 eth0\n", &found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(std::vector<int>(std::begin(found[0].bytes), std::end(found[0].bytes)),
+            (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 255}));
   std::vector<Text> names;
   decodedevnames(
       "heading\nheading\n  eth0: 1 2\nno colon\n: 1\n  a/b: 1\n"
@@ -189,7 +254,9 @@ TEST(ProcNet, DefaultRoutesOnly) {
     bool kept;
   } inet6[] = {{zero + " 00 " + zero + " 00 " + router + " 00000400 0 0 00000003 eth0", true},
                {zero + " 00 " + zero + " 00 " + zero + " 00000400 0 0 00000003 eth0", false},
-               {zero + " 40 " + zero + " 00 " + router + " 00000400 0 0 00000003 eth0", false}};
+               {zero + " 40 " + zero + " 00 " + router + " 00000400 0 0 00000003 eth0", false},
+               {zero + " 00 " + zero + " 00 " + router + " 00000400 0 0 00000002 eth0", false},
+               {zero + " 00 " + zero + " 00 " + router + " 00000400 0 0 00000001 eth0", false}};
   for (const auto& c : inet6) {
     std::vector<NamedGateway> found;
     decodeipv6route(c.row + "\n", &found);

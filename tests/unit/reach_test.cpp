@@ -201,6 +201,54 @@ TEST(Reach, EachServerOnTheLinkThatTheMainTableSendsItOutOf) {
   expectplaced(placeservers(servertexts(), fromproc, links(), addresses()), "/proc");
 }
 
+// The older tables' rows at the edges of their fields: the metric is the
+// Metric column's, not Use's beside it, and any of 32 bits; a host route's
+// mask has all 32; an IPv6 row of a link name that no link can have is
+// left out, not taken for a route out of no link.
+TEST(Reach, TheOlderTablesRowsAtTheirEdges) {
+  const std::string any = "00000000";
+  // Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT, up.
+  const auto ipv4 = [](const char* link, const std::string& destination, const char* use,
+                       const char* metric, const std::string& mask) {
+    return std::string(link) + "\t" + destination + "\t00000000\t0001\t0\t" + use + "\t" + metric +
+           "\t" + mask + "\t0\t0\t0\n";
+  };
+  const std::string zero(32, '0'), network = "20010db8000000000000000000000000";
+  // destination length source length router metric refcount use flags name, up.
+  const auto ipv6 = [&zero](const std::string& destination, const char* length, const char* link) {
+    return destination + " " + length + " " + zero + " 00 " + zero +
+           " 00000400 00000001 00000000 00000001 " + link + "\n";
+  };
+  const struct {
+    const char* why;
+    const char* server;
+    std::string ipv4, ipv6;
+    int link;
+  } cases[] = {
+      {"the lower metric, listed last", "9.9.9.9",
+       ipv4("eth1", any, "0", "200", any) + ipv4("eth0", any, "500", "100", any), "", eth0},
+      {"the highest metric", "9.9.9.9", ipv4("eth0", any, "0", "4294967295", any), "", eth0},
+      {"a metric past 32 bits", "9.9.9.9",
+       ipv4("eth1", any, "0", "4294967296", any) + ipv4("eth0", any, "0", "7", any), "", eth0},
+      {"a host route", "9.9.9.9",
+       ipv4("eth0", any, "0", "0", any) + ipv4("eth1", "09090909", "0", "0", "FFFFFFFF"), "", eth1},
+      {"a link of no link's name", "2001:db8::53", "",
+       ipv6(zero, "00", "eth0") + ipv6(network, "40", "a/b"), eth0},
+      {"a prefix past 128", "2001:db8::53", "",
+       ipv6(zero, "00", "eth0") + ipv6(network, "81", "eth1"), eth0},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Text> server = {Text(c.server)};
+    std::vector<Reach> reaches = serverreaches(server);
+    decoderoutereaches(c.ipv4, links(), &reaches);
+    decodeipv6routereaches(c.ipv6, links(), &reaches);
+    const auto placed = placeservers(server, reaches, links(), {});
+    ASSERT_TRUE(placed) << c.why;
+    ASSERT_EQ(placed->size(), 1u) << c.why;
+    EXPECT_EQ((*placed)[0].index, c.link) << c.why;
+  }
+}
+
 // Routes handed over in any order give the same answer: the longest prefix
 // wins wherever it stands, and of equal ones the lower metric.
 TEST(Reach, TheOrderOfTheRoutesDoesNotMatter) {
