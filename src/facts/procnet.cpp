@@ -10,7 +10,7 @@
 
 namespace facts {
 
-bool ipv6bytes(std::string_view text, unsigned char* bytes) {
+bool ipv6bytes(std::string_view text, unsigned char (&bytes)[16]) {
   if (text.size() != 32) return false;
   for (size_t i = 0; i < 16; ++i) {
     uint32_t value = 0;

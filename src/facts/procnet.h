@@ -22,7 +22,7 @@ namespace facts {
 bool islinkname(std::string_view name);
 
 // 32 hex digits: an IPv6 address as the kernel writes it, byte by byte.
-bool ipv6bytes(std::string_view text, unsigned char* bytes);
+bool ipv6bytes(std::string_view text, unsigned char (&bytes)[16]);
 
 // The link names of /proc/net/dev, past its two heading lines.
 void decodedevnames(std::string_view table, std::vector<Text>* names);
