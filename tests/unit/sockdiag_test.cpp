@@ -95,6 +95,16 @@ TEST(SockDiag, RowsStraightFromTheDump) {
   EXPECT_EQ(text(connectionof(table.ipv4[0])), "10.1.0.2 40001 10.3.0.9 443 1 0");
   EXPECT_EQ(text(connectionof(table.ipv4[1])), "10.2.0.5 258 10.4.0.7 1 6 0");
   EXPECT_EQ(text(connectionof(table.ipv6[0])), "fe80::1 22 fe80::2 51000 8 3");
+
+  // The same rows, added one connection at a time.
+  Connections added;
+  decodesockdiag(::diagmessage(AF_INET, 1, "10.1.0.2", 40001, "10.3.0.9", 443) +
+                     ::diagmessage(AF_INET6, 8, "fe80::1", 22, "fe80::2", 51000, 3),
+                 [&](const Connection& connection) { addrow(&added, connection); });
+  ASSERT_EQ(added.ipv4.size(), 1u);
+  ASSERT_EQ(added.ipv6.size(), 1u);
+  EXPECT_EQ(text(connectionof(added.ipv4[0])), "10.1.0.2 40001 10.3.0.9 443 1 0");
+  EXPECT_EQ(text(connectionof(added.ipv6[0])), "fe80::1 22 fe80::2 51000 8 3");
 }
 
 // Where sock_diag is refused, the /proc tables list the connections; where
