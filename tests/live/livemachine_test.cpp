@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <linux/stat.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "child.h"
+#include "facts/live/cpuid.h"
 #include "facts/timezone.h"
 #include "rootbirth.h"
 #include "swappedopen.h"
@@ -269,6 +271,44 @@ TEST(LiveMachine, CPUIDOfProcessorsOfOtherModels) {
     EXPECT_EQ(ended.status, 0) << c.model << ": " << ended.output;
     EXPECT_EQ(ended.output, c.told) << c.model;
   }
+}
+
+// A root on a file system that keeps no birth times, as /proc and /sys
+// are, has no install date, not one of 1970.
+TEST(LiveMachine, NoInstallDateOfARootThatKeepsNoBirth) {
+  for (const char* root : {"/proc", "/sys"}) {
+    EXPECT_EQ(LiveMachine(root).rootbirth(), std::nullopt) << root;
+  }
+}
+
+// The names of what is no folder are none, and it is not opened to find
+// that out: an open is what a device or a FIFO answers to.
+TEST(LiveMachine, TheNamesOfAFileAreNoneAndItIsNotOpened) {
+  char directory[] = "/tmp/qelinfo-nofolder-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string top = directory;
+  std::ofstream(top + "/file") << "x";
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (top + "/file").c_str(), IN_OPEN), 0);
+  const auto names = LiveMachine(top).names("/file");
+  char events[4096];
+  const ssize_t before = read(watch, events, sizeof events);
+  // The watch sees an open where there is one.
+  std::ifstream(top + "/file").get();
+  const ssize_t after = read(watch, events, sizeof events);
+  close(watch);
+  std::filesystem::remove_all(top);
+  EXPECT_EQ(names, std::nullopt);
+  EXPECT_EQ(before, -1) << "the file was opened";
+  EXPECT_GT(after, 0);
+}
+
+// The processor's own answers, as the live machine passes them on.
+TEST(LiveMachine, TheProcessorsAnswersAsCPUIDGivesThem) {
+  const LiveMachine machine;
+  EXPECT_EQ(machine.cpuidvirtualization(), cpuidvirtualization());
+  EXPECT_EQ(machine.cpuidsignature(), cpuidsignature());
 }
 
 }  // namespace
