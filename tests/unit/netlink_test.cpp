@@ -170,6 +170,19 @@ TEST(Netlink, AnAnswerLongerThanTheBufferIsReadWhole) {
     EXPECT_EQ(how, c.how) << c.answer.size();
     EXPECT_EQ(got.size(), 8u) << c.answer.size();
   }
+  // An end too short to carry its error, read after the links, is a
+  // failure, of either kind.
+  for (const int type : {NLMSG_DONE, NLMSG_ERROR}) {
+    nlmsghdr end{};
+    std::memcpy(&end, links.data() + cut.size(), sizeof end);
+    end.nlmsg_type = static_cast<unsigned short>(type);
+    end.nlmsg_len = NLMSG_HDRLEN;
+    const std::string shortend(reinterpret_cast<const char*>(&end), sizeof end);
+    EXPECT_EQ(receiveanswer(answering({cut, shortend}), sequenceof(links), portof(links),
+                            [](std::string_view) {}),
+              Dumped::failed)
+        << type;
+  }
 }
 
 // A dump of many answers, as a table of tens of thousands of connections
