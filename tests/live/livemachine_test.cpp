@@ -4,6 +4,7 @@
 #include "facts/live/livemachine.h"
 
 #include <fcntl.h>
+#include <linux/netlink.h>
 #include <gtest/gtest.h>
 #include <linux/stat.h>
 #include <sched.h>
@@ -24,8 +25,10 @@
 
 #include "child.h"
 #include "facts/live/cpuid.h"
+#include "facts/routingreads.h"
 #include "facts/timezone.h"
 #include "rootbirth.h"
+#include "seccomp.h"
 #include "swappedopen.h"
 
 namespace facts {
@@ -309,6 +312,48 @@ TEST(LiveMachine, TheProcessorsAnswersAsCPUIDGivesThem) {
   const LiveMachine machine;
   EXPECT_EQ(machine.cpuidvirtualization(), cpuidvirtualization());
   EXPECT_EQ(machine.cpuidsignature(), cpuidsignature());
+}
+
+// A dump whose socket cannot be bound, named or sent on fails at once, as
+// does a request too short to be one: none waits for an answer that cannot
+// come. The same dump is answered where every call succeeds.
+TEST(LiveMachine, ADumpThatCannotBeAskedFailsAtOnce) {
+  const std::string links = routingrequest(Dump::links, AF_UNSPEC);
+  const struct {
+    long call;  // The system call that fails, or -1.
+    std::string request;
+    const char* told;
+  } cases[] = {
+      {SYS_bind, links, "failed"},      {SYS_getsockname, links, "failed"},
+      {SYS_sendto, links, "failed"},    {-1, links.substr(0, sizeof(nlmsghdr) - 1), "failed"},
+      {-1, links, "answered"},
+  };
+  for (const auto& c : cases) {
+    const BodyEnded ended = inchild([&c](std::string* text) {
+      // A wait on the answer is ended.
+      alarm(10);
+      sock_filter filter[] = {
+          BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCHITECTURE, 1, 0),
+          BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+          BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(c.call), 0, 1),
+          BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+          BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      };
+      sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+      if (c.call >= 0 && (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)) {
+        return 2;
+      }
+      const Dumped how =
+          LiveMachine().netlinkdump(NETLINK_ROUTE, false, {c.request}, [](std::string_view) {});
+      *text = how == Dumped::failed ? "failed" : "answered";
+      return 0;
+    });
+    EXPECT_EQ(ended.status, 0) << c.call << " " << c.request.size();
+    EXPECT_EQ(ended.text, c.told) << c.call << " " << c.request.size();
+  }
 }
 
 }  // namespace
