@@ -159,16 +159,39 @@ TEST(Netlink, AnAnswerLongerThanTheBufferIsReadWhole) {
   big.resize(filler.nlmsg_len);
   big += links;
   const std::string cut = links.substr(0, links.size() - NLMSG_LENGTH(sizeof(int)));
+  // An acknowledgement, error 0, ends an answer as DONE does; a stranger's
+  // message after the end is none of it.
+  nlmsghdr ack{};
+  std::memcpy(&ack, links.data() + cut.size(), sizeof ack);
+  ack.nlmsg_type = NLMSG_ERROR;
+  ack.nlmsg_len = NLMSG_LENGTH(sizeof(nlmsgerr));
+  std::string acked = cut + std::string(reinterpret_cast<const char*>(&ack), sizeof ack);
+  acked.resize(cut.size() + ack.nlmsg_len);
+  nlmsghdr stranger = filler;
+  stranger.nlmsg_len = NLMSG_HDRLEN;
+  stranger.nlmsg_pid += 1;
+  const std::string strangerafter =
+      links + std::string(reinterpret_cast<const char*>(&stranger), sizeof stranger);
   const struct {
     std::string answer;
     Dumped how;
-  } cases[] = {{links, Dumped::whole}, {big, Dumped::whole}, {cut, Dumped::failed}};
+    size_t handed;  // The bytes handed on as the answer's.
+  } cases[] = {{links, Dumped::whole, links.size()},
+               {big, Dumped::whole, big.size()},
+               {cut, Dumped::failed, cut.size()},
+               {acked, Dumped::whole, acked.size()},
+               {strangerafter, Dumped::whole, links.size()}};
   for (const auto& c : cases) {
     std::vector<Link> got;
+    size_t handed = 0;
     const Dumped how = receiveanswer(answering({c.answer}), sequenceof(links), portof(links),
-                                     [&](std::string_view chunk) { decodelinks(chunk, &got); });
+                                     [&](std::string_view chunk) {
+                                       handed += chunk.size();
+                                       decodelinks(chunk, &got);
+                                     });
     EXPECT_EQ(how, c.how) << c.answer.size();
     EXPECT_EQ(got.size(), 8u) << c.answer.size();
+    EXPECT_EQ(handed, c.handed) << c.answer.size();
   }
   // An end too short to carry its error, read after the links, is a
   // failure, of either kind.
@@ -238,6 +261,11 @@ TEST(Netlink, ReadsThatBringNothingAreBounded) {
     reads.push_back(link + done);
     return reads;
   };
+  const auto leading = [&](size_t cuts) {
+    std::vector<std::string> reads(cuts, interrupted);
+    reads.push_back(link + done);
+    return reads;
+  };
   const struct {
     std::vector<std::string> reads;
     Dumped how;
@@ -245,6 +273,9 @@ TEST(Netlink, ReadsThatBringNothingAreBounded) {
   } cases[] = {
       {withcuts(99), Dumped::whole, 101},
       {withcuts(100), Dumped::failed, 102},
+      // As many before the first answer.
+      {leading(99), Dumped::whole, 100},
+      {leading(100), Dumped::failed, 101},
       {{link, claimed, link + done}, Dumped::failed, 2},
   };
   for (const auto& c : cases) {
