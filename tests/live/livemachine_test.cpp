@@ -25,9 +25,11 @@
 
 #include "child.h"
 #include "facts/live/cpuid.h"
+#include "facts/boottime.h"
 #include "facts/routingreads.h"
 #include "facts/timezone.h"
 #include "rootbirth.h"
+#include "missingclock.h"
 #include "seccomp.h"
 #include "swappedopen.h"
 
@@ -314,6 +316,23 @@ TEST(LiveMachine, TheProcessorsAnswersAsCPUIDGivesThem) {
   EXPECT_EQ(machine.cpuidsignature(), cpuidsignature());
 }
 
+// From now on in this process, the system call fails with EPERM; false
+// where the filter that fails it is refused.
+bool failing(long call) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCHITECTURE, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // A dump whose socket cannot be bound, named or sent on fails at once, as
 // does a request too short to be one: none waits for an answer that cannot
 // come. The same dump is answered where every call succeeds.
@@ -332,20 +351,7 @@ TEST(LiveMachine, ADumpThatCannotBeAskedFailsAtOnce) {
     const BodyEnded ended = inchild([&c](std::string* text) {
       // A wait on the answer is ended.
       alarm(10);
-      sock_filter filter[] = {
-          BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCHITECTURE, 1, 0),
-          BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-          BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(c.call), 0, 1),
-          BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
-          BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-      };
-      sock_fprog program = {sizeof filter / sizeof filter[0], filter};
-      if (c.call >= 0 && (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-                          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)) {
-        return 2;
-      }
+      if (c.call >= 0 && !failing(c.call)) return 2;
       const Dumped how =
           LiveMachine().netlinkdump(NETLINK_ROUTE, false, {c.request}, [](std::string_view) {});
       *text = how == Dumped::failed ? "failed" : "answered";
@@ -354,6 +360,41 @@ TEST(LiveMachine, ADumpThatCannotBeAskedFailsAtOnce) {
     EXPECT_EQ(ended.status, 0) << c.call << " " << c.request.size();
     EXPECT_EQ(ended.text, c.told) << c.call << " " << c.request.size();
   }
+}
+
+// A folder that the C library cannot take as one (fdopendir fails, as where
+// memory runs out) has no names, and its descriptor is closed all the same.
+TEST(LiveMachine, AFolderThatCannotBeReadHasNoNames) {
+  const BodyEnded ended = inchild([](std::string* text) {
+    // The lowest descriptor free, which one left open would take.
+    const auto lowest = [] {
+      const int fd = dup(0);
+      close(fd);
+      return fd;
+    };
+    const int before = lowest();
+    // glibc's fdopendir asks fcntl(2) for the descriptor's flags.
+    if (before < 0 || !failing(SYS_fcntl)) return 2;
+    const auto names = LiveMachine().names("/tmp");
+    *text = std::string(names ? "names" : "none") + " " +
+            (lowest() == before ? "closed" : "left open");
+    return 0;
+  });
+  ASSERT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.text, "none closed");
+}
+
+// A kernel without the clock since boot (before Linux 2.6.39), or without
+// the clock of the day, gives no moment of boot, not one off by the time
+// since the epoch.
+TEST(LiveMachine, NoBootMomentWithoutTheClocks) {
+  for (const clockid_t clock : {CLOCK_BOOTTIME, CLOCK_REALTIME}) {
+    missingclock(clock);
+    const auto moment = bootmoment(LiveMachine());
+    missingclock(-1);
+    EXPECT_EQ(moment, std::nullopt) << clock;
+  }
+  EXPECT_NE(bootmoment(LiveMachine()), std::nullopt);
 }
 
 }  // namespace
