@@ -29,6 +29,7 @@
 #include "facts/routingreads.h"
 #include "facts/timezone.h"
 #include "rootbirth.h"
+#include "interruptedanswer.h"
 #include "missingclock.h"
 #include "seccomp.h"
 #include "swappedopen.h"
@@ -395,6 +396,23 @@ TEST(LiveMachine, NoBootMomentWithoutTheClocks) {
     EXPECT_EQ(moment, std::nullopt) << clock;
   }
   EXPECT_NE(bootmoment(LiveMachine()), std::nullopt);
+}
+
+// A dump of two requests that a change cut across in either answer is
+// interrupted, not whole: the routes of IPv4, then IPv6's.
+TEST(LiveMachine, ADumpCutAcrossInEitherAnswerIsInterrupted) {
+  const std::vector<std::string> requests = {routingrequest(Dump::routes, AF_INET),
+                                             routingrequest(Dump::routes, AF_INET6)};
+  const LiveMachine machine;
+  const auto ignore = [](std::string_view) {};
+  EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, requests, ignore), Dumped::whole);
+  interruptnextanswer();
+  EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, requests, ignore), Dumped::interrupted)
+      << "the first answer cut across";
+  interruptnextanswer();
+  EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, {requests[0]}, ignore), Dumped::interrupted);
+  EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, requests, ignore), Dumped::whole)
+      << "the second, after one cut across";
 }
 
 }  // namespace
