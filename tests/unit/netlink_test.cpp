@@ -206,6 +206,23 @@ TEST(Netlink, AnAnswerLongerThanTheBufferIsReadWhole) {
               Dumped::failed)
         << type;
   }
+  // A stranger's failed end, cut across, read before the answer, is none of
+  // it either.
+  struct {
+    nlmsghdr header;
+    int error;
+  } strangerend{stranger, -EIO};
+  strangerend.header.nlmsg_type = NLMSG_ERROR;
+  strangerend.header.nlmsg_len = sizeof strangerend;
+  strangerend.header.nlmsg_flags |= NLM_F_DUMP_INTR;
+  std::vector<Link> got;
+  EXPECT_EQ(receiveanswer(answering({std::string(reinterpret_cast<const char*>(&strangerend),
+                                                 sizeof strangerend),
+                                     links}),
+                          sequenceof(links), portof(links),
+                          [&](std::string_view chunk) { decodelinks(chunk, &got); }),
+            Dumped::whole);
+  EXPECT_EQ(got.size(), 8u);
 }
 
 // A dump of many answers, as a table of tens of thousands of connections
