@@ -554,6 +554,8 @@ TEST(Netlink, AnAddressIsThisEndWithItsOwnFlags) {
       {{{IFA_FLAGS, bytesof(unsigned{IFA_F_NOPREFIXROUTE})}, {IFA_LOCAL, near}},
        "10.9.0.1",
        IFA_F_NOPREFIXROUTE},
+      // An IFA_LOCAL longer than an address is none.
+      {{{IFA_LOCAL, near + far}, {IFA_ADDRESS, far}}, "10.9.0.2", IFA_F_PERMANENT},
   };
   for (const auto& c : cases) {
     std::vector<Address> addresses;
@@ -563,6 +565,27 @@ TEST(Netlink, AnAddressIsThisEndWithItsOwnFlags) {
     EXPECT_EQ(addresses[0].flags, c.flags) << c.attributes.size();
     EXPECT_EQ(addresses[0].index, 5);
   }
+  // An address of another family, of any length, is none of IP's; and a
+  // link whose link info tells no kind is no virtual one.
+  for (const int family : {AF_UNSPEC, AF_BRIDGE, AF_PACKET}) {
+    header.ifa_family = static_cast<unsigned char>(family);
+    std::vector<Address> addresses;
+    for (const std::string& bytes : {std::string(), std::string("\x0a"), near}) {
+      decodeaddresses(message(RTM_NEWADDR, header, {{IFA_ADDRESS, bytes}}), &addresses);
+    }
+    EXPECT_TRUE(addresses.empty()) << family;
+  }
+  ifinfomsg link{};
+  link.ifi_index = 2;
+  const nlattr unspecified = {sizeof(nlattr), 0};
+  std::vector<Link> links;
+  decodelinks(message(RTM_NEWLINK, link,
+                      {{IFLA_IFNAME, std::string("eth0", 5)},
+                       {IFLA_LINKINFO, std::string(reinterpret_cast<const char*>(&unspecified),
+                                                   sizeof unspecified)}}),
+              &links);
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_FALSE(links[0].isvirtual);
 }
 
 // Routes of IPv4 and IPv6 alone give gateways: not another family's, as
