@@ -27,6 +27,7 @@
 #include "facts/live/cpuid.h"
 #include "facts/boottime.h"
 #include "facts/routingreads.h"
+#include "facts/sockdiag.h"
 #include "facts/timezone.h"
 #include "rootbirth.h"
 #include "interruptedanswer.h"
@@ -413,6 +414,15 @@ TEST(LiveMachine, ADumpCutAcrossInEitherAnswerIsInterrupted) {
   EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, {requests[0]}, ignore), Dumped::interrupted);
   EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, requests, ignore), Dumped::whole)
       << "the second, after one cut across";
+}
+
+// The kernel answers each dump of connections asked of it: both families
+// in one walk, and each family's own.
+TEST(LiveMachine, TheKernelAnswersEachDumpOfConnections) {
+  const LiveMachine machine;
+  for (const int family : {AF_UNSPEC, AF_INET, AF_INET6}) {
+    EXPECT_NE(connectiondump(machine, family, [](std::string_view) {}), Dumped::failed) << family;
+  }
 }
 
 }  // namespace
