@@ -170,6 +170,15 @@ TEST(SockDiag, ALinkLocalConnectionFromProcIsOnItsAddresssLink) {
   }
   std::sort(scopes.begin(), scopes.end());
   EXPECT_EQ(scopes, (std::vector<std::pair<int, int>>{{22, 3}, {23, 4}}));
+  // sock_diag tells the link itself: a later link that holds the address
+  // keeps it.
+  machine.kernel.connectiondump = [](int, const ByteSink& chunk) {
+    chunk(::diagmessage(AF_INET6, 1, "fe80::1", 24, "fe80::9", 40002, 6));
+    return Dumped::whole;
+  };
+  const Connections diag = Snapshot(machine).connections();
+  ASSERT_EQ(diag.ipv6.size(), 1u);
+  EXPECT_EQ(connectionof(diag.ipv6[0]).scope, 6);
 }
 
 // Where the dump of both families fails after it has given rows of each,
