@@ -264,8 +264,8 @@ TEST(Live, AZoneThatCannotBeReadIsUnavailable) {
   ASSERT_EQ(symlink("../big", (rules + "/posixrules").c_str()), 0);
   for (const std::string& tz : {":" + fifo, std::string(":/dev/zero"), ":" + big,
                                 std::string("Mars/Olympus"), std::string("EST5EDT")}) {
-    const std::string text = report({"timeout", "-s", "KILL", "20"},
-                                    {"TZ=" + tz, "LC_ALL=C", "TZDIR=" + rules});
+    const std::string text =
+        report({"timeout", "-s", "KILL", "20"}, {"TZ=" + tz, "LC_ALL=C", "TZDIR=" + rules});
     EXPECT_TRUE(contains(text, "\nTime Zone:                 unavailable\n")) << tz << ": " << text;
     EXPECT_TRUE(contains(text, std::string("\nSystem Boot Time:          ") + boot + "\n"))
         << tz << ": " << text.substr(0, 800);

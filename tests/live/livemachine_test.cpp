@@ -3,9 +3,10 @@
 // environment; and the kernel's answers beside its files.
 #include "facts/live/livemachine.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
-#include <linux/netlink.h>
 #include <gtest/gtest.h>
+#include <linux/netlink.h>
 #include <linux/stat.h>
 #include <sched.h>
 #include <sys/inotify.h>
@@ -24,14 +25,15 @@
 #include <vector>
 
 #include "child.h"
-#include "facts/live/cpuid.h"
 #include "facts/boottime.h"
+#include "facts/live/cpuid.h"
 #include "facts/routingreads.h"
 #include "facts/sockdiag.h"
 #include "facts/timezone.h"
-#include "rootbirth.h"
 #include "interruptedanswer.h"
+#include "loopback.h"
 #include "missingclock.h"
+#include "rootbirth.h"
 #include "seccomp.h"
 #include "swappedopen.h"
 
@@ -345,8 +347,8 @@ TEST(LiveMachine, ADumpThatCannotBeAskedFailsAtOnce) {
     std::string request;
     const char* told;
   } cases[] = {
-      {SYS_bind, links, "failed"},      {SYS_getsockname, links, "failed"},
-      {SYS_sendto, links, "failed"},    {-1, links.substr(0, sizeof(nlmsghdr) - 1), "failed"},
+      {SYS_bind, links, "failed"},   {SYS_getsockname, links, "failed"},
+      {SYS_sendto, links, "failed"}, {-1, links.substr(0, sizeof(nlmsghdr) - 1), "failed"},
       {-1, links, "answered"},
   };
   for (const auto& c : cases) {
@@ -378,8 +380,8 @@ TEST(LiveMachine, AFolderThatCannotBeReadHasNoNames) {
     // glibc's fdopendir asks fcntl(2) for the descriptor's flags.
     if (before < 0 || !failing(SYS_fcntl)) return 2;
     const auto names = LiveMachine().names("/tmp");
-    *text = std::string(names ? "names" : "none") + " " +
-            (lowest() == before ? "closed" : "left open");
+    *text =
+        std::string(names ? "names" : "none") + " " + (lowest() == before ? "closed" : "left open");
     return 0;
   });
   ASSERT_EQ(ended.status, 0);
@@ -417,11 +419,25 @@ TEST(LiveMachine, ADumpCutAcrossInEitherAnswerIsInterrupted) {
 }
 
 // The kernel answers each dump of connections asked of it: both families
-// in one walk, and each family's own.
+// in one walk, and each family's own; IPv4's hold a connection of the
+// test's own.
 TEST(LiveMachine, TheKernelAnswersEachDumpOfConnections) {
+  Loopback loopback;
+  LoopbackConnection made;
+  ASSERT_TRUE(loopback.listen(false) && loopback.connect(false, &made));
   const LiveMachine machine;
   for (const int family : {AF_UNSPEC, AF_INET, AF_INET6}) {
-    EXPECT_NE(connectiondump(machine, family, [](std::string_view) {}), Dumped::failed) << family;
+    int ours = 0;
+    const Dumped how = connectiondump(machine, family, [&](std::string_view chunk) {
+      decodesockdiag(chunk, [&](const Connection& connection) {
+        char end[64];
+        inet_ntop(AF_INET, connection.local, end, sizeof end);
+        const std::string local = std::string(end) + ":" + std::to_string(connection.localport);
+        if (connection.family == AF_INET && local == made.clientend) ++ours;
+      });
+    });
+    EXPECT_NE(how, Dumped::failed) << family;
+    EXPECT_EQ(ours, family == AF_INET6 ? 0 : 1) << family;
   }
 }
 

@@ -216,12 +216,13 @@ TEST(Netlink, AnAnswerLongerThanTheBufferIsReadWhole) {
   strangerend.header.nlmsg_len = sizeof strangerend;
   strangerend.header.nlmsg_flags |= NLM_F_DUMP_INTR;
   std::vector<Link> got;
-  EXPECT_EQ(receiveanswer(answering({std::string(reinterpret_cast<const char*>(&strangerend),
-                                                 sizeof strangerend),
-                                     links}),
-                          sequenceof(links), portof(links),
-                          [&](std::string_view chunk) { decodelinks(chunk, &got); }),
-            Dumped::whole);
+  EXPECT_EQ(
+      receiveanswer(
+          answering({std::string(reinterpret_cast<const char*>(&strangerend), sizeof strangerend),
+                     links}),
+          sequenceof(links), portof(links),
+          [&](std::string_view chunk) { decodelinks(chunk, &got); }),
+      Dumped::whole);
   EXPECT_EQ(got.size(), 8u);
 }
 
