@@ -129,6 +129,25 @@ TEST(Netlink, MultipathHopsThroughGatewayOrVia) {
   EXPECT_EQ(text(gateways[0]), "10.0.0.1");
   EXPECT_EQ(gateways[1].index, 4);
   EXPECT_EQ(text(gateways[1]), "fe80::1");
+
+  // A hop's attributes end where the hop does: the next one's header, here
+  // one that would read as an RTA_GATEWAY of its link's index, is no
+  // attribute of it.
+  rtnexthop bare{};
+  bare.rtnh_len = sizeof bare;
+  bare.rtnh_flags = RTNH_F_DEAD | RTNH_F_ONLINK;
+  bare.rtnh_ifindex = 5;
+  const std::string cut =
+      std::string(reinterpret_cast<const char*>(&route), sizeof route) +
+      attribute(RTA_MULTIPATH,
+                nexthop(3, attribute(RTA_GATEWAY, addressbytes(AF_INET, "10.0.0.1"))) +
+                    std::string(reinterpret_cast<const char*>(&bare), sizeof bare));
+  header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(cut.size()));
+  std::vector<Gateway> first;
+  decodegateways(std::string(reinterpret_cast<const char*>(&header), sizeof header) + cut, &first);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].index, 3);
+  EXPECT_EQ(text(first[0]), "10.0.0.1");
 }
 
 // The sequence number and port of a recorded dump's first message: those
