@@ -258,13 +258,20 @@ TEST(Live, AZoneThatCannotBeReadIsUnavailable) {
   std::tm fields{};
   char boot[32];
   std::strftime(boot, sizeof boot, "%-m/%-d/%Y, %-I:%M:%S %p", gmtime_r(&*booted, &fields));
-  for (const std::string& tz :
-       {":" + fifo, std::string(":/dev/zero"), ":" + big, std::string("Mars/Olympus")}) {
-    const std::string text = report({"timeout", "-s", "KILL", "20"}, {"TZ=" + tz, "LC_ALL=C"});
+  // The rules that a zone of a rule alone takes its changes from, too big.
+  const std::string rules = std::string(folder) + "/rules";
+  ASSERT_EQ(mkdir(rules.c_str(), 0700), 0);
+  ASSERT_EQ(symlink("../big", (rules + "/posixrules").c_str()), 0);
+  for (const std::string& tz : {":" + fifo, std::string(":/dev/zero"), ":" + big,
+                                std::string("Mars/Olympus"), std::string("EST5EDT")}) {
+    const std::string text =
+        report({"timeout", "-s", "KILL", "20"}, {"TZ=" + tz, "LC_ALL=C", "TZDIR=" + rules});
     EXPECT_TRUE(contains(text, "\nTime Zone:                 unavailable\n")) << tz << ": " << text;
     EXPECT_TRUE(contains(text, std::string("\nSystem Boot Time:          ") + boot + "\n"))
         << tz << ": " << text.substr(0, 800);
   }
+  unlink((rules + "/posixrules").c_str());
+  rmdir(rules.c_str());
   unlink(fifo.c_str());
   unlink(big.c_str());
   rmdir(folder);

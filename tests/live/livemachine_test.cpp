@@ -3,10 +3,13 @@
 // environment; and the kernel's answers beside its files.
 #include "facts/live/livemachine.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/netlink.h>
 #include <linux/stat.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -22,8 +25,16 @@
 #include <vector>
 
 #include "child.h"
+#include "facts/boottime.h"
+#include "facts/live/cpuid.h"
+#include "facts/routingreads.h"
+#include "facts/sockdiag.h"
 #include "facts/timezone.h"
+#include "interruptedanswer.h"
+#include "loopback.h"
+#include "missingclock.h"
 #include "rootbirth.h"
+#include "seccomp.h"
 #include "swappedopen.h"
 
 namespace facts {
@@ -268,6 +279,165 @@ TEST(LiveMachine, CPUIDOfProcessorsOfOtherModels) {
     const Ended ended = runchild(probe);
     EXPECT_EQ(ended.status, 0) << c.model << ": " << ended.output;
     EXPECT_EQ(ended.output, c.told) << c.model;
+  }
+}
+
+// A root on a file system that keeps no birth times, as /proc and /sys
+// are, has no install date, not one of 1970.
+TEST(LiveMachine, NoInstallDateOfARootThatKeepsNoBirth) {
+  for (const char* root : {"/proc", "/sys"}) {
+    EXPECT_EQ(LiveMachine(root).rootbirth(), std::nullopt) << root;
+  }
+}
+
+// The names of what is no folder are none, and it is not opened to find
+// that out: an open is what a device or a FIFO answers to.
+TEST(LiveMachine, TheNamesOfAFileAreNoneAndItIsNotOpened) {
+  char directory[] = "/tmp/qelinfo-nofolder-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string top = directory;
+  std::ofstream(top + "/file") << "x";
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (top + "/file").c_str(), IN_OPEN), 0);
+  const auto names = LiveMachine(top).names("/file");
+  char events[4096];
+  const ssize_t before = read(watch, events, sizeof events);
+  // The watch sees an open where there is one.
+  std::ifstream(top + "/file").get();
+  const ssize_t after = read(watch, events, sizeof events);
+  close(watch);
+  std::filesystem::remove_all(top);
+  EXPECT_EQ(names, std::nullopt);
+  EXPECT_EQ(before, -1) << "the file was opened";
+  EXPECT_GT(after, 0);
+}
+
+// The processor's own answers, as the live machine passes them on.
+TEST(LiveMachine, TheProcessorsAnswersAsCPUIDGivesThem) {
+  const LiveMachine machine;
+  EXPECT_EQ(machine.cpuidvirtualization(), cpuidvirtualization());
+  EXPECT_EQ(machine.cpuidsignature(), cpuidsignature());
+}
+
+// From now on in this process, the system call fails with EPERM; false
+// where the filter that fails it is refused.
+bool failing(long call) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCHITECTURE, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A dump whose socket cannot be bound, named or sent on fails at once, as
+// does a request too short to be one: none waits for an answer that cannot
+// come. The same dump is answered where every call succeeds.
+TEST(LiveMachine, ADumpThatCannotBeAskedFailsAtOnce) {
+  const std::string links = routingrequest(Dump::links, AF_UNSPEC);
+  const struct {
+    long call;  // The system call that fails, or -1.
+    std::string request;
+    const char* told;
+  } cases[] = {
+      {SYS_bind, links, "failed"},   {SYS_getsockname, links, "failed"},
+      {SYS_sendto, links, "failed"}, {-1, links.substr(0, sizeof(nlmsghdr) - 1), "failed"},
+      {-1, links, "answered"},
+  };
+  for (const auto& c : cases) {
+    const BodyEnded ended = inchild([&c](std::string* text) {
+      // A wait on the answer is ended.
+      alarm(10);
+      if (c.call >= 0 && !failing(c.call)) return 2;
+      const Dumped how =
+          LiveMachine().netlinkdump(NETLINK_ROUTE, false, {c.request}, [](std::string_view) {});
+      *text = how == Dumped::failed ? "failed" : "answered";
+      return 0;
+    });
+    EXPECT_EQ(ended.status, 0) << c.call << " " << c.request.size();
+    EXPECT_EQ(ended.text, c.told) << c.call << " " << c.request.size();
+  }
+}
+
+// A folder that the C library cannot take as one (fdopendir fails, as where
+// memory runs out) has no names, and its descriptor is closed all the same.
+TEST(LiveMachine, AFolderThatCannotBeReadHasNoNames) {
+  const BodyEnded ended = inchild([](std::string* text) {
+    // The lowest descriptor free, which one left open would take.
+    const auto lowest = [] {
+      const int fd = dup(0);
+      close(fd);
+      return fd;
+    };
+    const int before = lowest();
+    // glibc's fdopendir asks fcntl(2) for the descriptor's flags.
+    if (before < 0 || !failing(SYS_fcntl)) return 2;
+    const auto names = LiveMachine().names("/tmp");
+    *text =
+        std::string(names ? "names" : "none") + " " + (lowest() == before ? "closed" : "left open");
+    return 0;
+  });
+  ASSERT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.text, "none closed");
+}
+
+// A kernel without the clock since boot (before Linux 2.6.39), or without
+// the clock of the day, gives no moment of boot, not one off by the time
+// since the epoch.
+TEST(LiveMachine, NoBootMomentWithoutTheClocks) {
+  for (const clockid_t clock : {CLOCK_BOOTTIME, CLOCK_REALTIME}) {
+    missingclock(clock);
+    const auto moment = bootmoment(LiveMachine());
+    missingclock(-1);
+    EXPECT_EQ(moment, std::nullopt) << clock;
+  }
+  EXPECT_NE(bootmoment(LiveMachine()), std::nullopt);
+}
+
+// A dump of two requests that a change cut across in either answer is
+// interrupted, not whole: the routes of IPv4, then IPv6's.
+TEST(LiveMachine, ADumpCutAcrossInEitherAnswerIsInterrupted) {
+  const std::vector<std::string> requests = {routingrequest(Dump::routes, AF_INET),
+                                             routingrequest(Dump::routes, AF_INET6)};
+  const LiveMachine machine;
+  const auto ignore = [](std::string_view) {};
+  EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, requests, ignore), Dumped::whole);
+  interruptnextanswer();
+  EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, requests, ignore), Dumped::interrupted)
+      << "the first answer cut across";
+  interruptnextanswer();
+  EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, {requests[0]}, ignore), Dumped::interrupted);
+  EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, requests, ignore), Dumped::whole)
+      << "the second, after one cut across";
+}
+
+// The kernel answers each dump of connections asked of it: both families
+// in one walk, and each family's own; IPv4's hold a connection of the
+// test's own.
+TEST(LiveMachine, TheKernelAnswersEachDumpOfConnections) {
+  Loopback loopback;
+  LoopbackConnection made;
+  ASSERT_TRUE(loopback.listen(false) && loopback.connect(false, &made));
+  const LiveMachine machine;
+  for (const int family : {AF_UNSPEC, AF_INET, AF_INET6}) {
+    int ours = 0;
+    const Dumped how = connectiondump(machine, family, [&](std::string_view chunk) {
+      decodesockdiag(chunk, [&](const Connection& connection) {
+        char end[64];
+        inet_ntop(AF_INET, connection.local, end, sizeof end);
+        const std::string local = std::string(end) + ":" + std::to_string(connection.localport);
+        if (connection.family == AF_INET && local == made.clientend) ++ours;
+      });
+    });
+    EXPECT_NE(how, Dumped::failed) << family;
+    EXPECT_EQ(ours, family == AF_INET6 ? 0 : 1) << family;
   }
 }
 

@@ -35,7 +35,8 @@ TEST(BootTime, TheSecondOfBootFromTheClocks) {
 }
 
 // btime as the kernel writes it, and as far as a moment holds: one past
-// that is no moment, and neither is 0; the first second after it is.
+// that is no moment, and neither is 0; the first second after it is. A
+// line of its own is btime's, and the last one counts, as in meminfo.
 TEST(BootTime, BtimeWithinWhatAMomentHolds) {
   const struct {
     const char* stat;
@@ -47,6 +48,9 @@ TEST(BootTime, BtimeWithinWhatAMomentHolds) {
       {"btime 0\n", std::nullopt},
       {"btime 1\n", 1},
       {"cpu  1 2 3\n", std::nullopt},
+      // A line that only starts as btime does is another; of two, the later.
+      {"btimes 5\nbtime 1 2\nbtime 1700000000\n", 1700000000},
+      {"btime 1600000000\nbtime 1700000000\n", 1700000000},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeboottime(c.stat), c.boottime) << c.stat;
 }

@@ -201,6 +201,16 @@ TEST(Fallbacks, SystemFactsWithoutProc) {
   EXPECT_EQ(noswap.memory.totalkb, 8000);
   EXPECT_EQ(noswap.memory.swaptotalkb, 3072LL * 1024);
   EXPECT_EQ(noswap.memory.swapfreekb, 2048LL * 1024);
+  // The total and the free swap in the file, not the swap's total: that
+  // from sysinfo(2).
+  machine.replaced["/proc/meminfo"] = "MemTotal:    8000 kB\nSwapFree:    500 kB\n";
+  const System noswaptotal = readsystem(snapshot);
+  EXPECT_EQ(noswaptotal.memory.swaptotalkb, 3072LL * 1024);
+  EXPECT_EQ(noswaptotal.memory.swapfreekb, 500);
+  // All of it available: none of the virtual memory is in use.
+  machine.replaced["/proc/meminfo"] =
+      "MemTotal:    8000 kB\nMemAvailable:    8000 kB\nSwapTotal:    0 kB\nSwapFree:    0 kB\n";
+  EXPECT_EQ(readsystem(snapshot).virtualinusekb, 0);
   machine.replaced.clear();
   machine.refused.insert("/proc/meminfo");
 

@@ -173,6 +173,24 @@ TEST(IpConfig, AdapterWordsAndAddressKinds) {
   EXPECT_EQ(kinds({"/sys/class/net/wlan0/phy80211"})[2], "unavailable");
   EXPECT_EQ(kinds({"/sys/class/net/eth0/wireless"})[1], "unavailable");
   marksysfs(TestMachine(typical), &*links);
+  // A link whose address sysfs tells otherwise, sorting before its own or
+  // after, is not the link that sysfs holds; where the address cannot be
+  // read, nor the wireless entry looked at, whether it is wireless is unknown.
+  const std::string own("\x52\x54\x00\x12\x34\x56", 6);
+  for (const char* other : {"00:00:00:00:00:01\n", "ff:ff:ff:ff:ff:fe\n"}) {
+    TestMachine machine(typical);
+    machine.replaced["/sys/class/net/eth0/address"] = other;
+    std::vector<Link> eth0 = {{2, Text("eth0"), 1, up, own}};
+    marksysfs(machine, &eth0);
+    EXPECT_EQ(eth0[0].sysfs, SysfsEntry::another) << other;
+  }
+  TestMachine unreadable(typical);
+  unreadable.refused.insert("/sys/class/net/eth0/address");
+  unreadable.unknown = {"/sys/class/net/eth0/wireless"};
+  std::vector<Link> eth0 = {{2, Text("eth0"), 1, up, own}};
+  marksysfs(unreadable, &eth0);
+  EXPECT_EQ(eth0[0].sysfs, SysfsEntry::unknown);
+  EXPECT_EQ(eth0[0].wireless, std::nullopt);
 
   // IPv6 addresses sort into global, temporary (privacy) and link-local
   // (fe80::/10, which fec0:: is past), each kind in the kernel's order,

@@ -109,6 +109,7 @@ TEST(Limits, ProcFieldsOfTheirExactLengths) {
   } rows[] = {
       {"0100007F:0CEA", "0100007F:A3C2", "01", true},
       {"100007F:0CEA", "0100007F:A3C2", "01", false},
+      {"7F:0CEA", "7F:A3C2", "01", false},  // Both ends short alike.
       {"00100007F:0CEA", "0100007F:A3C2", "01", false},
       {"0100007F:CEA", "0100007F:A3C2", "01", false},
       {"0100007F:00CEA", "0100007F:A3C2", "01", false},

@@ -129,6 +129,25 @@ TEST(Netlink, MultipathHopsThroughGatewayOrVia) {
   EXPECT_EQ(text(gateways[0]), "10.0.0.1");
   EXPECT_EQ(gateways[1].index, 4);
   EXPECT_EQ(text(gateways[1]), "fe80::1");
+
+  // A hop's attributes end where the hop does: the next one's header, here
+  // one that would read as an RTA_GATEWAY of its link's index, is no
+  // attribute of it.
+  rtnexthop bare{};
+  bare.rtnh_len = sizeof bare;
+  bare.rtnh_flags = RTNH_F_DEAD | RTNH_F_ONLINK;
+  bare.rtnh_ifindex = 5;
+  const std::string cut =
+      std::string(reinterpret_cast<const char*>(&route), sizeof route) +
+      attribute(RTA_MULTIPATH,
+                nexthop(3, attribute(RTA_GATEWAY, addressbytes(AF_INET, "10.0.0.1"))) +
+                    std::string(reinterpret_cast<const char*>(&bare), sizeof bare));
+  header.nlmsg_len = static_cast<unsigned>(NLMSG_LENGTH(cut.size()));
+  std::vector<Gateway> first;
+  decodegateways(std::string(reinterpret_cast<const char*>(&header), sizeof header) + cut, &first);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].index, 3);
+  EXPECT_EQ(text(first[0]), "10.0.0.1");
 }
 
 // The sequence number and port of a recorded dump's first message: those
@@ -159,17 +178,71 @@ TEST(Netlink, AnAnswerLongerThanTheBufferIsReadWhole) {
   big.resize(filler.nlmsg_len);
   big += links;
   const std::string cut = links.substr(0, links.size() - NLMSG_LENGTH(sizeof(int)));
+  // An acknowledgement, error 0, ends an answer as DONE does; a stranger's
+  // message after the end is none of it.
+  nlmsghdr ack{};
+  std::memcpy(&ack, links.data() + cut.size(), sizeof ack);
+  ack.nlmsg_type = NLMSG_ERROR;
+  ack.nlmsg_len = NLMSG_LENGTH(sizeof(nlmsgerr));
+  std::string acked = cut + std::string(reinterpret_cast<const char*>(&ack), sizeof ack);
+  acked.resize(cut.size() + ack.nlmsg_len);
+  nlmsghdr stranger = filler;
+  stranger.nlmsg_len = NLMSG_HDRLEN;
+  stranger.nlmsg_pid += 1;
+  const std::string strangerafter =
+      links + std::string(reinterpret_cast<const char*>(&stranger), sizeof stranger);
   const struct {
     std::string answer;
     Dumped how;
-  } cases[] = {{links, Dumped::whole}, {big, Dumped::whole}, {cut, Dumped::failed}};
+    size_t handed;  // The bytes handed on as the answer's.
+  } cases[] = {{links, Dumped::whole, links.size()},
+               {big, Dumped::whole, big.size()},
+               {cut, Dumped::failed, cut.size()},
+               {acked, Dumped::whole, acked.size()},
+               {strangerafter, Dumped::whole, links.size()}};
   for (const auto& c : cases) {
     std::vector<Link> got;
+    size_t handed = 0;
     const Dumped how = receiveanswer(answering({c.answer}), sequenceof(links), portof(links),
-                                     [&](std::string_view chunk) { decodelinks(chunk, &got); });
+                                     [&](std::string_view chunk) {
+                                       handed += chunk.size();
+                                       decodelinks(chunk, &got);
+                                     });
     EXPECT_EQ(how, c.how) << c.answer.size();
     EXPECT_EQ(got.size(), 8u) << c.answer.size();
+    EXPECT_EQ(handed, c.handed) << c.answer.size();
   }
+  // An end too short to carry its error, read after the links, is a
+  // failure, of either kind.
+  for (const int type : {NLMSG_DONE, NLMSG_ERROR}) {
+    nlmsghdr end{};
+    std::memcpy(&end, links.data() + cut.size(), sizeof end);
+    end.nlmsg_type = static_cast<unsigned short>(type);
+    end.nlmsg_len = NLMSG_HDRLEN;
+    const std::string shortend(reinterpret_cast<const char*>(&end), sizeof end);
+    EXPECT_EQ(receiveanswer(answering({cut, shortend}), sequenceof(links), portof(links),
+                            [](std::string_view) {}),
+              Dumped::failed)
+        << type;
+  }
+  // A stranger's failed end, cut across, read before the answer, is none of
+  // it either.
+  struct {
+    nlmsghdr header;
+    int error;
+  } strangerend{stranger, -EIO};
+  strangerend.header.nlmsg_type = NLMSG_ERROR;
+  strangerend.header.nlmsg_len = sizeof strangerend;
+  strangerend.header.nlmsg_flags |= NLM_F_DUMP_INTR;
+  std::vector<Link> got;
+  EXPECT_EQ(
+      receiveanswer(
+          answering({std::string(reinterpret_cast<const char*>(&strangerend), sizeof strangerend),
+                     links}),
+          sequenceof(links), portof(links),
+          [&](std::string_view chunk) { decodelinks(chunk, &got); }),
+      Dumped::whole);
+  EXPECT_EQ(got.size(), 8u);
 }
 
 // A dump of many answers, as a table of tens of thousands of connections
@@ -225,6 +298,11 @@ TEST(Netlink, ReadsThatBringNothingAreBounded) {
     reads.push_back(link + done);
     return reads;
   };
+  const auto leading = [&](size_t cuts) {
+    std::vector<std::string> reads(cuts, interrupted);
+    reads.push_back(link + done);
+    return reads;
+  };
   const struct {
     std::vector<std::string> reads;
     Dumped how;
@@ -232,6 +310,9 @@ TEST(Netlink, ReadsThatBringNothingAreBounded) {
   } cases[] = {
       {withcuts(99), Dumped::whole, 101},
       {withcuts(100), Dumped::failed, 102},
+      // As many before the first answer.
+      {leading(99), Dumped::whole, 100},
+      {leading(100), Dumped::failed, 101},
       {{link, claimed, link + done}, Dumped::failed, 2},
   };
   for (const auto& c : cases) {
@@ -493,6 +574,8 @@ TEST(Netlink, AnAddressIsThisEndWithItsOwnFlags) {
       {{{IFA_FLAGS, bytesof(unsigned{IFA_F_NOPREFIXROUTE})}, {IFA_LOCAL, near}},
        "10.9.0.1",
        IFA_F_NOPREFIXROUTE},
+      // An IFA_LOCAL longer than an address is none.
+      {{{IFA_LOCAL, near + far}, {IFA_ADDRESS, far}}, "10.9.0.2", IFA_F_PERMANENT},
   };
   for (const auto& c : cases) {
     std::vector<Address> addresses;
@@ -502,6 +585,27 @@ TEST(Netlink, AnAddressIsThisEndWithItsOwnFlags) {
     EXPECT_EQ(addresses[0].flags, c.flags) << c.attributes.size();
     EXPECT_EQ(addresses[0].index, 5);
   }
+  // An address of another family, of any length, is none of IP's; and a
+  // link whose link info tells no kind is no virtual one.
+  for (const int family : {AF_UNSPEC, AF_BRIDGE, AF_PACKET}) {
+    header.ifa_family = static_cast<unsigned char>(family);
+    std::vector<Address> addresses;
+    for (const std::string& bytes : {std::string(), std::string("\x0a"), near}) {
+      decodeaddresses(message(RTM_NEWADDR, header, {{IFA_ADDRESS, bytes}}), &addresses);
+    }
+    EXPECT_TRUE(addresses.empty()) << family;
+  }
+  ifinfomsg link{};
+  link.ifi_index = 2;
+  const nlattr unspecified = {sizeof(nlattr), 0};
+  std::vector<Link> links;
+  decodelinks(message(RTM_NEWLINK, link,
+                      {{IFLA_IFNAME, std::string("eth0", 5)},
+                       {IFLA_LINKINFO, std::string(reinterpret_cast<const char*>(&unspecified),
+                                                   sizeof unspecified)}}),
+              &links);
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_FALSE(links[0].isvirtual);
 }
 
 // Routes of IPv4 and IPv6 alone give gateways: not another family's, as

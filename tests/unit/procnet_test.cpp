@@ -205,6 +205,11 @@ TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
       "  fifteen-chars-x: 1\n  sixteen-chars-xy: 1\n",
       &names);
   EXPECT_EQ(bytes(names), (std::vector<std::string>{"eth0", "fifteen-chars-x"}));
+  // The first two lines are the header, whatever they hold; a name with no
+  // colon after it is none.
+  names.clear();
+  decodedevnames("lo: 1\nlo2: 2\n  eth0: 1\n  eth1\n", &names);
+  EXPECT_EQ(bytes(names), std::vector<std::string>{"eth0"});
 }
 
 // sysfs's links stand only where each of a link's files reads as its

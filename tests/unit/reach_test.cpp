@@ -320,6 +320,20 @@ TEST(Reach, OnlyTheRoutesThatTheLookupTakes) {
   for (size_t i = 0; i < reaches.size(); ++i) {
     EXPECT_EQ(reaches[i].index, expected[i]) << texts[i].bytes();
   }
+  // An RTA_DST longer than an address tells no destination: the route is
+  // passed by.
+  rtmsg header{};
+  header.rtm_family = AF_INET;
+  header.rtm_dst_len = 24;
+  header.rtm_table = RT_TABLE_MAIN;
+  header.rtm_type = RTN_UNICAST;
+  std::vector<Reach> longer = serverreaches({Text("192.168.27.1")});
+  decodereaches(message(RTM_NEWROUTE, header,
+                        {{RTA_OIF, bytesof(int{wg0})},
+                         {RTA_DST, bytesoftext(AF_INET, "192.168.27.0") + std::string(4, '\0')}}),
+                &longer);
+  ASSERT_EQ(longer.size(), 1u);
+  EXPECT_EQ(longer[0].index, 0);
 }
 
 // A default route of one family sends no server of the other anywhere.

@@ -95,6 +95,16 @@ TEST(SockDiag, RowsStraightFromTheDump) {
   EXPECT_EQ(text(connectionof(table.ipv4[0])), "10.1.0.2 40001 10.3.0.9 443 1 0");
   EXPECT_EQ(text(connectionof(table.ipv4[1])), "10.2.0.5 258 10.4.0.7 1 6 0");
   EXPECT_EQ(text(connectionof(table.ipv6[0])), "fe80::1 22 fe80::2 51000 8 3");
+
+  // The same rows, added one connection at a time.
+  Connections added;
+  decodesockdiag(::diagmessage(AF_INET, 1, "10.1.0.2", 40001, "10.3.0.9", 443) +
+                     ::diagmessage(AF_INET6, 8, "fe80::1", 22, "fe80::2", 51000, 3),
+                 [&](const Connection& connection) { addrow(&added, connection); });
+  ASSERT_EQ(added.ipv4.size(), 1u);
+  ASSERT_EQ(added.ipv6.size(), 1u);
+  EXPECT_EQ(text(connectionof(added.ipv4[0])), "10.1.0.2 40001 10.3.0.9 443 1 0");
+  EXPECT_EQ(text(connectionof(added.ipv6[0])), "fe80::1 22 fe80::2 51000 8 3");
 }
 
 // Where sock_diag is refused, the /proc tables list the connections; where
@@ -160,6 +170,15 @@ TEST(SockDiag, ALinkLocalConnectionFromProcIsOnItsAddresssLink) {
   }
   std::sort(scopes.begin(), scopes.end());
   EXPECT_EQ(scopes, (std::vector<std::pair<int, int>>{{22, 3}, {23, 4}}));
+  // sock_diag tells the link itself: a later link that holds the address
+  // keeps it.
+  machine.kernel.connectiondump = [](int, const ByteSink& chunk) {
+    chunk(::diagmessage(AF_INET6, 1, "fe80::1", 24, "fe80::9", 40002, 6));
+    return Dumped::whole;
+  };
+  const Connections diag = Snapshot(machine).connections();
+  ASSERT_EQ(diag.ipv6.size(), 1u);
+  EXPECT_EQ(connectionof(diag.ipv6[0]).scope, 6);
 }
 
 // Where the dump of both families fails after it has given rows of each,

@@ -379,6 +379,18 @@ TEST(Sources, LinksWholeFromOneSourceOrUnknown) {
   };
   EXPECT_EQ(sharing(true), 2);
   EXPECT_EQ(sharing(false), -1);
+  // sysfs whose links the ioctls tell of other indexes, the first of them
+  // as any: not this namespace's.
+  for (const Link& changed : recordedlinks()) {
+    TestMachine machine = refusing(0, "");
+    machine.refused.insert("/proc/self/net/dev");
+    Interfaces interfaces = recordedinterfaces();
+    for (Link& link : interfaces.links) {
+      if (link.name == changed.name) link.index += 100;
+    }
+    machine.kernel.ifioctl = interfaces;
+    EXPECT_FALSE(Snapshot(machine).links().has_value()) << changed.name.bytes();
+  }
 }
 
 // A dump of routes that fails part way tells nothing: a route it gave

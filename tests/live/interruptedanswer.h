@@ -1,0 +1,7 @@
+// The live suite's own recv(2), which a test can have mark the messages of
+// the next netlink answer as the kernel marks a dump that a change cut
+// across (NLM_F_DUMP_INTR).
+#pragma once
+
+// The messages read up to and with the next NLMSG_DONE are marked.
+void interruptnextanswer();
