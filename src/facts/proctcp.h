@@ -11,8 +11,6 @@
 
 namespace facts {
 
-class Machine;  // facts/machine.h
-
 // The connections of the whole lines of /proc/net/tcp or tcp6: a last line
 // without its end waits for the rest. Listening sockets are left out.
 void decodeproctcp(std::string_view text, const ConnectionSink& sink);
