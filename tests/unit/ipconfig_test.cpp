@@ -63,7 +63,8 @@ TEST(IpConfig, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   EXPECT_TRUE(sametext(printed(config, printipconfig), withindexes(namespaceipconfig, *links)));
   EXPECT_TRUE(sametext(printed(links, printgetmac), namespacegetmac));
   // Gateways that could not be read leave each adapter's name servers.
-  const IpConfig nogateways = ipconfigof(links, both, Known<Gateway>(), typical, recorded("routes"));
+  const IpConfig nogateways =
+      ipconfigof(links, both, Known<Gateway>(), typical, recorded("routes"));
   const std::string text = printed(nogateways, printipconfig);
   EXPECT_TRUE(contains(text,
                        "   Subnet Mask . . . . . . . . . . . : 255.255.0.0\n"

@@ -486,7 +486,8 @@ TEST(SystemInfo, DhcpOfEachCard) {
       {bothfamilies(std::vector<Address>{address(2, "192.168.1.6", 24)}),
        "DHCP Enabled:    Yes\n" + under + "IP address(es)\n"},
       // Two addresses of a lifetime: the lease is the second's.
-      {bothfamilies(std::vector<Address>{address(2, "10.0.0.1", 24), address(2, "192.168.1.5", 24)}),
+      {bothfamilies(
+           std::vector<Address>{address(2, "10.0.0.1", 24), address(2, "192.168.1.5", 24)}),
        "DHCP Enabled:    Yes\n" + under + "DHCP Server:     192.168.1.1\n" + under +
            "IP address(es)\n"},
       {bothfamilies(std::vector<Address>{permanent("192.168.1.5"), permanent("10.0.0.1")}),

@@ -180,9 +180,9 @@ TEST(TimeZone, TheTypesOfBothBlocksPastTheLeapSeconds) {
   for (const ZoneType& type : decodezonetypes(zone)) {
     types.push_back(std::to_string(type.offset) + " " + type.abbreviation.bytes());
   }
-  const std::vector<std::string> all = {"21208 LMT", "19270 MMT", "19800 IST", "23400 +0630",
-                                        "21208 LMT", "21200 HMT", "19270 MMT", "19800 IST",
-                                        "23400 +0630"};
+  const std::vector<std::string> all = {"21208 LMT",   "19270 MMT", "19800 IST",
+                                        "23400 +0630", "21208 LMT", "21200 HMT",
+                                        "19270 MMT",   "19800 IST", "23400 +0630"};
   EXPECT_EQ(types, all);
   // Cut short anywhere, the file tells the types of its whole blocks alone.
   const std::vector<std::string> first(all.begin(), all.begin() + 4);
