@@ -91,6 +91,8 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
   EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share"), "unknown");
   // An empty TZDIR is no database: the C library's own stands.
   EXPECT_EQ(withtzdir(zones + "/copy", ""), "Europe/Berlin");
+  // A TZDIR of bytes past ASCII is a database all the same.
+  EXPECT_EQ(withtzdir(zones + "/copy", "\xc3\xa9"), "unknown");
   // Where the C library could not tell its offset, the zone is unknown.
   facts::Environment nooffset = utcenvironment(nullptr);
   nooffset.utcoffset = std::nullopt;
@@ -126,6 +128,7 @@ TEST(TimeZone, AZoneTheCLibraryCouldNotReadIsUnknown) {
       {"AEST-10", "", "", ""},     // A name of four letters.
       {"0CET-1", "", "", "unknown"},
       {"<ABC>x3", "", "", "unknown"},  // Letters after the brackets, where the offset stands.
+      {"<AB>3", "", "", "unknown"},    // A name of two letters in its brackets.
   };
   for (const auto& c : cases) {
     const bool whole = c.path.empty();
@@ -215,6 +218,18 @@ TEST(TimeZone, ATypeOfNoAbbreviationIsLeftOut) {
   ASSERT_EQ(types.size(), 1u);
   EXPECT_EQ(types[0].offset, 3600);
   EXPECT_EQ(types[0].abbreviation.bytes(), "CET");
+  // Of version 2, both blocks' types, each block past its indicators of
+  // standard and UT time.
+  const auto block = [&](uint32_t offset) {
+    std::string text = std::string("TZif2") + std::string(15, '\0');
+    for (const uint32_t count : {1u, 1u, 0u, 0u, 1u, 4u}) text += be32(count);
+    return text + be32(offset) + std::string("\0\0CET\0\1\1", 8);
+  };
+  std::vector<long> offsets;
+  for (const ZoneType& type : decodezonetypes(block(3600) + block(7200))) {
+    offsets.push_back(type.offset);
+  }
+  EXPECT_EQ(offsets, (std::vector<long>{3600, 7200}));
 }
 
 // A copy of a zone named by /etc/timezone is that zone only where it is
