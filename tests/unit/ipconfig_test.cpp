@@ -6,9 +6,11 @@
 #include <linux/if_addr.h>
 #include <net/if.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "facts/sysfs.h"
 #include "namespace_texts.h"
 #include "recorded_sources.h"
+#include "reports/batches.h"
 #include "reports/getmac.h"
 #include "sametext.h"
 #include "testdata.h"
@@ -59,6 +62,15 @@ TEST(IpConfig, RecordedNamespaceReadsAsIpAndIpRouteShowIt) {
   const IpConfig config = ipconfigof(links, both, gateways, typical, recorded("routes"));
   EXPECT_TRUE(sametext(printed(config, printipconfig), withindexes(namespaceipconfig, *links)));
   EXPECT_TRUE(sametext(printed(links, printgetmac), namespacegetmac));
+  // Gateways that could not be read leave each adapter's name servers.
+  const IpConfig nogateways =
+      ipconfigof(links, both, Known<Gateway>(), typical, recorded("routes"));
+  const std::string text = printed(nogateways, printipconfig);
+  EXPECT_TRUE(contains(text,
+                       "   Subnet Mask . . . . . . . . . . . : 255.255.0.0\n"
+                       "   Default Gateways. . . . . . . . . : unavailable\n"
+                       "   DNS Servers . . . . . . . . . . . : 192.168.1.1\n"))
+      << text;
   // The veths and the tunnel name their kind; the loopback link has none.
   for (const Link& link : *links) {
     EXPECT_EQ(link.isvirtual, link.name.bytes() != "lo") << link.index;
@@ -301,6 +313,18 @@ TEST(IpConfig, ThousandsOfLinksEachWithItsOwn) {
                 (k % 100 == 0 ? "192.0.2." + std::to_string(k / 100) : "") + "\n";
   }
   EXPECT_TRUE(sametext(text.substr(0, expected.size()), expected));
+  // It goes out a batch at a time as it is written, never held whole.
+  struct Writes : std::streambuf {
+    size_t largest = 0;
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+      largest = std::max(largest, static_cast<size_t>(n));
+      return n;
+    }
+  } writes;
+  std::ostream out(&writes);
+  printipconfig(ipconfigof(links, bothfamilies(addresses), known, typical), out);
+  ASSERT_GT(text.size(), 4 * batch);
+  EXPECT_LT(writes.largest, 2 * batch);
 }
 
 }  // namespace

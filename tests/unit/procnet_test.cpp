@@ -177,7 +177,9 @@ TEST(ProcNet, RowsAtTheEdgesOfTheirFields) {
                {v6 + " 02 81 00 00 eth0", false},        // A prefix past 128.
                {v6.substr(1) + " 02 40 00 00 eth0", false},
                {v6 + "0 02 40 00 00 eth0", false},
-               {v6 + " 02 40 00 eth0", false}};
+               {v6 + " 02 40 00 eth0", false},
+               {v6 + " 02 40 00 0g eth0", false},  // Flags of no hex number.
+               {v6.substr(0, 30) + "0g 02 40 00 00 eth0", false}};
   for (const auto& c : inet6) {
     std::vector<Address> found;
     decodeifinet6(c.row + "\n", &found);

@@ -155,7 +155,7 @@ TEST(SystemInfo, ProcessorsByPackage) {
       text += "\nphysical id\t: " + std::to_string(package) +
               "\nsiblings\t: 2\ncore id\t\t: 0\ncpu cores\t: 2";
     }
-    return text + "\n\n";
+    return text + "\nflags\t\t: fpu vme de pse\n\n";
   };
   std::string manylogical;
   for (int i = 0; i < 16; ++i) manylogical += logical(0, "AuthenticAMD", 25, 1, 1, "2994.500");
@@ -183,6 +183,18 @@ TEST(SystemInfo, ProcessorsByPackage) {
            logical(-1, "GenuineIntel", 6, 85, 6, "2000.000"),
        {"Intel64 Family 6 Model 106 Stepping 6 GenuineIntel ~2000 Mhz",
         "Intel64 Family 6 Model 85 Stepping 6 GenuineIntel ~2000 Mhz"}},
+      // Two models that differ in their stepping alone.
+      {logical(-1, "GenuineIntel", 6, 85, 7, "2000.000") +
+           logical(-1, "GenuineIntel", 6, 85, 6, "2000.000"),
+       {"Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2000 Mhz",
+        "Intel64 Family 6 Model 85 Stepping 6 GenuineIntel ~2000 Mhz"}},
+      // A speed of whole megahertz, with no decimals to round it by.
+      {logical(0, "GenuineIntel", 6, 85, 7, "2000"),
+       {"Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2000 Mhz"}},
+      // x86 without a model's name is named by its numbers all the same.
+      {"processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 85\n"
+       "stepping\t: 7\ncpu MHz\t\t: 2494.140\n",
+       {"Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2494 Mhz"}},
       // An Arm processor of no model name, big and little cores, by its
       // identity.
       {"processor\t: 0\nCPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x3\n"
@@ -314,6 +326,14 @@ TEST(SystemInfo, ProcessorsWithoutAModelCountByPackage) {
       "processor\t: 0\nphysical id\t: 0\n\nprocessor\t: 1\n"
       "physical id\t: 1\n\nprocessor\t: 2\nphysical id\t: 1\n";
   EXPECT_EQ(facts::decodecpuinfo(three).count, 2);
+  // An Arm processor whose part is missing or no number tells no model.
+  for (const char* part : {"", "CPU part\t: 0xd0g\n"}) {
+    const facts::Processors arm = facts::decodecpuinfo(
+        std::string("processor\t: 0\nCPU implementer\t: 0x41\nCPU architecture: 8\n") + part +
+        "CPU revision\t: 1\nphysical id\t: 0\n");
+    EXPECT_TRUE(arm.models.empty()) << part;
+    EXPECT_EQ(arm.count, 1) << part;
+  }
   TestMachine packaged(fixtures + "/systemd", utcenvironment());
   packaged.replaced["/proc/cpuinfo"] = "processor\t: 0\n\nprocessor\t: 1\n\nprocessor\t: 2\n";
   EXPECT_EQ(systemof(std::move(packaged)).processors.count, 2);
@@ -378,7 +398,8 @@ TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
       {missing,
        {"Host Name:                 unavailable", "Total Physical Memory:     unavailable",
         "System Boot Time:          unavailable", "System Model:              unavailable",
-        "Original Install Date:     unavailable", "Page File Location(s):     unavailable",
+        "Original Install Date:     unavailable",
+        "Page File Location(s):     unavailable\nDomain:                    unavailable",
         "Domain:                    unavailable", "Network Card(s):           unavailable"}},
       // resolv.conf is there but cannot be read: its defaults do not stand.
       {fixtures + "/unreadable", {"Domain:                    unavailable"}},
@@ -464,6 +485,11 @@ TEST(SystemInfo, DhcpOfEachCard) {
       // A lifetime, but the lease file names another address.
       {bothfamilies(std::vector<Address>{address(2, "192.168.1.6", 24)}),
        "DHCP Enabled:    Yes\n" + under + "IP address(es)\n"},
+      // Two addresses of a lifetime: the lease is the second's.
+      {bothfamilies(
+           std::vector<Address>{address(2, "10.0.0.1", 24), address(2, "192.168.1.5", 24)}),
+       "DHCP Enabled:    Yes\n" + under + "DHCP Server:     192.168.1.1\n" + under +
+           "IP address(es)\n"},
       {bothfamilies(std::vector<Address>{permanent("192.168.1.5"), permanent("10.0.0.1")}),
        "DHCP Enabled:    No\n" + under + "IP address(es)\n"},
       {bothfamilies(std::vector<Address>{address(2, "fe80::5", 64, IFA_F_PERMANENT)}),

@@ -89,6 +89,10 @@ TEST(TimeZone, NamesTheZoneTheCLibraryApplies) {
   };
   EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share/zoneinfo"), "Europe/Berlin");
   EXPECT_EQ(withtzdir(zones + "/copy", "/usr/share"), "unknown");
+  // An empty TZDIR is no database: the C library's own stands.
+  EXPECT_EQ(withtzdir(zones + "/copy", ""), "Europe/Berlin");
+  // A TZDIR of bytes past ASCII is a database all the same.
+  EXPECT_EQ(withtzdir(zones + "/copy", "\xc3\xa9"), "unknown");
   // Where the C library could not tell its offset, the zone is unknown.
   facts::Environment nooffset = utcenvironment(nullptr);
   nooffset.utcoffset = std::nullopt;
@@ -124,6 +128,7 @@ TEST(TimeZone, AZoneTheCLibraryCouldNotReadIsUnknown) {
       {"AEST-10", "", "", ""},     // A name of four letters.
       {"0CET-1", "", "", "unknown"},
       {"<ABC>x3", "", "", "unknown"},  // Letters after the brackets, where the offset stands.
+      {"<AB>3", "", "", "unknown"},    // A name of two letters in its brackets.
   };
   for (const auto& c : cases) {
     const bool whole = c.path.empty();
@@ -178,9 +183,53 @@ TEST(TimeZone, TheTypesOfBothBlocksPastTheLeapSeconds) {
   for (const ZoneType& type : decodezonetypes(zone)) {
     types.push_back(std::to_string(type.offset) + " " + type.abbreviation.bytes());
   }
-  EXPECT_EQ(types, (std::vector<std::string>{"21208 LMT", "19270 MMT", "19800 IST", "23400 +0630",
-                                             "21208 LMT", "21200 HMT", "19270 MMT", "19800 IST",
-                                             "23400 +0630"}));
+  const std::vector<std::string> all = {"21208 LMT",   "19270 MMT", "19800 IST",
+                                        "23400 +0630", "21208 LMT", "21200 HMT",
+                                        "19270 MMT",   "19800 IST", "23400 +0630"};
+  EXPECT_EQ(types, all);
+  // Cut short anywhere, the file tells the types of its whole blocks alone.
+  const std::vector<std::string> first(all.begin(), all.begin() + 4);
+  for (size_t size = 0; size < zone.size(); ++size) {
+    std::vector<std::string> told;
+    for (const ZoneType& type : decodezonetypes(std::string_view(zone).substr(0, size))) {
+      told.push_back(std::to_string(type.offset) + " " + type.abbreviation.bytes());
+    }
+    ASSERT_TRUE(told.empty() || told == first || told == all) << size;
+  }
+}
+
+// A type whose abbreviation starts at or past the end of the abbreviations
+// is left out; the others stand.
+TEST(TimeZone, ATypeOfNoAbbreviationIsLeftOut) {
+  // A block of version 1: its header, then three types and "CET\0".
+  const auto be32 = [](uint32_t value) {
+    return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16 & 0xff),
+                       static_cast<char>(value >> 8 & 0xff), static_cast<char>(value & 0xff)};
+  };
+  std::string zone = std::string("TZif") + std::string(16, '\0');
+  for (const uint32_t count : {0u, 0u, 0u, 0u, 3u, 4u}) zone += be32(count);
+  const struct {
+    uint32_t offset;
+    unsigned char at;
+  } kinds[] = {{3600, 0}, {7200, 4}, {10800, 200}};
+  for (const auto& kind : kinds) zone += be32(kind.offset) + '\0' + static_cast<char>(kind.at);
+  zone += std::string("CET", 4);
+  const std::vector<ZoneType> types = decodezonetypes(zone);
+  ASSERT_EQ(types.size(), 1u);
+  EXPECT_EQ(types[0].offset, 3600);
+  EXPECT_EQ(types[0].abbreviation.bytes(), "CET");
+  // Of version 2, both blocks' types, each block past its indicators of
+  // standard and UT time.
+  const auto block = [&](uint32_t offset) {
+    std::string text = std::string("TZif2") + std::string(15, '\0');
+    for (const uint32_t count : {1u, 1u, 0u, 0u, 1u, 4u}) text += be32(count);
+    return text + be32(offset) + std::string("\0\0CET\0\1\1", 8);
+  };
+  std::vector<long> offsets;
+  for (const ZoneType& type : decodezonetypes(block(3600) + block(7200))) {
+    offsets.push_back(type.offset);
+  }
+  EXPECT_EQ(offsets, (std::vector<long>{3600, 7200}));
 }
 
 // A copy of a zone named by /etc/timezone is that zone only where it is
