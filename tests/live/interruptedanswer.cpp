@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -16,11 +17,23 @@ bool& marking() {
   return on;
 }
 
+int& failing() {
+  static int error = 0;
+  return error;
+}
+
 }  // namespace
 
 void interruptnextanswer() { marking() = true; }
 
+void failnextreceive(int error) { failing() = error; }
+
 extern "C" ssize_t recv(int fd, void* buffer, size_t room, int flags) {
+  if (failing() != 0) {
+    errno = failing();
+    failing() = 0;
+    return -1;
+  }
   const auto got =
       static_cast<ssize_t>(syscall(SYS_recvfrom, fd, buffer, room, flags, nullptr, nullptr));
   if (!marking() || got <= 0 || buffer == nullptr || (flags & MSG_PEEK) != 0) return got;

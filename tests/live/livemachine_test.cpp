@@ -367,8 +367,17 @@ TEST(LiveMachine, ADumpThatCannotBeAskedFailsAtOnce) {
 }
 
 // A folder that the C library cannot take as one (fdopendir fails, as where
-// memory runs out) has no names, and its descriptor is closed all the same.
+// memory runs out) has no names, and its descriptor is closed all the same;
+// one whose reading fails (getdents64, as on a broken file system) has no
+// names either, not an empty list.
 TEST(LiveMachine, AFolderThatCannotBeReadHasNoNames) {
+  const BodyEnded unread = inchild([](std::string* text) {
+    if (!failing(SYS_getdents64)) return 2;
+    *text = LiveMachine().names("/tmp") ? "names" : "none";
+    return 0;
+  });
+  ASSERT_EQ(unread.status, 0);
+  EXPECT_EQ(unread.text, "none");
   const BodyEnded ended = inchild([](std::string* text) {
     // The lowest descriptor free, which one left open would take.
     const auto lowest = [] {
@@ -416,6 +425,19 @@ TEST(LiveMachine, ADumpCutAcrossInEitherAnswerIsInterrupted) {
   EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, {requests[0]}, ignore), Dumped::interrupted);
   EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, requests, ignore), Dumped::whole)
       << "the second, after one cut across";
+}
+
+// A receive that fails as a socket that overran fails the dump: the
+// kernel dropped some of its messages, and a dump read on past them would
+// be taken for whole. One cut by a signal is received again.
+TEST(LiveMachine, ADumpWhoseReceiveFailsIsNoWholeOne) {
+  const std::vector<std::string> requests = {routingrequest(Dump::links, AF_UNSPEC)};
+  const LiveMachine machine;
+  const auto ignore = [](std::string_view) {};
+  failnextreceive(ENOBUFS);
+  EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, requests, ignore), Dumped::failed);
+  failnextreceive(EINTR);
+  EXPECT_EQ(machine.netlinkdump(NETLINK_ROUTE, true, requests, ignore), Dumped::whole);
 }
 
 // The kernel answers each dump of connections asked of it: both families
