@@ -30,6 +30,7 @@
 #include "facts/routingreads.h"
 #include "facts/sockdiag.h"
 #include "facts/timezone.h"
+#include "filesystemtype.h"
 #include "interruptedanswer.h"
 #include "loopback.h"
 #include "missingclock.h"
@@ -121,16 +122,25 @@ TEST(LiveMachine, InstallDateOfARootOfTheTestsOwn) {
         "lowerdir=" + top + "/lower,upperdir=" + top + "/upper,workdir=" + top + "/work";
     if (mount("overlay", (top + "/root").c_str(), "overlay", 0, options.c_str()) != 0) return 4;
     if (chroot((top + "/root").c_str()) != 0 || chdir("/") != 0) return 2;
-    return rootbirths(text);
+    const int told = rootbirths(text);
+    // The same root as file systems on disk tell it (btrfs, f2fs, bcachefs,
+    // ext4, xfs) and as those in memory (tmpfs, ramfs).
+    for (const long type :
+         {0x9123683EL, 0xF2F52010L, 0xCA451A4EL, 0xEF53L, 0x58465342L, 0x01021994L, 0x858458F6L}) {
+      nextfilesystemtype(type);
+      *text += LiveMachine().rootbirth() ? " born" : " none";
+    }
+    return told;
   });
   rmdir(directory);
   if (ended.status == 2) GTEST_SKIP() << "no root of the test's own could be made here";
   if (ended.status == 3) GTEST_SKIP() << "this kernel's overlay on tmpfs keeps no birth times";
   if (ended.status == 4) GTEST_SKIP() << "this kernel mounts no overlay";
   ASSERT_EQ(ended.status, 0);
-  const size_t blank = ended.text.find(' ');
-  EXPECT_EQ(ended.text.substr(0, blank), ended.text.substr(blank + 1))
+  const size_t blank = ended.text.find(' '), types = ended.text.find(' ', blank + 1);
+  EXPECT_EQ(ended.text.substr(0, blank), ended.text.substr(blank + 1, types - blank - 1))
       << "the root's birth as read, then the kernel's";
+  EXPECT_EQ(ended.text.substr(types), " born born born born born none none");
 }
 
 // The locale of dates is LC_ALL's, else LC_TIME's, else LANG's: the first
