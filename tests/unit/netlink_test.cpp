@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "facts/routingreads.h"
@@ -245,15 +246,20 @@ TEST(Netlink, AnAnswerLongerThanTheBufferIsReadWhole) {
   EXPECT_EQ(got.size(), 8u);
 }
 
+// The recorded link dump's first message, and its closing NLMSG_DONE.
+std::pair<std::string, std::string> firstlinkanddone(const std::string& links) {
+  nlmsghdr first;
+  std::memcpy(&first, links.data(), sizeof first);
+  return {links.substr(0, NLMSG_ALIGN(first.nlmsg_len)),
+          links.substr(links.size() - NLMSG_LENGTH(sizeof(int)))};
+}
+
 // A dump of many answers, as a table of tens of thousands of connections
 // makes, is read to its end: only reads that bring nothing, one after
 // another, count toward the bound on them.
 TEST(Netlink, ADumpOfManyAnswersIsReadWhole) {
   const std::string links = recorded("links");
-  nlmsghdr first;
-  std::memcpy(&first, links.data(), sizeof first);
-  const std::string link = links.substr(0, NLMSG_ALIGN(first.nlmsg_len));
-  const std::string done = links.substr(links.size() - NLMSG_LENGTH(sizeof(int)));
+  const auto [link, done] = firstlinkanddone(links);
   std::vector<std::string> answers(250, link);
   answers.push_back(done);
   int reads = 0;
@@ -271,10 +277,7 @@ TEST(Netlink, ADumpOfManyAnswersIsReadWhole) {
 // longer than 16 MiB is no answer of the kernel's, and is not read.
 TEST(Netlink, ReadsThatBringNothingAreBounded) {
   const std::string links = recorded("links");
-  nlmsghdr first;
-  std::memcpy(&first, links.data(), sizeof first);
-  const std::string link = links.substr(0, NLMSG_ALIGN(first.nlmsg_len));
-  const std::string done = links.substr(links.size() - NLMSG_LENGTH(sizeof(int)));
+  const auto [link, done] = firstlinkanddone(links);
   const std::string interrupted = "EINTR", claimed = "17 MiB";
   // Each read in turn: an answer, a read cut by a signal, or a claim.
   const auto scripted = [&](std::vector<std::string> reads, int* count) -> Receive {

@@ -77,15 +77,17 @@ TEST(ProcNet, TablesTellTheLinksAddressesAndGateways) {
 }
 
 // Hand-written rows of each table at the edges of their fields.
+// Whether one family's /proc table of connections is read whole.
+bool tcpread(const TestMachine& machine, int family) {
+  return procconnections(machine, family, [](const Connection&) {});
+}
+
 // The kernel begins its tables of links, routes, connections and swap
 // areas with a header line, and ends every line: a table without its
 // header, cut short of its last line end, or read empty, is one not read
 // whole, and tells nothing. The IPv6 addresses' table has no header, and
 // may be empty.
 TEST(ProcNet, TablesOfTheKernelsForm) {
-  const auto tcplines = [](const TestMachine& machine, int family) {
-    return procconnections(machine, family, [](const Connection&) {});
-  };
   const struct {
     std::string path;
     std::function<bool(const TestMachine&)> read;
@@ -95,8 +97,8 @@ TEST(ProcNet, TablesOfTheKernelsForm) {
        false},
       {"/proc/self/net/route",
        [](const TestMachine& m) { return readprocgateways(m, {}).has_value(); }, false},
-      {"/proc/self/net/tcp", [&](const TestMachine& m) { return tcplines(m, AF_INET); }, false},
-      {"/proc/self/net/tcp6", [&](const TestMachine& m) { return tcplines(m, AF_INET6); }, false},
+      {"/proc/self/net/tcp", [](const TestMachine& m) { return tcpread(m, AF_INET); }, false},
+      {"/proc/self/net/tcp6", [](const TestMachine& m) { return tcpread(m, AF_INET6); }, false},
       {"/proc/swaps", [](const TestMachine& m) { return readswaps(m).has_value(); }, false},
       {"/proc/self/net/if_inet6", [](const TestMachine& m) { return readifinet6(m).has_value(); },
        true},
@@ -140,9 +142,6 @@ class NetFolderOfKind : public TestMachine {
 // missing where the folder is no folder or cannot be looked at, tell
 // nothing.
 TEST(ProcNet, ATableMissing) {
-  const auto tcp = [](const TestMachine& m, int family) {
-    return procconnections(m, family, [](const Connection&) {});
-  };
   const struct {
     std::string name;
     std::function<bool(const TestMachine&)> read;
@@ -151,9 +150,9 @@ TEST(ProcNet, ATableMissing) {
       {"if_inet6", [](const TestMachine& m) { return readifinet6(m).has_value(); }, true},
       {"ipv6_route", [](const TestMachine& m) { return readprocgateways(m, {}).has_value(); },
        true},
-      {"tcp6", [&](const TestMachine& m) { return tcp(m, AF_INET6); }, true},
+      {"tcp6", [](const TestMachine& m) { return tcpread(m, AF_INET6); }, true},
       {"route", [](const TestMachine& m) { return readprocgateways(m, {}).has_value(); }, false},
-      {"tcp", [&](const TestMachine& m) { return tcp(m, AF_INET); }, false},
+      {"tcp", [](const TestMachine& m) { return tcpread(m, AF_INET); }, false},
   };
   for (const auto& t : tables) {
     for (const FileKind folder : {FileKind::directory, FileKind::other, FileKind::unknown}) {
