@@ -259,7 +259,9 @@ std::pair<std::string, std::string> firstlinkanddone(const std::string& links) {
 // another, count toward the bound on them.
 TEST(Netlink, ADumpOfManyAnswersIsReadWhole) {
   const std::string links = recorded("links");
-  const auto [link, done] = firstlinkanddone(links);
+  const auto parts = firstlinkanddone(links);
+  const std::string& link = parts.first;
+  const std::string& done = parts.second;
   std::vector<std::string> answers(250, link);
   answers.push_back(done);
   int reads = 0;
@@ -277,7 +279,9 @@ TEST(Netlink, ADumpOfManyAnswersIsReadWhole) {
 // longer than 16 MiB is no answer of the kernel's, and is not read.
 TEST(Netlink, ReadsThatBringNothingAreBounded) {
   const std::string links = recorded("links");
-  const auto [link, done] = firstlinkanddone(links);
+  const auto parts = firstlinkanddone(links);
+  const std::string& link = parts.first;
+  const std::string& done = parts.second;
   const std::string interrupted = "EINTR", claimed = "17 MiB";
   // Each read in turn: an answer, a read cut by a signal, or a claim.
   const auto scripted = [&](std::vector<std::string> reads, int* count) -> Receive {
