@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <new>
 #include <optional>
 
 #include "facts/rtnetlink.h"
@@ -65,7 +64,7 @@ namespace {
 template <typename T, typename Decode, typename Restart>
 Known<T> readentries(const Machine& machine, Dump what, const Decode& decode,
                      const Restart& restart) {
-  try {
+  return unlessoutofmemory([&]() -> Known<T> {
     std::vector<T> found;
     for (int tries = 1;; ++tries) {
       found.clear();
@@ -75,9 +74,7 @@ Known<T> readentries(const Machine& machine, Dump what, const Decode& decode,
       if (how == Dumped::failed) return std::nullopt;
       if (how != Dumped::interrupted || tries == 3) return found;
     }
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
+  });
 }
 
 template <typename T>

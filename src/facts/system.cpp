@@ -1,7 +1,6 @@
 #include "facts/system.h"
 
 #include <climits>
-#include <new>
 
 #include "facts/boottime.h"
 #include "facts/files.h"
@@ -26,17 +25,6 @@ std::optional<long long> kilobytes(unsigned long count, unsigned unit) {
     return std::nullopt;
   }
   return static_cast<long long>(bytes / 1024);
-}
-
-// One fact that runs out of memory costs that fact, which is then unknown,
-// and not the rest of the report.
-template <typename Read>
-auto guarded(const Read& read) -> decltype(read()) {
-  try {
-    return read();
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
 }
 
 // Each count from /proc/meminfo, or else from sysinfo(2), each on its own.
@@ -97,15 +85,17 @@ System readsystem(Snapshot& snapshot) {
   const auto local = [&](const std::optional<std::time_t>& moment) {
     return moment && environment.localtime ? environment.localtime(*moment) : std::nullopt;
   };
+  // One fact that runs out of memory costs that fact, not the rest of the
+  // report.
   System system;
-  system.hostname = guarded([&] {
+  system.hostname = unlessoutofmemory([&] {
     auto name = readhostname(machine);
     // An empty name is none: no machine is named so.
     if (!name && uname && uname->nodename[0] != '\0') name = Text(uname->nodename);
     return name;
   });
-  system.osname = guarded([&] { return readosname(machine); });
-  system.osversion = guarded([&] {
+  system.osname = unlessoutofmemory([&] { return readosname(machine); });
+  system.osversion = unlessoutofmemory([&] {
     auto version = readkernelversion(machine);
     if (!version && uname && uname->release[0] != '\0') {
       version = Text(std::string(uname->release) + " " + uname->version);
@@ -116,23 +106,24 @@ System readsystem(Snapshot& snapshot) {
   system.dateform = dateformof(environment.timelocale != nullptr ? environment.timelocale : "");
   system.numberform =
       numberformof(environment.numericlocale != nullptr ? environment.numericlocale : "");
-  system.boottime = guarded([&] {
+  system.boottime = unlessoutofmemory([&] {
     const auto booted = readboottime(machine);
     return local(booted ? booted : bootmoment(machine));
   });
-  system.firmware = guarded([&] { return readfirmware(machine); });
-  if (uname) system.machine = guarded([&] { return std::optional(Text(uname->machine)); });
-  system.processors = guarded([&] { return readprocessors(machine); });
-  system.bootdevice = guarded([&] { return readbootdevice(machine); });
-  system.systemlocale = guarded([&] { return readsystemlocale(machine); });
-  system.inputlocale = guarded([&] { return readinputlocale(machine); });
+  system.firmware = unlessoutofmemory([&] { return readfirmware(machine); });
+  if (uname)
+    system.machine = unlessoutofmemory([&] { return std::optional(Text(uname->machine)); });
+  system.processors = unlessoutofmemory([&] { return readprocessors(machine); });
+  system.bootdevice = unlessoutofmemory([&] { return readbootdevice(machine); });
+  system.systemlocale = unlessoutofmemory([&] { return readsystemlocale(machine); });
+  system.inputlocale = unlessoutofmemory([&] { return readinputlocale(machine); });
   // A zone the C library could not read is unknown, not UTC.
-  const auto zonename = guarded([&] { return timezonename(machine); });
+  const auto zonename = unlessoutofmemory([&] { return timezonename(machine); });
   if (zonename) {
     system.utcoffset = environment.utcoffset;
     system.zonename = zonename->empty() ? environment.zoneabbreviation : *zonename;
   }
-  system.memory = guarded([&] { return readmemory(machine); });
+  system.memory = unlessoutofmemory([&] { return readmemory(machine); });
   const Memory& memory = system.memory;
   system.virtualmaxkb = sum(memory.totalkb, memory.swaptotalkb);
   system.virtualavailablekb = sum(memory.availablekb, memory.swapfreekb);
@@ -140,13 +131,13 @@ System readsystem(Snapshot& snapshot) {
       *system.virtualmaxkb >= *system.virtualavailablekb) {
     system.virtualinusekb = *system.virtualmaxkb - *system.virtualavailablekb;
   }
-  system.swaps = guarded([&] { return readswaps(machine); });
-  system.domain = guarded([&] { return snapshot.resolver().domain; });
-  system.cards = guarded([&] {
+  system.swaps = unlessoutofmemory([&] { return readswaps(machine); });
+  system.domain = unlessoutofmemory([&] { return snapshot.resolver().domain; });
+  system.cards = unlessoutofmemory([&] {
     const Known<Link>& links = snapshot.links();
     return links ? readcards(machine, *links, snapshot.addresses()) : Known<Card>();
   });
-  system.hyperv = guarded([&] { return readhyperv(machine, system.processors); });
+  system.hyperv = unlessoutofmemory([&] { return readhyperv(machine, system.processors); });
   return system;
 }
 

@@ -1,7 +1,7 @@
-#include <new>
 #include <utility>
 
 #include "commands.h"
+#include "facts/known.h"
 #include "facts/snapshot.h"
 #include "facts/system.h"
 #include "reports/getmac.h"
@@ -48,10 +48,11 @@ const struct {
 bool run(facts::Snapshot& snapshot, const std::string& commandline, std::ostream& out) {
   for (const auto& entry : reports) {
     if (commandline != entry.commandline) continue;
-    try {
-      entry.report(snapshot, out);
-    } catch (const std::bad_alloc&) {
-      // What was written stands; the run goes on to the next report.
+    // What was written stands; the run goes on to the next report.
+    if (!facts::unlessoutofmemory([&] {
+          entry.report(snapshot, out);
+          return true;
+        })) {
       out << "\nThe rest of this report is " << untold() << ": out of memory.\n" << std::flush;
     }
     return true;

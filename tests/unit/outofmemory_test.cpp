@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "facts/routingreads.h"
 #include "facts/snapshot.h"
 #include "facts/system.h"
 #include "recorded_sources.h"
@@ -162,6 +164,53 @@ TEST(OutOfMemory, OneFailingAllocationCostsOneFactOfSystemInfo) {
     const auto system = read(n);
     ASSERT_TRUE(system.has_value())
         << "allocation " << n << " of " << count << " lost the whole of systeminfo";
+  }
+}
+
+// How many entries a read found, or nothing where it found none.
+template <typename T>
+std::optional<size_t> countof(const facts::Known<T>& list) {
+  if (!list) return std::nullopt;
+  return list->size();
+}
+
+// One allocation failing alone in a routing dump's read costs that dump,
+// which is then unknown, and not the report that asked for it: a list is
+// the whole one or none.
+TEST(OutOfMemory, OneFailingAllocationCostsOneDump) {
+  TestMachine machine(namespaceroot, utcenvironment());
+  answerrecorded(machine);
+  const struct {
+    const char* name;
+    std::function<std::optional<size_t>()> read;
+  } dumps[] = {
+      {"links", [&] { return countof(facts::readlinks(machine)); }},
+      {"addresses", [&] { return countof(facts::readaddresses(machine)); }},
+  };
+  for (const auto& dump : dumps) {
+    const std::optional<size_t> whole = dump.read();
+    ASSERT_GT(whole.value_or(0), 1u) << dump.name;
+    allocations = 0;
+    failing = 1L << 40;
+    dump.read();
+    const long count = allocations;
+    for (long n = 0; n < count; ++n) {
+      std::optional<size_t> got;
+      bool thrown = false;
+      allocations = 0;
+      failing = n;
+      alone = true;
+      try {
+        got = dump.read();
+      } catch (const std::bad_alloc&) {
+        thrown = true;
+      }
+      failing = -1;
+      alone = false;
+      ASSERT_FALSE(thrown) << dump.name << ": allocation " << n << " of " << count
+                           << " lost the report that read it";
+      EXPECT_TRUE(!got || got == whole) << dump.name << ": allocation " << n << " left a part";
+    }
   }
 }
 
