@@ -11,27 +11,28 @@ namespace facts {
 Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
                       const Addresses& addresses) {
   if (!hassysfs(machine)) return std::nullopt;
+  // The links as sysfs marked them, where they were not.
+  std::vector<Link> marked = links;
+  marksysfs(machine, &marked);
   // The addresses are grouped by link once there is a card to show them.
   std::optional<LinkGroups<Address>> groups;
   std::vector<Card> cards;
-  for (size_t place = 0; place < links.size(); ++place) {
-    const Link& link = links[place];
-    // A virtual link has no device; sysfs need not be asked.
+  for (size_t place = 0; place < marked.size(); ++place) {
+    const Link& link = marked[place];
+    // A virtual link has no device.
     if (link.isvirtual) continue;
-    // A link's directory that is another's, or an entry that cannot be
-    // looked at, leaves the count unknown: never a card left out.
-    if (describe(machine, link) != SysfsEntry::own) return std::nullopt;
-    const FileKind entry = entrykind(machine, link, "device");
-    if (entry == FileKind::unknown) return std::nullopt;
-    if (entry == FileKind::absent) continue;
-    const std::optional<Device> device = readdevice(machine, link);
+    // A link's directory that is another's, or a device's entry that
+    // cannot be looked at, leaves the count unknown: never a card left out.
+    if (link.sysfs != SysfsEntry::own || !link.hasdevice) return std::nullopt;
+    if (!*link.hasdevice) continue;
+    const std::optional<Device>& device = link.device;
     Card card;
     if (device && (!device->driver.empty() || !device->name.empty())) card.device = device;
     card.connection = link.name;
     card.connected = isup(link);
     card.addresses.ipv4 = addresses.ipv4;
     card.addresses.ipv6 = addresses.ipv6;
-    if (!groups) groups.emplace(LinkPlaces(links), addresses.list);
+    if (!groups) groups.emplace(LinkPlaces(marked), addresses.list);
     // As Windows lists them: IPv4's, then the link-local ones, then the rest.
     const auto rank = [](const Address& address) {
       return address.family == AF_INET ? 0 : islinklocal(address.family, address.bytes) ? 1 : 2;

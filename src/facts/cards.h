@@ -36,8 +36,9 @@ inline bool hasaddresses(const Card& card) {
   return !card.addresses.list.empty() || !card.addresses.ipv4 || !card.addresses.ipv6;
 }
 
-// sysfs tells which links have a device; without it, or where it is
-// another namespace's, nothing tells, and there are no cards to count.
+// sysfs tells which links have a device, as it marked them (marksysfs),
+// or marks them here where it had not; without it, or where it is another
+// namespace's, nothing tells, and there are no cards to count.
 Known<Card> readcards(const Machine& machine, const std::vector<Link>& links,
                       const Addresses& addresses);
 

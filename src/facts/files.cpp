@@ -63,14 +63,10 @@ ByteSink linesof(ByteSink lines) {
 size_t wholebound(const std::string& path) { return iskernels(path) ? 16 << 20 : 64 << 10; }
 
 std::optional<std::string> readtext(const Machine& machine, const std::string& path) {
-  std::string text;
-  if (!machine.readpieces(path, wholebound(path),
-                          [&text](std::string_view piece) { text.append(piece); })) {
-    return std::nullopt;
-  }
+  auto text = machine.readbytes(path, wholebound(path));
   // The kernel writes at least a line end in each of its files: one that
   // reads empty was not read.
-  if (text.empty() && iskernels(path)) return std::nullopt;
+  if (text && text->empty() && iskernels(path)) return std::nullopt;
   return text;
 }
 

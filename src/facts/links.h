@@ -20,6 +20,12 @@ namespace facts {
 // be another namespace's, whose links share names with this one's.
 enum class SysfsEntry { unasked, own, another, unknown };
 
+// The device behind a link, as sysfs tells it.
+struct Device {
+  Text driver;  // The name of the driver that runs it.
+  Text name;    // A USB device's product, or the firmware's label.
+};
+
 struct Link {
   int index = 0;
   Text name;
@@ -35,6 +41,12 @@ struct Link {
   // there but cannot be looked at.
   std::optional<bool> wireless = false;
   SysfsEntry sysfs = SysfsEntry::unasked;
+  // Whether a device stands behind it, as its own sysfs directory tells;
+  // nothing where that entry cannot be looked at.
+  std::optional<bool> hasdevice = false;
+  // The device, where one stands behind it; nothing where a part of it is
+  // there but cannot be read.
+  std::optional<Device> device = std::nullopt;
 };
 
 // Up, and with a carrier.

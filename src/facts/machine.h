@@ -49,6 +49,9 @@ class Machine {
   // end: the kernel's tables hand out about a page a read, whatever the
   // room.
   virtual bool readpieces(const std::string& path, size_t most, const ByteSink& piece) const = 0;
+  // The file's bytes, read as readpieces reads them, handed back whole;
+  // nothing where readpieces would answer false.
+  virtual std::optional<std::string> readbytes(const std::string& path, size_t most) const = 0;
   virtual FileKind kind(const std::string& path) const = 0;
   // Where the symbolic link at path points, as written in it; nothing when
   // it is no link or cannot be read.

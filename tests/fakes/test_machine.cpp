@@ -23,21 +23,26 @@ bool TestMachine::fails() const {
   return failing.count(answer) != 0 || (failingfrom >= 0 && answer >= failingfrom);
 }
 
-bool TestMachine::readpieces(const std::string& path, size_t most,
-                             const facts::ByteSink& piece) const {
+bool TestMachine::readfails(const std::string& path) const {
   ++reads[path];
   if (fails() || among(unknown, path)) {
     errno = EIO;
-    return false;
+    return true;
   }
   if (among(absent, path)) {
     errno = ENOENT;
-    return false;
+    return true;
   }
   if (among(refused, path)) {
     errno = EACCES;
-    return false;
+    return true;
   }
+  return false;
+}
+
+bool TestMachine::readpieces(const std::string& path, size_t most,
+                             const facts::ByteSink& piece) const {
+  if (readfails(path)) return false;
   if (const auto bytes = replaced.find(path); bytes != replaced.end()) {
     if (bytes->second.size() > most) return false;
     if (!bytes->second.empty()) piece(bytes->second);
@@ -53,6 +58,19 @@ bool TestMachine::readpieces(const std::string& path, size_t most,
   });
   errno = EIO;
   return false;
+}
+
+std::optional<std::string> TestMachine::readbytes(const std::string& path, size_t most) const {
+  if (readfails(path)) return std::nullopt;
+  if (const auto bytes = replaced.find(path); bytes != replaced.end()) {
+    if (bytes->second.size() > most) return std::nullopt;
+    return bytes->second;
+  }
+  if (failsafter.count(path) != 0) {
+    errno = EIO;
+    return std::nullopt;
+  }
+  return tree_->readbytes(path, most);
 }
 
 facts::FileKind TestMachine::kind(const std::string& path) const {

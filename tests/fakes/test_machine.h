@@ -63,6 +63,7 @@ class TestMachine : public facts::Machine {
 
   bool readpieces(const std::string& path, size_t most,
                   const facts::ByteSink& piece) const override;
+  std::optional<std::string> readbytes(const std::string& path, size_t most) const override;
   facts::FileKind kind(const std::string& path) const override;
   std::optional<std::string> linktarget(const std::string& path) const override;
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
@@ -85,5 +86,8 @@ class TestMachine : public facts::Machine {
   static bool among(const std::set<std::string>& paths, const std::string& path);
   // Counts the answer, and whether it is one that fails.
   bool fails() const;
+  // Counts the read, and whether it fails before its first byte, as errno
+  // then tells.
+  bool readfails(const std::string& path) const;
   std::unique_ptr<facts::LiveMachine> tree_;  // Its files.
 };

@@ -647,13 +647,14 @@ TEST(Live, ConnectionsOfAUserUnderHiddenProcWithoutSockDiag) {
 TEST(Live, AnotherNamespacesSysfsShowsNoCardOfItsOwn) {
   if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
   const LiveMachine machine;
-  const Known<Link> links = readlinks(machine);
+  Known<Link> links = readlinks(machine);
   ASSERT_TRUE(links.has_value());
+  marksysfs(machine, &*links);
   const auto card = std::find_if(links->begin(), links->end(), [&](const Link& link) {
-    return link.index <= 32 && hassysfsentry(machine, link, "device");
+    return link.index <= 32 && link.sysfs == SysfsEntry::own && link.hasdevice == true;
   });
   if (card == links->end()) GTEST_SKIP() << "this machine has no network card of a low index";
-  const std::string driver = readdevice(machine, *card).value_or(Device{}).driver.bytes();
+  const std::string driver = card->device.value_or(Device{}).driver.bytes();
   expectnothingwrongin("bare", [&] {
     // A veth of the card's name and index, whose peer lies in a namespace
     // of its own, so that this one holds no other link.

@@ -196,7 +196,9 @@ TEST(Limits, ALinkTargetOfTheLongestLength) {
   target += std::string(4095 - target.size() - driver.size() - 1, 'b') + "/" + driver;
   ASSERT_EQ(target.size(), 4095u);
   ASSERT_EQ(symlink(target.c_str(), (card / "device/driver").c_str()), 0);
-  const auto device = readdevice(TestMachine(root.string()), {2, Text("eth0"), 1, 0, ""});
+  std::vector<Link> links = {{2, Text("eth0"), 1, 0, ""}};
+  marksysfs(TestMachine(root.string()), &links);
+  const auto& device = links[0].device;
   ASSERT_TRUE(device.has_value());
   EXPECT_EQ(device->driver.bytes(), driver);
   fs::remove_all(root);

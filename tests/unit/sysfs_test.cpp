@@ -136,4 +136,23 @@ TEST(Sysfs, ACardNamedByItsProductElseItsLabel) {
             (std::vector<std::string>{"e1000e: Onboard LAN", "mt7601u: MT7601U Wireless Adapter"}));
 }
 
+// A run reads each link's directory once: what ipconfig and the cards
+// take of it, whichever report asks first.
+TEST(Sysfs, EachLinksDirectoryIsReadOnceARun) {
+  for (const bool cardsfirst : {false, true}) {
+    TestMachine machine = typicalwithlinks(3);
+    Snapshot snapshot(machine);
+    std::ostringstream out;
+    if (cardsfirst) {
+      ASSERT_TRUE(readsystem(snapshot).cards);
+    }
+    ASSERT_TRUE(reports::run(snapshot, commands::ipconfig, out));
+    ASSERT_TRUE(readsystem(snapshot).cards);
+    for (const char* file : {"eth0/ifindex", "wlan0/address", "wlan0/device/product"}) {
+      EXPECT_EQ(machine.reads[std::string("/sys/class/net/") + file], 1)
+          << file << (cardsfirst ? ", the cards first" : "");
+    }
+  }
+}
+
 }  // namespace

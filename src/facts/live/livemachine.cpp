@@ -116,6 +116,14 @@ bool LiveMachine::readpieces(const std::string& path, size_t most, const ByteSin
   return readfile(root_ + path, most, piece);
 }
 
+std::optional<std::string> LiveMachine::readbytes(const std::string& path, size_t most) const {
+  std::string bytes;
+  if (!readfile(root_ + path, most, [&bytes](std::string_view piece) { bytes.append(piece); })) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 FileKind LiveMachine::kind(const std::string& path) const {
   struct stat info {};
   if (stat((root_ + path).c_str(), &info) != 0) {

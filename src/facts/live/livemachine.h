@@ -38,6 +38,7 @@ class LiveMachine : public Machine {
   LiveMachine& operator=(const LiveMachine&) = delete;
 
   bool readpieces(const std::string& path, size_t most, const ByteSink& piece) const override;
+  std::optional<std::string> readbytes(const std::string& path, size_t most) const override;
   FileKind kind(const std::string& path) const override;
   std::optional<std::string> linktarget(const std::string& path) const override;
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
