@@ -62,5 +62,19 @@ TEST(GetMac, OnlySixBytesArePhysical) {
   EXPECT_EQ(text.substr(text.rfind("=\n") + 2), "02-00-00-00-00-01   Media disconnected\n");
 }
 
+// A link is connected only where it is up and has a carrier: one taken
+// down keeps the carrier flag it had, and is disconnected all the same.
+TEST(GetMac, ConnectedOnlyUpWithACarrier) {
+  const Known<Link> links(
+      {{2, Text("eth0"), 1, IFF_UP | IFF_RUNNING, std::string("\x02\0\0\0\0\x02", 6)},
+       {3, Text("eth1"), 1, IFF_RUNNING, std::string("\x02\0\0\0\0\x03", 6)},
+       {4, Text("eth2"), 1, IFF_UP, std::string("\x02\0\0\0\0\x04", 6)}});
+  const std::string text = printed(links, printgetmac);
+  EXPECT_EQ(text.substr(text.rfind("=\n") + 2),
+            "02-00-00-00-00-02   eth0\n"
+            "02-00-00-00-00-03   Media disconnected\n"
+            "02-00-00-00-00-04   Media disconnected\n");
+}
+
 }  // namespace
 }  // namespace reports
