@@ -41,8 +41,9 @@ struct Link {
   // there but cannot be looked at.
   std::optional<bool> wireless = false;
   SysfsEntry sysfs = SysfsEntry::unasked;
-  // Whether a device stands behind it, as its own sysfs directory tells;
-  // nothing where that entry cannot be looked at.
+  // Whether a device stands behind it, as the sysfs directory of its name
+  // tells, which is of this link only where that is its own (sysfs);
+  // nothing where the entry cannot be looked at.
   std::optional<bool> hasdevice = false;
   // The device, where one stands behind it; nothing where a part of it is
   // there but cannot be read.

@@ -122,7 +122,6 @@ void mark(const Directory& read, Link* link) {
       (read.wireless == FileKind::unknown || read.phy80211 == FileKind::unknown)) {
     link->wireless = std::nullopt;
   }
-  if (!own) return;
   link->hasdevice = read.device == FileKind::unknown
                         ? std::nullopt
                         : std::optional(read.device != FileKind::absent);

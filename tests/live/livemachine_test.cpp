@@ -216,6 +216,26 @@ TEST(LiveMachine, TheEnvironmentAsTheProcessHasIt) {
   EXPECT_EQ(ended.text, ":Europe/Berlin;/opt/zones;a.example b.example;");
 }
 
+// The zone's files are those of TZ's zone within TZDIR's database: where
+// one is no file fit for the C library to read, the times are the rules'
+// own.
+TEST(LiveMachine, AZoneFileUnfitLeavesTheTimesToTheRules) {
+  const BodyEnded ended = inchild([](std::string* text) {
+    if (setenv("TZ", ":Europe/Berlin", 1) != 0 || setenv("TZDIR", "/opt/zones", 1) != 0) return 2;
+    ZoneRules rules = zonerules();
+    // A folder is no zone file: the one of this zone in this database.
+    rules.files = [](const char* tz, const char* tzdir) {
+      const bool asked = tz != nullptr && tzdir != nullptr && std::string(tz) == ":Europe/Berlin" &&
+                         std::string(tzdir) == "/opt/zones";
+      return asked ? std::vector<std::string>{"/"} : std::vector<std::string>{};
+    };
+    *text = readenvironment(rules).localtime == rules.unread ? "the rules'" : "the library's";
+    return 0;
+  });
+  ASSERT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.text, "the rules'");
+}
+
 // The kernel's names and memory counts through their calls, as its files
 // tell them too.
 TEST(LiveMachine, KernelNamesAndCountsAsItsFilesTellThem) {

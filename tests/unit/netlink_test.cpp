@@ -738,5 +738,52 @@ TEST(Netlink, RequestsAsIpSendsThem) {
   EXPECT_EQ(routingrequest(Dump::addresses, AF_UNSPEC), bytesof(header) + bytesof(ifaddrmsg{}));
 }
 
+// A machine that keeps what each routing dump was asked with.
+class AskedMachine : public TestMachine {
+ public:
+  Dumped netlinkdump(int protocol, bool strict, const std::vector<std::string>& requests,
+                     const ByteSink& chunk) const override {
+    asked.push_back({protocol, strict, requests});
+    return TestMachine::netlinkdump(protocol, strict, requests, chunk);
+  }
+  struct Asked {
+    int protocol;
+    bool strict;
+    std::vector<std::string> requests;
+  };
+  mutable std::vector<Asked> asked;
+};
+
+// Each dump is asked of routing netlink with its requests: the links and
+// the addresses of every family in one request each, the routes of each
+// family's main table in one of their own, which alone are strict, for
+// the kernel to filter them by the table.
+TEST(Netlink, EachDumpAskedWithItsRequests) {
+  const struct {
+    Dump what;
+    bool strict;
+    std::vector<std::string> requests;
+  } cases[] = {
+      {Dump::links, false, {routingrequest(Dump::links, AF_UNSPEC)}},
+      {Dump::addresses, false, {routingrequest(Dump::addresses, AF_UNSPEC)}},
+      {Dump::routes,
+       true,
+       {routingrequest(Dump::routes, AF_INET), routingrequest(Dump::routes, AF_INET6)}},
+  };
+  for (const auto& c : cases) {
+    AskedMachine machine;
+    routingdump(machine, c.what, [](std::string_view) {});
+    ASSERT_EQ(machine.asked.size(), 1u) << static_cast<int>(c.what);
+    const AskedMachine::Asked& asked = machine.asked[0];
+    EXPECT_EQ(asked.protocol, NETLINK_ROUTE) << static_cast<int>(c.what);
+    EXPECT_EQ(asked.strict, c.strict) << static_cast<int>(c.what);
+    std::vector<std::string> requests = asked.requests, expected = c.requests;
+    // Their order is the kernel's to answer in.
+    std::sort(requests.begin(), requests.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(requests, expected) << static_cast<int>(c.what);
+  }
+}
+
 }  // namespace
 }  // namespace facts

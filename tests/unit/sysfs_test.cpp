@@ -1,6 +1,8 @@
 // What sysfs tells of the links through the snapshot: a wireless adapter,
 // a card's name, a virtual link, each only where the link's directory is
 // its own.
+#include "facts/sysfs.h"
+
 #include <gtest/gtest.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
@@ -117,6 +119,35 @@ TEST(Sysfs, AVirtualLinkOfSysfsIsNoCard) {
   ASSERT_TRUE(cards);
   ASSERT_EQ(cards->size(), 1u);
   EXPECT_EQ((*cards)[0].connection.bytes(), "eth9");
+}
+
+// The links that sysfs lists are each its own directory's, however its
+// index is written; an entry of a name that no link has, as a file beside
+// them, is none of them.
+TEST(Sysfs, EachLinkSysfsListsIsItsDirectorys) {
+  std::string root = testing::TempDir() + "qelinfo-sysfs-XXXXXX";
+  ASSERT_NE(mkdtemp(&root[0]), nullptr);
+  const std::string eth9 = root + "/sys/class/net/eth9";
+  std::filesystem::create_directories(eth9 + "/device");
+  for (const auto& [name, text] :
+       std::vector<std::pair<std::string, std::string>>{{"ifindex", "03"},
+                                                        {"type", "1"},
+                                                        {"flags", "0x1003"},
+                                                        {"address", "52:54:00:00:00:03"},
+                                                        {"carrier", "1"}}) {
+    std::ofstream(eth9 + "/" + name) << text << '\n';
+  }
+  std::ofstream(root + "/sys/class/net/not:a link") << "1\n";
+  TestMachine machine(root, utcenvironment());
+  const Known<Link> links = readsysfslinks(machine);
+  const Known<Card> cards =
+      links ? readcards(machine, *links, bothfamilies(std::vector<Address>())) : std::nullopt;
+  std::filesystem::remove_all(root);
+  ASSERT_TRUE(links);
+  ASSERT_EQ(links->size(), 1u);
+  EXPECT_EQ((*links)[0].index, 3);
+  ASSERT_TRUE(cards);
+  EXPECT_EQ(cards->size(), 1u);
 }
 
 // A card's name is its USB product's, else the firmware's label.

@@ -355,6 +355,31 @@ TEST(SystemInfo, VirtualMemoryBeyondRangeIsUnavailable) {
   EXPECT_TRUE(contains(text, "\nVirtual Memory: In Use:    unavailable\n")) << text;
 }
 
+// A virtual memory figure of a part that is unknown is unknown: the swap's
+// total, or the memory available; sysinfo(2) tells neither here.
+TEST(SystemInfo, VirtualMemoryOfAnUnknownPartIsUnavailable) {
+  const struct {
+    const char* meminfo;
+    std::optional<long long> max, available, inuse;
+  } cases[] = {
+      {"MemTotal: 8000 kB\nMemAvailable: 6000 kB\nSwapTotal: 1000 kB\nSwapFree: 500 kB\n", 9000,
+       6500, 2500},
+      {"MemTotal: 8000 kB\nMemAvailable: 6000 kB\nSwapFree: 500 kB\n", std::nullopt, 6500,
+       std::nullopt},
+      {"MemTotal: 8000 kB\nSwapTotal: 1000 kB\nSwapFree: 500 kB\n", 9000, std::nullopt,
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    TestMachine machine(typical, utcenvironment());
+    machine.replaced["/proc/meminfo"] = c.meminfo;
+    Snapshot snapshot(machine);
+    const facts::System info = readsystem(snapshot);
+    EXPECT_EQ(info.virtualmaxkb, c.max) << c.meminfo;
+    EXPECT_EQ(info.virtualavailablekb, c.available) << c.meminfo;
+    EXPECT_EQ(info.virtualinusekb, c.inuse) << c.meminfo;
+  }
+}
+
 // Each field of the machine's files, where they are as Debian writes them,
 // as systemd does, damaged, and missing.
 TEST(SystemInfo, FieldsFromEachSourceOrUnavailable) {
@@ -493,6 +518,9 @@ TEST(SystemInfo, DhcpOfEachCard) {
       {bothfamilies(std::vector<Address>{permanent("192.168.1.5"), permanent("10.0.0.1")}),
        "DHCP Enabled:    No\n" + under + "IP address(es)\n"},
       {bothfamilies(std::vector<Address>{address(2, "fe80::5", 64, IFA_F_PERMANENT)}),
+       "DHCP Enabled:    No\n" + under + "IP address(es)\n"},
+      // An IPv6 address's lifetime is no IPv4 lease.
+      {bothfamilies(std::vector<Address>{permanent("192.168.1.5"), address(2, "2001:db8::5", 64)}),
        "DHCP Enabled:    No\n" + under + "IP address(es)\n"},
       {noflags, "DHCP Enabled:    unavailable\n" + under + "IP address(es)\n"},
       {noipv4, "DHCP Enabled:    unavailable\n" + under + "IP address(es)\n"},
