@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "facts/procnet.h"
 #include "facts/textparts.h"
@@ -109,7 +110,7 @@ SysfsEntry entryof(const Directory& read, const Link& link) {
   return hardwarebytes(trim(*read.address)) == link.address ? SysfsEntry::own : SysfsEntry::another;
 }
 
-void mark(const Directory& read, Link* link) {
+void mark(Directory read, Link* link) {
   if (link->sysfs == SysfsEntry::unasked) link->sysfs = entryof(read, *link);
   const bool own = link->sysfs == SysfsEntry::own;
   const bool loopback = (link->flags & IFF_LOOPBACK) != 0;
@@ -125,11 +126,11 @@ void mark(const Directory& read, Link* link) {
   link->hasdevice = read.device == FileKind::unknown
                         ? std::nullopt
                         : std::optional(read.device != FileKind::absent);
-  link->device = read.devicefacts;
+  link->device = std::move(read.devicefacts);
 }
 
 std::optional<Link> sysfslink(const Machine& machine, const std::string& name) {
-  const Directory read = readdirectory(machine, name);
+  Directory read = readdirectory(machine, name);
   Link link;
   link.name = Text(name);
   const auto index = numberof(read.index);
@@ -150,8 +151,8 @@ std::optional<Link> sysfslink(const Machine& machine, const std::string& name) {
   }
   link.address = *bytes;
   link.sysfs = SysfsEntry::own;
-  link.isvirtual = read.target && read.target->find("/devices/virtual/") != std::string::npos;
-  if (!link.isvirtual) mark(read, &link);
+  link.isvirtual = read.target.value_or("").find("/devices/virtual/") != std::string::npos;
+  if (!link.isvirtual) mark(std::move(read), &link);
   return link;
 }
 
