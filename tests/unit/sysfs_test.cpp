@@ -73,6 +73,13 @@ TEST(Sysfs, AWirelessAdapterAsSysfsTellsIt) {
        "Wireless LAN", true},
       {4, [&](TestMachine& m) { m.unknown.insert(wlan0 + "/wireless"); }, "Ethernet", false},
       {3, [&](TestMachine& m) { m.refused.insert(wlan0 + "/address"); }, "Ethernet", false},
+      // Whose directory it is cannot be told, nor whether it is wireless.
+      {3,
+       [&](TestMachine& m) {
+         m.refused.insert(wlan0 + "/ifindex");
+         m.unknown.insert(wlan0 + "/wireless");
+       },
+       "unavailable", false},
   };
   for (const auto& c : cases) {
     TestMachine machine = typicalwithlinks(c.index);
@@ -182,6 +189,33 @@ TEST(Sysfs, EachLinksDirectoryIsReadOnceARun) {
     for (const char* file : {"eth0/ifindex", "wlan0/address", "wlan0/device/product"}) {
       EXPECT_EQ(machine.reads[std::string("/sys/class/net/") + file], 1)
           << file << (cardsfirst ? ", the cards first" : "");
+    }
+  }
+}
+
+// A link without a device has none of its files read; a device's file
+// past the most a sysfs value holds, a page of 64 KiB, is one that cannot
+// be read, and leaves the card's device unknown.
+TEST(Sysfs, ADevicesFilesReadOnlyWhereItIsAndWithinAPage) {
+  const std::string wlan0 = "/sys/class/net/wlan0";
+  TestMachine bare = typicalwithlinks(3);
+  bare.absent.insert(wlan0 + "/device");
+  Snapshot snapshot(bare);
+  ASSERT_TRUE(readsystem(snapshot).cards);
+  EXPECT_EQ(bare.reads[wlan0 + "/device/product"], 0);
+  EXPECT_EQ(bare.reads[wlan0 + "/device/label"], 0);
+  for (const size_t size : {size_t{64} << 10, (size_t{64} << 10) + 1}) {
+    TestMachine machine = typicalwithlinks(3);
+    machine.replaced[wlan0 + "/device/product"] = std::string(size - 1, 'p') + "\n";
+    Snapshot each(machine);
+    const Known<Card> cards = readsystem(each).cards;
+    ASSERT_TRUE(cards && cards->size() == 2) << size;
+    const std::optional<Device>& device = (*cards)[1].device;
+    if (size <= (64 << 10)) {
+      ASSERT_TRUE(device) << size;
+      EXPECT_EQ(device->name.bytes(), std::string(size - 1, 'p'));
+    } else {
+      EXPECT_FALSE(device) << size;
     }
   }
 }
