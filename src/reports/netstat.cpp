@@ -44,20 +44,26 @@ constexpr StateTexts statetexts;
 // The longest endpoint: "[", an IPv6 address, "%" and a link's index,
 // "]:" and a port.
 constexpr size_t endpointbound = 1 + INET6_ADDRSTRLEN + 1 + 10 + 2 + 5;
+// The room of an endpoint's text and the most blanks that pad it.
+constexpr size_t endroom = endpointbound + 23;
 // The longest row: "  TCP    ", two endpoints with their blanks, the
 // longest state and the line's end; and room for the whole of an
-// endpoint's text and its most blanks past the last one's.
-constexpr size_t rowbound = 9 + 2 * (endpointbound + 23) + 12 + 1;
+// endpoint's room past the last one's.
+constexpr size_t rowbound = 9 + 2 * endroom + 12 + 1;
 
-// The last address written in a column and its text. A table names the same
-// few addresses over and over, and copying the text costs much less than
-// writing it anew.
+// The last end written in a column and its text. A table names the same few
+// addresses over and over, and the same few ports on one side, and copying
+// the text costs much less than writing it anew.
 struct Written {
   int family = 0;
   unsigned char address[16] = {};
   int scope = 0;
-  char text[endpointbound] = {};
+  // The address's text and what stands between it and the port.
   size_t length = 0;
+  // The port, written after that, then the blanks.
+  unsigned short port = 0;
+  size_t padded = 0;
+  char text[endroom] = {};
 };
 
 // "00" to "99", for a port two digits at a time.
@@ -122,15 +128,19 @@ char* endpoint(facts::End end, int scope, Written& last, char* out) {
   if (last.length == 0 || last.family != family || last.scope != scope ||
       std::memcmp(end.address, last.address, size) != 0) {
     writeaddress<family>(end.address, scope, last);
+  } else if (last.port == end.port) {
+    std::memcpy(out, last.text, sizeof last.text);
+    return out + last.padded;
   }
-  // The whole of the text's room, and the most blanks there can be: out
-  // has room for both, and what follows overwrites the rest.
-  char* const start = out;
+  char* const at = writeport(end.port, last.text + last.length);
+  const size_t used = static_cast<size_t>(at - last.text);
+  std::memset(at, ' ', 23);
+  last.port = end.port;
+  last.padded = used + (used < 21 ? 23 - used : 2);
+  // The whole of the text's room: out has room for it, and what follows
+  // overwrites the rest.
   std::memcpy(out, last.text, sizeof last.text);
-  out = writeport(end.port, out + last.length);
-  const size_t used = static_cast<size_t>(out - start);
-  std::memset(out, ' ', 23);
-  return out + (used < 21 ? 23 - used : 2);
+  return out + last.padded;
 }
 
 // The line that says a family's connections, or the rest of them, could not
