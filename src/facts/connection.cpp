@@ -86,8 +86,10 @@ void droprepeats(Rows<Row>* rows) {
     const Row& row = (*rows)[i];
     if (kept > 0 && std::memcmp((*rows)[kept - 1].key, row.key, Row::keysize) == 0) {
       (*rows)[kept - 1] = row;
-    } else {
-      (*rows)[kept++] = row;
+    } else if (kept++ != i) {
+      // A row copied onto itself stalls the processor: its loads wait for
+      // the stores before them, which overlap them.
+      (*rows)[kept - 1] = row;
     }
   }
   rows->shrink(kept);
