@@ -144,8 +144,9 @@ std::optional<unsigned long long> decodecpulist(std::string_view text) {
     const size_t dash = range.find('-');
     const auto first = number(range.substr(0, dash));
     const auto last = dash == std::string_view::npos ? first : number(range.substr(dash + 1));
-    if (!first || !last || *last < *first ||
-        __builtin_add_overflow(count, *last - *first + 1, &count)) {
+    unsigned long long size = 0;
+    if (!first || !last || *last < *first || __builtin_add_overflow(*last - *first, 1ull, &size) ||
+        __builtin_add_overflow(count, size, &count)) {
       return std::nullopt;
     }
     if (comma != std::string_view::npos && text.empty()) return std::nullopt;
