@@ -496,7 +496,7 @@ TEST(NetStat, RowsAtTheEdgesOfTheSortAndTheText) {
   // same port after another address.
   for (const int family : {AF_INET, AF_INET6}) {
     const Connection one = random(family), other = random(family);
-    const unsigned short someports[] = {9, 22, 443, 50000};
+    const unsigned short someports[] = {0, 22, 443, 50000};
     std::vector<Connection> shared;
     for (int i = 0; i < 400; ++i) {
       Connection c = one;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -80,6 +81,14 @@ TEST(Rows, CopiesMovesAndSwaps) {
   EXPECT_EQ(other.size(), 100u);
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_TRUE(same(moved[0], numbered(5)));
+  // Each grows on within the room it was handed.
+  for (size_t count = 1; count < 300; ++count) moved.push_back(numbered(count + 5));
+  for (size_t count = 100; count < 300; ++count) other.push_back(numbered(count));
+  for (size_t count = 0; count < 300; ++count) {
+    ASSERT_TRUE(same(moved[count], numbered(count + 5))) << count;
+    ASSERT_TRUE(same(other[count], numbered(count == 0 ? 999 : count))) << count;
+  }
+  other.shrink(100);
   moved = other;
   EXPECT_EQ(moved.size(), 100u);
   EXPECT_TRUE(same(moved[99], numbered(99)));
@@ -88,6 +97,15 @@ TEST(Rows, CopiesMovesAndSwaps) {
   const Rows<Row6> alsonone = none;
   EXPECT_TRUE(alsonone.empty());
   EXPECT_EQ(alsonone.begin(), alsonone.end());
+}
+
+// Room that the C library cannot give, or whose size in bytes no size_t
+// holds, is memory run out, not a block too small for its rows.
+TEST(Rows, RoomBeyondMemoryRunsOutOfIt) {
+  const size_t most = static_cast<size_t>(-1) / sizeof(Row6);
+  EXPECT_THROW(Rows<Row6>{most}, std::bad_alloc);
+  EXPECT_THROW(Rows<Row6>{most + 1}, std::bad_alloc);
+  EXPECT_THROW(Rows<Row6>{most / 2 + 7}, std::bad_alloc);
 }
 
 }  // namespace
