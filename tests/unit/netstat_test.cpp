@@ -507,6 +507,13 @@ TEST(NetStat, RowsAtTheEdgesOfTheSortAndTheText) {
       shared.push_back(c);
     }
     tables.push_back(shared);
+    // A port of 0 at the address of the column's last end, after another.
+    Connection first = one, second = one;
+    first.localport = 22;
+    first.foreignport = 443;
+    second.localport = 50000;
+    second.foreignport = 0;
+    tables.push_back({first, second});
   }
   for (const std::vector<Connection>& table : tables) {
     std::vector<Connection> sorted = table;
