@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -69,7 +70,8 @@ class Rows {
 
   void reserve(size_t room) {
     if (room <= room_) return;
-    if (room > static_cast<size_t>(-1) / sizeof(Row)) throw std::bad_alloc();
+    // No object is bigger than a pointer's difference can tell.
+    if (room > PTRDIFF_MAX / sizeof(Row)) throw std::bad_alloc();
     void* const grown = std::realloc(rows_.get(), room * sizeof(Row));
     if (grown == nullptr) throw std::bad_alloc();
     (void)rows_.release();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
@@ -102,10 +103,10 @@ TEST(Rows, CopiesMovesAndSwaps) {
 // Room that the C library cannot give, or whose size in bytes no size_t
 // holds, is memory run out, not a block too small for its rows.
 TEST(Rows, RoomBeyondMemoryRunsOutOfIt) {
-  const size_t most = static_cast<size_t>(-1) / sizeof(Row6);
-  EXPECT_THROW(Rows<Row6>{most}, std::bad_alloc);
-  EXPECT_THROW(Rows<Row6>{most + 1}, std::bad_alloc);
-  EXPECT_THROW(Rows<Row6>{most / 2 + 7}, std::bad_alloc);
+  // Room whose bytes a size_t holds, but no memory.
+  EXPECT_THROW(Rows<Row6>{PTRDIFF_MAX / sizeof(Row6)}, std::bad_alloc);
+  // Room whose bytes, counted in a size_t, would come to a few.
+  EXPECT_THROW(Rows<Row6>{SIZE_MAX / sizeof(Row6) + 1}, std::bad_alloc);
 }
 
 }  // namespace
