@@ -103,10 +103,16 @@ TEST(Rows, CopiesMovesAndSwaps) {
 // Room that the C library cannot give, or whose size in bytes no size_t
 // holds, is memory run out, not a block too small for its rows.
 TEST(Rows, RoomBeyondMemoryRunsOutOfIt) {
+  const auto room = [](size_t count) {
+    const Rows<Row6> rows(count);
+    // The rows seen as used: a compiler may take away an allocation that
+    // nothing uses, and take it to have succeeded.
+    asm volatile("" : : "r"(rows.begin()) : "memory");
+  };
   // Room whose bytes a size_t holds, but no memory.
-  EXPECT_THROW(Rows<Row6>{PTRDIFF_MAX / sizeof(Row6)}, std::bad_alloc);
+  EXPECT_THROW(room(PTRDIFF_MAX / sizeof(Row6)), std::bad_alloc);
   // Room whose bytes, counted in a size_t, would come to a few.
-  EXPECT_THROW(Rows<Row6>{SIZE_MAX / sizeof(Row6) + 1}, std::bad_alloc);
+  EXPECT_THROW(room(SIZE_MAX / sizeof(Row6) + 1), std::bad_alloc);
 }
 
 }  // namespace
