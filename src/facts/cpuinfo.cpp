@@ -182,6 +182,8 @@ std::string_view valueof(std::string_view record, std::string_view key) {
 }  // namespace
 
 std::optional<Processors> readcpuinfo(const Machine& machine) {
+  // The kernel writes each processor's record anew at each read: on a
+  // machine of many, the whole file costs more than the rest of the report.
   std::string head;
   const bool read = machine.readhead("/proc/cpuinfo", headroom,
                                      [&head](std::string_view piece) { head.append(piece); });
