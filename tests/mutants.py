@@ -27,6 +27,7 @@ import argparse
 import concurrent.futures
 import difflib
 import filecmp
+import json
 import os
 import queue
 import random
@@ -50,6 +51,11 @@ SUITES = [['tests/unit_tests'], ['tests/outofmemory_test'], ['tests/prompt_test'
 # What make check runs under the sanitizers.
 SANITIZED_TARGETS = ['unit_tests', 'outofmemory_test']
 SANITIZED_SUITES = [SUITES[0], SUITES[1], SUITES[3]]
+# The sanitizers' options, as the sanitize test preset sets them.
+SANITIZER_OPTIONS = next(
+    preset.get('environment', {})
+    for preset in json.load(open(os.path.join(ROOT, 'CMakePresets.json')))['testPresets']
+    if preset['name'] == 'sanitize')
 # A suite that runs this long on a mutant is taken to hang, which kills it.
 SUITE_SECONDS = 120
 
@@ -291,7 +297,7 @@ class Tree:
                                        (self.sanitized, SANITIZED_TARGETS, SANITIZED_SUITES)):
             if run(['ninja', '-C', build, '-j', '4', *targets] + fuzztargets(build)) != 0:
                 return None
-            environment = dict(self.environment, ASAN_OPTIONS='detect_leaks=1:abort_on_error=1')
+            environment = dict(self.environment, **SANITIZER_OPTIONS)
             for suite in suites:
                 command = suite[:]
                 if command[0].startswith('tests/'):

@@ -27,18 +27,18 @@ Row rowof(const Connection& connection) {
   return row;
 }
 
-template <typename Row, size_t addresssize = Row::keysize / 2 - 2>
-Connection connectionfrom(const Row& row, int family) {
+template <typename Row>
+Connection connectionfrom(const Row& row) {
+  constexpr size_t addresssize = Row::keysize / 2 - 2;
   Connection connection;
-  connection.family = family;
-  const unsigned char* at = row.key;
-  for (auto [address, port] : {std::pair(connection.local, &connection.localport),
-                               std::pair(connection.foreign, &connection.foreignport)}) {
-    std::memcpy(address, at, addresssize);
-    *port = static_cast<unsigned short>(at[addresssize] << 8 | at[addresssize + 1]);
-    at += addresssize + 2;
-  }
+  connection.family = familyof(row);
+  const End local = localend(row), foreign = foreignend(row);
+  std::memcpy(connection.local, local.address, addresssize);
+  std::memcpy(connection.foreign, foreign.address, addresssize);
+  connection.localport = local.port;
+  connection.foreignport = foreign.port;
   connection.state = row.state;
+  connection.scope = scopeof(row);
   return connection;
 }
 
@@ -50,7 +50,7 @@ Connection connectionfrom(const Row& row, int family) {
 // 20,000 rows five times faster than std::sort, which the cost of the
 // netstat report needs.
 template <typename Row>
-void sortrows(std::vector<Row>* rows) {
+void sortrows(Rows<Row>* rows) {
   const size_t count = rows->size();
   if (count < 2) return;
   unsigned char varies[Row::keysize] = {};
@@ -59,7 +59,7 @@ void sortrows(std::vector<Row>* rows) {
     for (size_t byte = 0; byte < Row::keysize; ++byte)
       varies[byte] |= row.key[byte] ^ first.key[byte];
   }
-  std::vector<Row> moved(count);
+  Rows<Row> moved(count);
   uint32_t slots[256];
   for (size_t byte = Row::keysize; byte-- > 0;) {
     if (varies[byte] == 0) continue;
@@ -80,28 +80,26 @@ void sortrows(std::vector<Row>* rows) {
 // a table read in pieces while it changes hands some rows over twice, and a
 // connection is one row whatever its state did between the reads.
 template <typename Row>
-void droprepeats(std::vector<Row>* rows) {
+void droprepeats(Rows<Row>* rows) {
   size_t kept = 0;
   for (size_t i = 0; i < rows->size(); ++i) {
     const Row& row = (*rows)[i];
     if (kept > 0 && std::memcmp((*rows)[kept - 1].key, row.key, Row::keysize) == 0) {
       (*rows)[kept - 1] = row;
-    } else {
-      (*rows)[kept++] = row;
+    } else if (kept++ != i) {
+      // A row copied onto itself stalls the processor: its loads wait for
+      // the stores before them, which overlap them.
+      (*rows)[kept - 1] = row;
     }
   }
-  rows->resize(kept);
+  rows->shrink(kept);
 }
 
 }  // namespace
 
-Connection connectionof(const Row4& row) { return connectionfrom(row, AF_INET); }
+Connection connectionof(const Row4& row) { return connectionfrom(row); }
 
-Connection connectionof(const Row6& row) {
-  Connection connection = connectionfrom(row, AF_INET6);
-  connection.scope = row.scope;
-  return connection;
-}
+Connection connectionof(const Row6& row) { return connectionfrom(row); }
 
 void addrow(Connections* table, const Connection& connection) {
   if (!isknownstate(connection.state)) return;

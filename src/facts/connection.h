@@ -3,12 +3,14 @@
 // tcp6 where the kernel refuses it.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <vector>
 
 #include "facts/machine.h"
+#include "facts/rows.h"
 
 namespace facts {
 
@@ -65,6 +67,29 @@ struct Row6 : Row<16> {
   int scope;
 };
 
+// A row's end as its key holds it: the address's bytes and the port.
+struct End {
+  const unsigned char* address;
+  unsigned short port;
+};
+
+template <size_t addresssize>
+End endat(const unsigned char* at) {
+  return {at, static_cast<unsigned short>(at[addresssize] << 8 | at[addresssize + 1])};
+}
+template <size_t addresssize>
+End localend(const Row<addresssize>& row) {
+  return endat<addresssize>(row.key);
+}
+template <size_t addresssize>
+End foreignend(const Row<addresssize>& row) {
+  return endat<addresssize>(row.key + addresssize + 2);
+}
+constexpr int familyof(const Row4&) { return AF_INET; }
+constexpr int familyof(const Row6&) { return AF_INET6; }
+constexpr int scopeof(const Row4&) { return 0; }
+constexpr int scopeof(const Row6& row) { return row.scope; }
+
 Connection connectionof(const Row4& row);
 Connection connectionof(const Row6& row);
 
@@ -73,8 +98,8 @@ Connection connectionof(const Row6& row);
 // address and foreign port, each of a known state; and for each family
 // whether its rows are all of them.
 struct Connections {
-  std::vector<Row4> ipv4;
-  std::vector<Row6> ipv6;
+  Rows<Row4> ipv4;
+  Rows<Row6> ipv6;
   bool ipv4whole = false, ipv6whole = false;
 };
 

@@ -133,7 +133,72 @@ Processors decodecpuinfo(std::string_view text) {
   return processors;
 }
 
+std::optional<unsigned long long> decodecpulist(std::string_view text) {
+  text = trim(text);
+  if (text.empty()) return std::nullopt;
+  unsigned long long count = 0;
+  while (!text.empty()) {
+    const size_t comma = text.find(',');
+    const std::string_view range = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    const size_t dash = range.find('-');
+    const auto first = number(range.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : number(range.substr(dash + 1));
+    unsigned long long size = 0;
+    if (!first || !last || *last < *first || __builtin_add_overflow(*last - *first, 1ull, &size) ||
+        __builtin_add_overflow(count, size, &count)) {
+      return std::nullopt;
+    }
+    if (comma != std::string_view::npos && text.empty()) return std::nullopt;
+  }
+  return count;
+}
+
+namespace {
+
+// Room for the first processor's record: some 1.5 KiB, its flags and all.
+constexpr size_t headroom = 4096;
+
+// The record of the first processor, to the blank line that ends it;
+// nothing where the text ends first.
+std::optional<std::string_view> firstrecord(std::string_view text) {
+  const size_t end = text.find("\n\n");
+  if (end == std::string_view::npos) return std::nullopt;
+  return text.substr(0, end + 1);
+}
+
+// The record's value of the key, "" where it has none.
+std::string_view valueof(std::string_view record, std::string_view key) {
+  while (!record.empty()) {
+    const std::string_view line = nextline(&record);
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos && trim(line.substr(0, colon)) == key) {
+      return trim(line.substr(colon + 1));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 std::optional<Processors> readcpuinfo(const Machine& machine) {
+  // The kernel writes each processor's record anew at each read: on a
+  // machine of many, the whole file costs more than the rest of the report.
+  std::string head;
+  const bool read = machine.readhead("/proc/cpuinfo", headroom,
+                                     [&head](std::string_view piece) { head.append(piece); });
+  // A head shorter than its room is the whole file.
+  if (read && !head.empty() && head.size() < headroom) return decodecpuinfo(head);
+  if (read) {
+    if (const auto record = firstrecord(head)) {
+      const auto siblings = number(valueof(*record, "siblings"));
+      const auto online = firstline(machine, "/sys/devices/system/cpu/online");
+      if (siblings && !valueof(*record, "physical id").empty() && online &&
+          decodecpulist(*online) == siblings) {
+        return decodecpuinfo(*record);
+      }
+    }
+  }
   const auto text = readtext(machine, "/proc/cpuinfo");
   if (!text) return std::nullopt;
   return decodecpuinfo(*text);

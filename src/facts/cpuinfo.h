@@ -47,7 +47,13 @@ struct Processors {
 
 Processors decodecpuinfo(std::string_view text);
 
-// Nothing when /proc/cpuinfo cannot be read.
+// The processors in a list of the kernel's, such as "0-3,8-11" (that of
+// /sys/devices/system/cpu/online); nothing where it is no such list.
+std::optional<unsigned long long> decodecpulist(std::string_view text);
+
+// Nothing when /proc/cpuinfo cannot be read. Where the first processor's
+// package holds every processor online, as its "siblings" count them, only
+// its record is read: it tells all that is shown.
 std::optional<Processors> readcpuinfo(const Machine& machine);
 
 // The physical packages, the distinct physical_package_id of

@@ -52,6 +52,10 @@ class Machine {
   // The file's bytes, read as readpieces reads them, handed back whole;
   // nothing where readpieces would answer false.
   virtual std::optional<std::string> readbytes(const std::string& path, size_t most) const = 0;
+  // The file's first bytes, room of them or all where it is shorter; false
+  // as for readpieces. The kernel writes a table such as /proc/cpuinfo anew
+  // at each read, a record at a time: a head costs the records it holds.
+  virtual bool readhead(const std::string& path, size_t room, const ByteSink& piece) const = 0;
   virtual FileKind kind(const std::string& path) const = 0;
   // Where the symbolic link at path points, as written in it; nothing when
   // it is no link or cannot be read.

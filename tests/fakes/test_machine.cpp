@@ -24,7 +24,6 @@ bool TestMachine::fails() const {
 }
 
 bool TestMachine::readfails(const std::string& path) const {
-  ++reads[path];
   if (fails() || among(unknown, path)) {
     errno = EIO;
     return true;
@@ -42,25 +41,49 @@ bool TestMachine::readfails(const std::string& path) const {
 
 bool TestMachine::readpieces(const std::string& path, size_t most,
                              const facts::ByteSink& piece) const {
+  ++reads[path];
+  return read(path, most, piece, facts::Extent::whole);
+}
+
+bool TestMachine::readhead(const std::string& path, size_t room,
+                           const facts::ByteSink& piece) const {
+  ++heads[path];
+  return read(path, room, piece, facts::Extent::head);
+}
+
+bool TestMachine::read(const std::string& path, size_t most, const facts::ByteSink& piece,
+                       facts::Extent extent) const {
   if (readfails(path)) return false;
+  const auto tree = [&](const facts::ByteSink& pieces) {
+    return extent == facts::Extent::head ? tree_->readhead(path, most, pieces)
+                                         : tree_->readpieces(path, most, pieces);
+  };
   if (const auto bytes = replaced.find(path); bytes != replaced.end()) {
-    if (bytes->second.size() > most) return false;
-    if (!bytes->second.empty()) piece(bytes->second);
+    const std::string_view given =
+        std::string_view(bytes->second)
+            .substr(0, extent == facts::Extent::head ? most : bytes->second.size());
+    if (given.size() > most) return false;
+    if (!given.empty()) piece(given);
     return true;
   }
   const auto cut = failsafter.find(path);
-  if (cut == failsafter.end()) return tree_->readpieces(path, most, piece);
+  if (cut == failsafter.end()) return tree(piece);
   size_t left = cut->second;
-  tree_->readpieces(path, most, [&](std::string_view bytes) {
+  bool cutshort = false;
+  const bool read = tree([&](std::string_view bytes) {
     const std::string_view given = bytes.substr(0, left);
+    cutshort = cutshort || given.size() < bytes.size();
     left -= given.size();
     if (!given.empty()) piece(given);
   });
+  // A head that ends before the failing byte is read whole.
+  if (extent == facts::Extent::head && !cutshort) return read;
   errno = EIO;
   return false;
 }
 
 std::optional<std::string> TestMachine::readbytes(const std::string& path, size_t most) const {
+  ++reads[path];
   if (readfails(path)) return std::nullopt;
   if (const auto bytes = replaced.find(path); bytes != replaced.end()) {
     if (bytes->second.size() > most) return std::nullopt;

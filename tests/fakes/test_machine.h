@@ -44,9 +44,10 @@ class TestMachine : public facts::Machine {
   // the kernel tells nothing. So do all from failingfrom on.
   std::set<long> failing;
   long failingfrom = -1;
-  // How many answers were asked for, and how many times each file was read.
+  // How many answers were asked for, and how many times each file was read
+  // whole, and its head.
   mutable long answers = 0;
-  mutable std::map<std::string, int> reads;
+  mutable std::map<std::string, int> reads, heads;
 
   struct Kernel {
     std::function<facts::Dumped(facts::Dump, const facts::ByteSink&)> routingdump;
@@ -64,6 +65,7 @@ class TestMachine : public facts::Machine {
   bool readpieces(const std::string& path, size_t most,
                   const facts::ByteSink& piece) const override;
   std::optional<std::string> readbytes(const std::string& path, size_t most) const override;
+  bool readhead(const std::string& path, size_t room, const facts::ByteSink& piece) const override;
   facts::FileKind kind(const std::string& path) const override;
   std::optional<std::string> linktarget(const std::string& path) const override;
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
@@ -82,11 +84,14 @@ class TestMachine : public facts::Machine {
   const facts::Environment& environment() const override { return env; }
 
  private:
+  // A file's bytes, whole or its head, as the sets above change them.
+  bool read(const std::string& path, size_t most, const facts::ByteSink& piece,
+            facts::Extent extent) const;
   // Whether the path is one of the set's, or in one of its folders.
   static bool among(const std::set<std::string>& paths, const std::string& path);
   // Counts the answer, and whether it is one that fails.
   bool fails() const;
-  // Counts the read, and whether it fails before its first byte, as errno
+  // Whether a read of the path fails before its first byte, as errno
   // then tells.
   bool readfails(const std::string& path) const;
   std::unique_ptr<facts::LiveMachine> tree_;  // Its files.

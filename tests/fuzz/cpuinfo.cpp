@@ -1,10 +1,11 @@
-// /proc/cpuinfo.
+// /proc/cpuinfo, and the kernel's lists of processors.
 #include "facts/cpuinfo.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "facts/textparts.h"
 #include "property.h"
 #include "reports/processor.h"
 
@@ -31,5 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& flags = processors.flags;
   require(flags.empty() || (flags.size() >= 2 && flags.front() == ' ' && flags.back() == ' ' &&
                             within(text, std::string_view(flags).substr(1, flags.size() - 2))));
+  // The same bytes as a list of processors: a list's count is its first
+  // range's and the rest's, each of which counts one at least.
+  if (const auto count = facts::decodecpulist(text)) {
+    const std::string_view list = facts::trim(text);
+    const size_t comma = list.find(',');
+    require(*count >= 1);
+    if (comma != std::string_view::npos) {
+      const auto first = facts::decodecpulist(list.substr(0, comma));
+      const auto rest = facts::decodecpulist(list.substr(comma + 1));
+      require(first && rest && *first + *rest == *count);
+    }
+  }
   return 0;
 }

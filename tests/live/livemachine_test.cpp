@@ -236,6 +236,27 @@ TEST(LiveMachine, AZoneFileUnfitLeavesTheTimesToTheRules) {
   EXPECT_EQ(ended.text, "the rules'");
 }
 
+// The zone's file is the one TZ names in TZDIR's folder: a regular file
+// there is left to the C library, and a TZ that names the folder itself is
+// no file it is left to read.
+TEST(LiveMachine, TheZonesFileInTheZonesFolder) {
+  char directory[] = "/tmp/qelinfo-zones-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string top = directory;
+  std::ofstream(top + "/Zone") << "TZif";
+  for (const std::string& tz : {std::string(":Zone"), ":" + top}) {
+    const BodyEnded ended = inchild([&](std::string* text) {
+      if (setenv("TZ", tz.c_str(), 1) != 0 || setenv("TZDIR", top.c_str(), 1) != 0) return 2;
+      const ZoneRules rules = zonerules();
+      *text = readenvironment(rules).localtime == rules.unread ? "unread" : "read";
+      return 0;
+    });
+    ASSERT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.text, tz == ":Zone" ? "read" : "unread") << tz;
+  }
+  std::filesystem::remove_all(top);
+}
+
 // The kernel's names and memory counts through their calls, as its files
 // tell them too.
 TEST(LiveMachine, KernelNamesAndCountsAsItsFilesTellThem) {

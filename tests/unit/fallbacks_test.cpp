@@ -265,6 +265,11 @@ TEST(Fallbacks, PackagesWhereEachAnswerFails) {
   EXPECT_EQ(readpackagecount(machine), 2);
   machine.replaced["/sys/devices/system/cpu/cpu3/topology/physical_package_id"] = "7\n";
   EXPECT_EQ(readpackagecount(machine), 3);
+  // A listing of no processor at all tells no count, not one of none.
+  const auto names = machine.names("/sys/devices/system/cpu");
+  ASSERT_TRUE(names.has_value());
+  for (const std::string& name : *names) machine.unlisted.insert("/sys/devices/system/cpu/" + name);
+  EXPECT_FALSE(readpackagecount(machine).has_value());
 }
 
 }  // namespace

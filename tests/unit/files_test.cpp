@@ -117,6 +117,41 @@ TEST(Files, AReadThatFailsPartWay) {
   }
 }
 
+// A head is the file's first bytes, or all of it where it is shorter: each
+// read asks for no more than are left of the room, so that the kernel
+// writes no record past it; a read that fails fails the head.
+TEST(Files, AHeadAsksForNoMoreThanItsRoom) {
+  const struct {
+    std::vector<std::string> reads;  // Then the end.
+    size_t room;
+    bool ok;
+    std::vector<std::string> pieces;
+    std::vector<size_t> asked;
+  } cases[] = {
+      {{"abcd", "efgh"}, 6, true, {"abcd", "ef"}, {6, 2}},
+      {{"abcdefgh"}, 3, true, {"abc"}, {3}},
+      {{"ab"}, 6, true, {"ab"}, {6, 4}},
+      {{}, 6, true, {}, {6}},
+      {{"abc"}, 0, true, {}, {}},
+      {{"ab", readinterrupted, "cd"}, 4, true, {"ab", "cd"}, {4, 2, 2}},
+      {{"ab", readfails, "cd"}, 4, false, {"ab"}, {4, 2}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> pieces;
+    std::vector<size_t> asked;
+    const facts::Read read = reading(c.reads);
+    const bool ok = readpiecesfrom(
+        [&](char* buffer, size_t room) {
+          asked.push_back(room);
+          return read(buffer, room);
+        },
+        c.room, [&](std::string_view piece) { pieces.emplace_back(piece); }, Extent::head);
+    EXPECT_EQ(ok, c.ok) << c.room;
+    EXPECT_EQ(pieces, c.pieces) << c.room;
+    EXPECT_EQ(asked, c.asked) << c.room;
+  }
+}
+
 // Paths as the kernel writes them into /proc/swaps and mountinfo, and back:
 // each written out by hand, beside the round trip that the fuzz target
 // checks, so that one mistake made both ways cannot pass.

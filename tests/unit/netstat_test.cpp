@@ -491,6 +491,30 @@ TEST(NetStat, RowsAtTheEdgesOfTheSortAndTheText) {
     ports.push_back(c);
   }
   tables.push_back(ports);
+  // Rows that share their ends' addresses and ports in every way, so that
+  // a column's last end comes again whole, with another port, or with the
+  // same port after another address.
+  for (const int family : {AF_INET, AF_INET6}) {
+    const Connection one = random(family), other = random(family);
+    const unsigned short someports[] = {0, 22, 443, 50000};
+    std::vector<Connection> shared;
+    for (int i = 0; i < 400; ++i) {
+      Connection c = one;
+      std::memcpy(c.local, (next() % 2 ? one : other).local, sizeof c.local);
+      std::memcpy(c.foreign, (next() % 2 ? one : other).foreign, sizeof c.foreign);
+      c.localport = someports[next() % 4];
+      c.foreignport = someports[next() % 4];
+      shared.push_back(c);
+    }
+    tables.push_back(shared);
+    // A port of 0 at the address of the column's last end, after another.
+    Connection first = one, second = one;
+    first.localport = 22;
+    first.foreignport = 443;
+    second.localport = 50000;
+    second.foreignport = 0;
+    tables.push_back({first, second});
+  }
   for (const std::vector<Connection>& table : tables) {
     std::vector<Connection> sorted = table;
     const auto key = [](const Connection& c) {

@@ -183,6 +183,11 @@ TEST(SystemInfo, ProcessorsByPackage) {
            logical(-1, "GenuineIntel", 6, 85, 6, "2000.000"),
        {"Intel64 Family 6 Model 106 Stepping 6 GenuineIntel ~2000 Mhz",
         "Intel64 Family 6 Model 85 Stepping 6 GenuineIntel ~2000 Mhz"}},
+      // Two that differ in their vendor alone.
+      {logical(-1, "AuthenticAMD", 6, 85, 7, "2000.000") +
+           logical(-1, "GenuineIntel", 6, 85, 7, "2000.000"),
+       {"AMD64 Family 6 Model 85 Stepping 7 AuthenticAMD ~2000 Mhz",
+        "Intel64 Family 6 Model 85 Stepping 7 GenuineIntel ~2000 Mhz"}},
       // Two models that differ in their stepping alone.
       {logical(-1, "GenuineIntel", 6, 85, 7, "2000.000") +
            logical(-1, "GenuineIntel", 6, 85, 6, "2000.000"),

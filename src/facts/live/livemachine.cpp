@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -22,7 +23,7 @@
 
 namespace facts {
 
-bool readpiecesfrom(const Read& read, size_t most, const ByteSink& piece) {
+bool readpiecesfrom(const Read& read, size_t most, const ByteSink& piece, Extent extent) {
   // Buffers are taken from the heap, where only the pages that a read fills
   // are touched; on the stack, the guard probes touch every page of them,
   // and each page a process touches first costs it a fault.
@@ -30,7 +31,9 @@ bool readpiecesfrom(const Read& read, size_t most, const ByteSink& piece) {
   const std::unique_ptr<char[]> buffer(new char[size]);
   size_t total = 0;
   for (int interrupted = 0;;) {
-    const ssize_t got = read(buffer.get(), size);
+    const size_t room = extent == Extent::head ? std::min(size, most - total) : size;
+    if (room == 0) return true;
+    const ssize_t got = read(buffer.get(), room);
     // A read cut by a signal is taken again, 100 in a row at most.
     if (got < 0 && errno == EINTR && ++interrupted < 100) continue;
     if (got < 0) return false;
@@ -56,7 +59,7 @@ std::optional<std::tm> localtime(std::time_t moment) {
 // Only a regular file is opened, and without waiting, so that a FIFO or a
 // device is never read, and opening one has no effect; one that slipped in
 // between the look and the open is caught by the second look.
-bool readfile(const std::string& path, size_t most, const ByteSink& piece) {
+bool readfile(const std::string& path, size_t most, const ByteSink& piece, Extent extent) {
   struct stat info {};
   const auto regular = [&info] {
     if (!S_ISREG(info.st_mode)) errno = EINVAL;
@@ -66,7 +69,7 @@ bool readfile(const std::string& path, size_t most, const ByteSink& piece) {
   const Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd.valid() || fstat(fd.get(), &info) != 0 || !regular()) return false;
   return readpiecesfrom([&fd](char* buffer, size_t room) { return read(fd.get(), buffer, room); },
-                        most, piece);
+                        most, piece, extent);
 }
 
 struct CloseDirectory {
@@ -113,7 +116,11 @@ LiveMachine::LiveMachine(std::string root, Environment environment)
     : root_(std::move(root)), environment_(std::move(environment)) {}
 
 bool LiveMachine::readpieces(const std::string& path, size_t most, const ByteSink& piece) const {
-  return readfile(root_ + path, most, piece);
+  return readfile(root_ + path, most, piece, Extent::whole);
+}
+
+bool LiveMachine::readhead(const std::string& path, size_t room, const ByteSink& piece) const {
+  return readfile(root_ + path, room, piece, Extent::head);
 }
 
 std::optional<std::string> LiveMachine::readbytes(const std::string& path, size_t most) const {

@@ -22,8 +22,12 @@ using Read = std::function<ssize_t(char* buffer, size_t room)>;
 // A file's pieces through read, as Machine::readpieces hands them: false
 // when a read fails, or when more than most bytes come, after the pieces
 // that came before. A read cut by a signal is taken again, but not without
-// end. The tests hand in scripted reads.
-bool readpiecesfrom(const Read& read, size_t most, const ByteSink& piece);
+// end. The tests hand in scripted reads. A head (Machine::readhead) is the
+// pieces of the first most bytes, each read asking for no more than are
+// left of them.
+enum class Extent { whole, head };
+bool readpiecesfrom(const Read& read, size_t most, const ByteSink& piece,
+                    Extent extent = Extent::whole);
 
 // The environment and the clock as the process finds them now, the C
 // library's reads of the zone held to the rules first.
@@ -39,6 +43,7 @@ class LiveMachine : public Machine {
 
   bool readpieces(const std::string& path, size_t most, const ByteSink& piece) const override;
   std::optional<std::string> readbytes(const std::string& path, size_t most) const override;
+  bool readhead(const std::string& path, size_t room, const ByteSink& piece) const override;
   FileKind kind(const std::string& path) const override;
   std::optional<std::string> linktarget(const std::string& path) const override;
   std::optional<std::vector<std::string>> names(const std::string& path) const override;
