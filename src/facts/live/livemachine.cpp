@@ -125,9 +125,8 @@ bool LiveMachine::readhead(const std::string& path, size_t room, const ByteSink&
 
 std::optional<std::string> LiveMachine::readbytes(const std::string& path, size_t most) const {
   std::string bytes;
-  if (!readfile(root_ + path, most, [&bytes](std::string_view piece) { bytes.append(piece); })) {
-    return std::nullopt;
-  }
+  const auto take = [&bytes](std::string_view piece) { bytes.append(piece); };
+  if (!readfile(root_ + path, most, take, Extent::whole)) return std::nullopt;
   return bytes;
 }
 
