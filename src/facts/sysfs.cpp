@@ -166,6 +166,8 @@ Known<Link> readsysfslinks(const Machine& machine) {
   std::vector<Link> links;
   for (const std::string& name : *names) {
     if (!islinkname(name)) continue;
+    // A file beside the links' entries, such as bonding_masters, is none.
+    if (machine.kind(std::string(classnet) + "/" + name) == FileKind::file) continue;
     auto link = sysfslink(machine, name);
     if (!link) return std::nullopt;
     links.push_back(std::move(*link));

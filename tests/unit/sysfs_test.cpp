@@ -129,8 +129,8 @@ TEST(Sysfs, AVirtualLinkOfSysfsIsNoCard) {
 }
 
 // The links that sysfs lists are each its own directory's, however its
-// index is written; an entry of a name that no link has, as a file beside
-// them, is none of them.
+// index is written; an entry of a name that no link has, or a file beside
+// them such as the bonding driver's, is none of them.
 TEST(Sysfs, EachLinkSysfsListsIsItsDirectorys) {
   std::string root = testing::TempDir() + "qelinfo-sysfs-XXXXXX";
   ASSERT_NE(mkdtemp(&root[0]), nullptr);
@@ -145,6 +145,8 @@ TEST(Sysfs, EachLinkSysfsListsIsItsDirectorys) {
     std::ofstream(eth9 + "/" + name) << text << '\n';
   }
   std::ofstream(root + "/sys/class/net/not:a link") << "1\n";
+  // The bonding driver's file of its bonds, of a name a link could have.
+  std::ofstream(root + "/sys/class/net/bonding_masters") << "bond0\n";
   TestMachine machine(root, utcenvironment());
   const Known<Link> links = readsysfslinks(machine);
   const Known<Card> cards =
