@@ -122,7 +122,9 @@ sanitize:
 # The stages of make test: the Debian roots, the build root first, made one
 # after another, and the release, in trees of its own (build/release.log),
 # each beside the builds, as much of them waits on the network, one core or
-# a root (what needs a root waits for it); then each suite. Each stage is
+# a root (what needs a root waits for it); then each suite, those that
+# need no release while it is made, the native one, which checks the
+# release, once it is. Each stage is
 # timed, and the last lines sum them up.
 STAGES := build/stages.log
 stage := tests/stages.sh run $(STAGES)
@@ -136,12 +138,12 @@ test: $(ZIG) $(PYTOOLS)
 	$(stage) release packaging/release.sh build/release/files > build/release.log 2>&1 & release=$$!; \
 	$(stage) build $(MAKE) -j2 windows arm64-tests native sanitize static CMAKE_FLAGS=-DQELINFO_WERROR=ON || \
 	  { wait $$release; tests/stages.sh summary $(STAGES); exit 1; }; \
-	wait $$release || { status=1; tail -n 40 build/release.log; }; \
-	$(stage) native ctest --preset native || status=1; \
 	$(stage) sanitize ctest --preset sanitize || status=1; \
 	$(stage) arm64 ctest --preset arm64 || status=1; \
 	$(stage) static ctest --preset static-x86_64 || status=1; \
 	$(stage) windows ctest --preset windows || status=1; \
+	wait $$release || { status=1; tail -n 40 build/release.log; }; \
+	$(stage) native ctest --preset native || status=1; \
 	tests/wine.sh wineserver -k 2>/dev/null || true; \
 	tests/stages.sh summary $(STAGES); \
 	exit $$status
