@@ -34,6 +34,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -176,8 +177,10 @@ TEST(Limits, AReadFromALinesEndIntoTheNext) {
 // A link's target may be as long as a path can be, 4095 bytes; the kernel
 // makes no longer one.
 TEST(Limits, ALinkTargetOfTheLongestLength) {
-  const fs::path root = fs::temp_directory_path() / "qelinfo-longest-link";
-  fs::remove_all(root);
+  // A folder of its own: the suites of other builds may run beside this one.
+  std::string folder = (fs::temp_directory_path() / "qelinfo-longest-link-XXXXXX").string();
+  ASSERT_NE(mkdtemp(&folder[0]), nullptr);
+  const fs::path root = folder;
   fs::create_directories(root / "etc");
   const std::string prefix = "/usr/share/zoneinfo/";
   const std::string name(4095 - prefix.size(), 'z');

@@ -115,8 +115,10 @@ void write(const fs::path& path, const std::string& text) {
 // with TZ naming a zone file of that name. The kernel's tables hold the word
 // as it writes paths, with octal escapes.
 std::string reportsofamachine(const std::string& word, const std::string& inkernel) {
-  const fs::path root = fs::temp_directory_path() / "qelinfo-hostile";
-  fs::remove_all(root);
+  // A folder of its own: the suites of other builds may run beside this one.
+  std::string folder = (fs::temp_directory_path() / "qelinfo-hostile-XXXXXX").string();
+  if (mkdtemp(&folder[0]) == nullptr) return "";
+  const fs::path root = folder;
   for (const char* name : {"hostname", "osrelease", "version"}) {
     write(root / "proc/sys/kernel" / name, word + "\n");
   }
