@@ -134,17 +134,20 @@ TEST(Sysfs, AVirtualLinkOfSysfsIsNoCard) {
 TEST(Sysfs, EachLinkSysfsListsIsItsDirectorys) {
   std::string root = testing::TempDir() + "qelinfo-sysfs-XXXXXX";
   ASSERT_NE(mkdtemp(&root[0]), nullptr);
-  const std::string eth9 = root + "/sys/class/net/eth9";
-  std::filesystem::create_directories(eth9 + "/device");
-  for (const auto& [name, text] :
-       std::vector<std::pair<std::string, std::string>>{{"ifindex", "03"},
-                                                        {"type", "1"},
-                                                        {"flags", "0x1003"},
-                                                        {"address", "52:54:00:00:00:03"},
-                                                        {"carrier", "1"}}) {
-    std::ofstream(eth9 + "/" + name) << text << '\n';
+  // eth9, and a directory of a link's files under a name that no link can
+  // have.
+  for (const std::string entry : {"eth9", "not:a link"}) {
+    const std::string folder = root + "/sys/class/net/" + entry;
+    std::filesystem::create_directories(folder + "/device");
+    for (const auto& [name, text] :
+         std::vector<std::pair<std::string, std::string>>{{"ifindex", entry == "eth9" ? "03" : "4"},
+                                                          {"type", "1"},
+                                                          {"flags", "0x1003"},
+                                                          {"address", "52:54:00:00:00:03"},
+                                                          {"carrier", "1"}}) {
+      std::ofstream(folder + "/" + name) << text << '\n';
+    }
   }
-  std::ofstream(root + "/sys/class/net/not:a link") << "1\n";
   // The bonding driver's file of its bonds, of a name a link could have.
   std::ofstream(root + "/sys/class/net/bonding_masters") << "bond0\n";
   TestMachine machine(root, utcenvironment());
